@@ -1,0 +1,27 @@
+# SPDX-License-Identifier: MIT
+.PHONY: run test build bench fuzz format clean
+
+JOBS := $(shell nproc)
+
+build:
+	scripts/setup.sh
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS)
+
+run: build
+	scripts/run.sh
+
+test:
+	scripts/test.sh
+
+bench:
+	scripts/bench.sh
+
+fuzz:
+	scripts/fuzz.sh
+
+format:
+	git ls-files -co --exclude-standard '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-fuzz build-bench

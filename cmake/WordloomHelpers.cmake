@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+
+# Folders appear as their code lands; a missing one is simply not built yet.
+function(wordloom_add_subdirectory_if_present dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s])
+# One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
+function(wordloom_add_test)
+  if(NOT WORDLOOM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main rapidcheck)
+  target_compile_definitions(${T_NAME} PRIVATE
+    WORDLOOM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WORDLOOM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT T_LABELS)
+    set(T_LABELS headless)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# wordloom_add_fuzzer(NAME n SOURCES a.cpp... LIBS l... CORPUS dir)
+# Built with libFuzzer under WORDLOOM_FUZZ; otherwise a small driver replays the corpus.
+function(wordloom_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(WORDLOOM_FUZZ)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    add_test(NAME ${F_NAME}_corpus COMMAND ${F_NAME} -runs=0 ${F_CORPUS})
+    set_tests_properties(${F_NAME}_corpus PROPERTIES LABELS "fuzz" TIMEOUT 600)
+  elseif(WORDLOOM_TESTS)
+    add_executable(${F_NAME}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzReplayMain.cpp)
+    target_link_libraries(${F_NAME}_replay PRIVATE ${F_LIBS})
+    add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME}_replay ${F_CORPUS})
+    set_tests_properties(${F_NAME}_replay PROPERTIES LABELS "headless" TIMEOUT 600)
+  endif()
+endfunction()

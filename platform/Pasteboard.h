@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wordloom {
+
+// Type identifiers as the rest of the program speaks them; the X11 adapter maps MIME types
+// onto these.
+namespace PasteboardType {
+inline constexpr std::string_view string = "public.utf8-plain-text";
+inline constexpr std::string_view rtf = "public.rtf";
+inline constexpr std::string_view rtfd = "com.apple.flat-rtfd";
+inline constexpr std::string_view html = "public.html";
+}
+
+// One clipboard shared with every other program of the session. Nothing is locked: another
+// program may change it between two calls, and each call answers for the moment it is made.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // The type identifiers present now; an unreachable clipboard has none.
+    virtual std::vector<std::string> types() = 0;
+    // The plain text of a type, or nothing when absent or not cleanly decodable.
+    virtual std::optional<std::u16string> stringForType(std::string_view type) = 0;
+    // The raw bytes of a type, or nothing.
+    virtual std::optional<std::string> dataForType(std::string_view type) = 0;
+    // Drops every representation and moves the change count on.
+    virtual void clearContents() = 0;
+    // After clearContents() and this call the clipboard holds exactly this one representation.
+    virtual bool setString(std::u16string_view text, std::string_view type) = 0;
+    // Changes whenever any program, this one included, changes the contents; only ever
+    // compared for equality.
+    virtual long changeCount() = 0;
+};
+
+}

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#include "platform/memory/MemoryPasteboard.h"
+
+#include <unicode/unistr.h>
+
+namespace wordloom {
+
+std::vector<std::string> MemoryPasteboard::types()
+{
+    std::vector<std::string> result;
+    for (auto const& [type, bytes] : m_bytesByType)
+        result.push_back(type);
+    return result;
+}
+
+std::optional<std::u16string> MemoryPasteboard::stringForType(std::string_view type)
+{
+    auto it = m_bytesByType.find(type);
+    if (it == m_bytesByType.end())
+        return std::nullopt;
+    auto text = icu::UnicodeString::fromUTF8(it->second);
+    return std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length()));
+}
+
+std::optional<std::string> MemoryPasteboard::dataForType(std::string_view type)
+{
+    auto it = m_bytesByType.find(type);
+    if (it == m_bytesByType.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void MemoryPasteboard::clearContents()
+{
+    m_bytesByType.clear();
+    ++m_changeCount;
+}
+
+bool MemoryPasteboard::setString(std::u16string_view text, std::string_view type)
+{
+    std::string bytes;
+    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(bytes);
+    m_bytesByType[std::string(type)] = std::move(bytes);
+    ++m_changeCount;
+    return true;
+}
+
+void MemoryPasteboard::setContents(std::map<std::string, std::string> bytesByType)
+{
+    m_bytesByType.clear();
+    for (auto& [type, bytes] : bytesByType)
+        m_bytesByType.emplace(type, std::move(bytes));
+    ++m_changeCount;
+}
+
+void MemoryPasteboard::addData(std::string_view type, std::string bytes)
+{
+    m_bytesByType[std::string(type)] = std::move(bytes);
+    ++m_changeCount;
+}
+
+}

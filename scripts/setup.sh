@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs every Debian package Wordloom needs to build, run and test. Quick when all is there.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config make git
+  libicu-dev nlohmann-json3-dev libxml2-dev libcli11-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng
+  libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
+  clang-14 libclang-rt-14-dev clang-format
+  xvfb xauth openbox tint2 xdotool xclip x11-utils imagemagick fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = installed ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs, builds and runs every test: headless ones, display ones on a private desktop,
+# the fuzz corpora through libFuzzer builds, and the formatting check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDLOOM_FUZZ=OFF >/dev/null
+cmake --build build -j "$jobs"
+
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DWORDLOOM_FUZZ=ON -DWORDLOOM_GUI=OFF -DWORDLOOM_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+
+scripts/check-format.sh
+
+# Tests get a private home so they never touch the user's own settings.
+export HOME=$(mktemp -d)
+export XDG_CONFIG_HOME="$HOME/.config"
+status=0
+ctest --test-dir build -L headless --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" || status=1
+if ctest --test-dir build -L x11 -N | grep -q 'Total Tests: [1-9]'; then
+  scripts/desktop.sh ctest --test-dir build -L x11 --output-on-failure || status=1
+fi
+exit $status
