@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs each libFuzzer harness for a while (FUZZ_SECONDS, default 60) over its corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DWORDLOOM_FUZZ=ON -DWORDLOOM_GUI=OFF -DWORDLOOM_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)"
+seconds=${FUZZ_SECONDS:-60}
+while read -r name binary corpus; do
+  echo "== $name for ${seconds}s"
+  work=$(mktemp -d)
+  "$binary" -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus"
+  rm -rf "$work"
+done < build-fuzz/fuzzers.txt
