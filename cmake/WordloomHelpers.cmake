@@ -47,3 +47,14 @@ function(wordloom_add_fuzzer)
     set_tests_properties(${F_NAME}_replay PROPERTIES LABELS "headless" TIMEOUT 600)
   endif()
 endfunction()
+
+# A folder whose library is assembled from fragments owned by different topics: the first
+# fragment that is included creates the library with the folder's common links.
+#   wordloom_ensure_library(wl_clipboard PUBLIC wl_engine wl_platform PRIVATE ICU::uc)
+macro(wordloom_ensure_library name)
+  if(NOT TARGET ${name})
+    add_library(${name} STATIC)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} ${ARGN})
+  endif()
+endmacro()
