@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+
+namespace wordloom {
+
+// Synthetic input for the application that has the keyboard focus.
+class KeystrokePoster {
+public:
+    virtual ~KeystrokePoster() = default;
+
+    // Posts one paste keystroke, key-down then key-up, once the user has let go of every modifier
+    // (a chord still held would otherwise turn it into another shortcut). Returns at once;
+    // `done` is told whether anything was posted.
+    virtual void postPasteKeystroke(std::function<void(bool posted)> done = {}) = 0;
+};
+
+} // namespace wordloom

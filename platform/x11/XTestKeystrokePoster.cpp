@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/XTestKeystrokePoster.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace wordloom {
+
+namespace {
+
+constexpr xcb_keysym_t keysymControlL = 0xffe3;
+constexpr xcb_keysym_t keysymV = 0x0076;
+
+template<typename T> struct FreeDeleter {
+    void operator()(T* pointer) const { std::free(pointer); }
+};
+template<typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
+
+} // namespace
+
+struct XTestKeystrokePoster::Connection {
+    xcb_connection_t* connection { nullptr };
+    xcb_key_symbols_t* symbols { nullptr };
+    std::vector<xcb_keycode_t> modifierKeys;
+
+    Connection()
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+            return;
+        }
+        symbols = xcb_key_symbols_alloc(connection);
+        loadModifierKeys();
+    }
+    ~Connection()
+    {
+        if (symbols)
+            xcb_key_symbols_free(symbols);
+        if (connection)
+            xcb_disconnect(connection);
+    }
+    Connection(Connection const&) = delete;
+    Connection& operator=(Connection const&) = delete;
+
+    bool usable() const { return connection && symbols; }
+
+    void loadModifierKeys()
+    {
+        Reply<xcb_get_modifier_mapping_reply_t> reply(
+            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+        if (!reply)
+            return;
+        auto const* keys = xcb_get_modifier_mapping_keycodes(reply.get());
+        auto count = xcb_get_modifier_mapping_keycodes_length(reply.get());
+        for (int i = 0; i < count; ++i) {
+            if (keys[i] != 0)
+                modifierKeys.push_back(keys[i]);
+        }
+    }
+
+    // The keymap reflects keys held on any keyboard, physical or synthetic.
+    bool anyModifierDown()
+    {
+        Reply<xcb_query_keymap_reply_t> reply(
+            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
+        if (!reply)
+            return false;
+        for (auto key : modifierKeys) {
+            if (reply->keys[key / 8] & (1 << (key % 8)))
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<xcb_keycode_t> keycodeFor(xcb_keysym_t keysym)
+    {
+        std::unique_ptr<xcb_keycode_t, FreeDeleter<xcb_keycode_t>> codes(
+            xcb_key_symbols_get_keycode(symbols, keysym));
+        if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
+            return std::nullopt;
+        return codes.get()[0];
+    }
+
+    void fake(std::uint8_t type, xcb_keycode_t key)
+    {
+        xcb_test_fake_input(connection, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
+    bool postControlV()
+    {
+        auto control = keycodeFor(keysymControlL);
+        auto v = keycodeFor(keysymV);
+        if (!control || !v)
+            return false;
+        fake(XCB_KEY_PRESS, *control);
+        fake(XCB_KEY_PRESS, *v);
+        fake(XCB_KEY_RELEASE, *v);
+        fake(XCB_KEY_RELEASE, *control);
+        // A round trip makes sure the server has taken the events before we report success.
+        Reply<xcb_get_input_focus_reply_t> sync(
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return sync != nullptr;
+    }
+};
+
+XTestKeystrokePoster::XTestKeystrokePoster(QObject* parent)
+    : QObject(parent)
+{
+    m_pollTimer.setInterval(pollIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &XTestKeystrokePoster::poll);
+}
+
+XTestKeystrokePoster::~XTestKeystrokePoster() = default;
+
+void XTestKeystrokePoster::postPasteKeystroke(std::function<void(bool posted)> done)
+{
+    if (!m_connection)
+        m_connection = std::make_unique<Connection>();
+    m_pending.push_back(std::move(done));
+    if (m_pollTimer.isActive())
+        return;
+    m_waitedMs = 0;
+    poll();
+}
+
+void XTestKeystrokePoster::poll()
+{
+    if (m_connection->usable() && m_connection->anyModifierDown() && m_waitedMs < maximumWaitMs) {
+        m_waitedMs += pollIntervalMs;
+        if (!m_pollTimer.isActive())
+            m_pollTimer.start();
+        return;
+    }
+    finish();
+}
+
+void XTestKeystrokePoster::finish()
+{
+    m_pollTimer.stop();
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    // One keystroke per request, also for requests that arrived while we were waiting.
+    for (auto& done : pending) {
+        bool posted = m_connection->usable() && m_connection->postControlV();
+        if (done)
+            done(posted);
+    }
+}
+
+} // namespace wordloom
