@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wordloom {
+
+// The one earlier clipboard text that Restore Previous Clipboard puts back. It lives in
+// memory only: every launch starts with nothing to restore.
+class ClipboardHistory {
+public:
+    using CanRestoreObserver = std::function<void(bool canRestore)>;
+
+    explicit ClipboardHistory(Pasteboard& pasteboard)
+        : m_pasteboard(pasteboard)
+    {
+    }
+
+    // Remembers the clipboard's plain-text string; rich representations are not consulted, and a
+    // clipboard without one keeps the earlier saved text.
+    void saveCurrentClipboard();
+    // Forgets the saved text, as the restore does once it has read it.
+    void clear();
+
+    bool canRestore() const { return m_savedText.has_value(); }
+    std::optional<std::u16string> const& savedText() const { return m_savedText; }
+
+    // Told after every assignment of canRestore, whether or not its value changed.
+    void addCanRestoreObserver(CanRestoreObserver observer);
+
+private:
+    void assignSavedText(std::optional<std::u16string> text);
+
+    Pasteboard& m_pasteboard;
+    std::optional<std::u16string> m_savedText;
+    std::vector<CanRestoreObserver> m_observers;
+};
+
+} // namespace wordloom

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/X11SelectionReader.h"
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+namespace wordloom {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template<typename T> using XcbPointer = std::unique_ptr<T, FreeDeleter>;
+
+// More than any property can hold: one request reads all of it.
+constexpr std::uint32_t wholeProperty = UINT32_MAX / 4;
+// An INCR announcement's size is only a lower bound from the owner; do not trust it further.
+constexpr std::size_t largestReservation = std::size_t { 256 } << 20;
+
+} // namespace
+
+struct X11SelectionReader::Connection {
+    xcb_connection_t* xcb { nullptr };
+    xcb_window_t window { XCB_NONE };
+    xcb_atom_t clipboard { XCB_NONE };
+    xcb_atom_t targets { XCB_NONE };
+    xcb_atom_t incr { XCB_NONE };
+    xcb_atom_t property { XCB_NONE };
+    std::unordered_map<xcb_atom_t, std::string> namesByAtom;
+    std::unordered_map<std::string, xcb_atom_t> atomsByName;
+
+    Connection() = default;
+    Connection(Connection const&) = delete;
+    Connection& operator=(Connection const&) = delete;
+    ~Connection()
+    {
+        if (xcb)
+            xcb_disconnect(xcb);
+    }
+
+    bool open();
+    xcb_atom_t intern(std::string_view name, bool onlyIfExists);
+    std::string const& nameOf(xcb_atom_t atom);
+    std::vector<std::string> namesOf(std::vector<xcb_atom_t> const& atoms);
+    XcbPointer<xcb_generic_event_t> nextEvent(Clock::time_point deadline);
+    XcbPointer<xcb_get_property_reply_t> takeProperty();
+};
+
+bool X11SelectionReader::Connection::open()
+{
+    int screenNumber = 0;
+    xcb = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(xcb))
+        return false;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0)
+        return false;
+
+    window = xcb_generate_id(xcb);
+    std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    clipboard = intern("CLIPBOARD", false);
+    targets = intern("TARGETS", false);
+    incr = intern("INCR", false);
+    property = intern("WORDLOOM_CLIPBOARD_TRANSFER", false);
+    return clipboard != XCB_NONE && targets != XCB_NONE && incr != XCB_NONE && property != XCB_NONE;
+}
+
+xcb_atom_t X11SelectionReader::Connection::intern(std::string_view name, bool onlyIfExists)
+{
+    std::string key(name);
+    if (auto it = atomsByName.find(key); it != atomsByName.end())
+        return it->second;
+    auto cookie = xcb_intern_atom(xcb, onlyIfExists, static_cast<std::uint16_t>(name.size()), name.data());
+    XcbPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(xcb, cookie, nullptr));
+    if (!reply || reply->atom == XCB_NONE)
+        return XCB_NONE;
+    atomsByName.emplace(key, reply->atom);
+    namesByAtom.emplace(reply->atom, key);
+    return reply->atom;
+}
+
+std::string const& X11SelectionReader::Connection::nameOf(xcb_atom_t atom)
+{
+    namesOf({ atom });
+    return namesByAtom[atom];
+}
+
+std::vector<std::string> X11SelectionReader::Connection::namesOf(std::vector<xcb_atom_t> const& atoms)
+{
+    // All unknown names are asked for before any answer is awaited: one round trip, not one per atom.
+    std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> pending;
+    for (auto atom : atoms) {
+        if (!namesByAtom.contains(atom)
+            && std::ranges::find(pending, atom, &decltype(pending)::value_type::first) == pending.end())
+            pending.emplace_back(atom, xcb_get_atom_name(xcb, atom));
+    }
+    for (auto const& [atom, cookie] : pending) {
+        XcbPointer<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(xcb, cookie, nullptr));
+        if (!reply)
+            continue;
+        std::string name(xcb_get_atom_name_name(reply.get()),
+            static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+        atomsByName.emplace(name, atom);
+        namesByAtom.emplace(atom, std::move(name));
+    }
+    std::vector<std::string> names;
+    for (auto atom : atoms) {
+        if (auto it = namesByAtom.find(atom); it != namesByAtom.end())
+            names.push_back(it->second);
+    }
+    return names;
+}
+
+XcbPointer<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(Clock::time_point deadline)
+{
+    for (;;) {
+        if (XcbPointer<xcb_generic_event_t> event { xcb_poll_for_event(xcb) })
+            return event;
+        if (xcb_connection_has_error(xcb))
+            return nullptr;
+        auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return nullptr;
+        pollfd descriptor { xcb_get_file_descriptor(xcb), POLLIN, 0 };
+        poll(&descriptor, 1, static_cast<int>(left.count()));
+    }
+}
+
+XcbPointer<xcb_get_property_reply_t> X11SelectionReader::Connection::takeProperty()
+{
+    // Deleting as it is read is what tells an INCR owner to send its next piece.
+    auto cookie = xcb_get_property(xcb, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, wholeProperty);
+    return XcbPointer<xcb_get_property_reply_t>(xcb_get_property_reply(xcb, cookie, nullptr));
+}
+
+X11SelectionReader::X11SelectionReader() = default;
+X11SelectionReader::~X11SelectionReader() = default;
+
+void X11SelectionReader::setDeadlines(std::chrono::milliseconds idle, std::chrono::milliseconds total)
+{
+    m_idle = idle;
+    m_total = total;
+}
+
+X11SelectionReader::Connection* X11SelectionReader::connection()
+{
+    if (m_connection && !xcb_connection_has_error(m_connection->xcb))
+        return m_connection.get();
+    m_connection = std::make_unique<Connection>();
+    if (!m_connection->open())
+        m_connection.reset();
+    return m_connection.get();
+}
+
+std::optional<std::uint32_t> X11SelectionReader::owner()
+{
+    auto* c = connection();
+    if (!c)
+        return std::nullopt;
+    XcbPointer<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c->xcb, xcb_get_selection_owner(c->xcb, c->clipboard), nullptr));
+    if (!reply)
+        return std::nullopt;
+    return reply->owner;
+}
+
+X11SelectionReader::TargetList X11SelectionReader::targets()
+{
+    auto* c = connection();
+    if (!c)
+        return {};
+    auto converted = transfer(c->targets);
+    if (converted.status != Status::answered)
+        return { converted.status, {} };
+    std::vector<xcb_atom_t> atoms(converted.bytes.size() / sizeof(xcb_atom_t));
+    std::memcpy(atoms.data(), converted.bytes.data(), atoms.size() * sizeof(xcb_atom_t));
+    return { Status::answered, c->namesOf(atoms) };
+}
+
+X11SelectionReader::Converted X11SelectionReader::convert(std::string_view target)
+{
+    auto* c = connection();
+    if (!c)
+        return {};
+    auto const atom = c->intern(target, true);
+    if (atom == XCB_NONE)
+        return { Status::refused, {}, {} };
+    return transfer(atom);
+}
+
+X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetAtom)
+{
+    auto& c = *m_connection;
+    auto const start = Clock::now();
+    auto const finalDeadline = start + m_total;
+    auto idleDeadline = start + m_idle;
+    auto const nextDeadline = [&] { return std::min(idleDeadline, finalDeadline); };
+    auto const giveUp = [this] {
+        // Whatever the owner sends later must not be taken for the answer to a later request.
+        m_connection.reset();
+        return Converted { Status::timedOut, {}, {} };
+    };
+
+    xcb_delete_property(c.xcb, c.window, c.property);
+    xcb_convert_selection(c.xcb, c.window, c.clipboard, targetAtom, c.property, XCB_CURRENT_TIME);
+    xcb_flush(c.xcb);
+
+    xcb_atom_t answeredProperty = XCB_NONE;
+    for (;;) {
+        auto event = c.nextEvent(nextDeadline());
+        if (!event)
+            return giveUp();
+        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            continue;
+        auto const* notify = reinterpret_cast<xcb_selection_notify_event_t const*>(event.get());
+        if (notify->requestor == c.window && notify->selection == c.clipboard
+            && notify->target == targetAtom) {
+            answeredProperty = notify->property;
+            break;
+        }
+    }
+    if (answeredProperty == XCB_NONE)
+        return { Status::refused, {}, {} };
+
+    auto reply = c.takeProperty();
+    if (!reply)
+        return { Status::refused, {}, {} };
+    auto propertyType = c.nameOf(reply->type);
+    auto const* value = static_cast<char const*>(xcb_get_property_value(reply.get()));
+    auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+    if (reply->type != c.incr)
+        return { Status::answered, std::move(propertyType), std::string(value, length) };
+
+    std::string bytes;
+    if (length >= sizeof(std::uint32_t)) {
+        std::uint32_t announced = 0;
+        std::memcpy(&announced, value, sizeof announced);
+        bytes.reserve(std::min<std::size_t>(announced, largestReservation));
+    }
+    propertyType.clear();
+    idleDeadline = Clock::now() + m_idle;
+    for (;;) {
+        auto event = c.nextEvent(nextDeadline());
+        if (!event)
+            return giveUp();
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            continue;
+        auto const* notify = reinterpret_cast<xcb_property_notify_event_t const*>(event.get());
+        if (notify->window != c.window || notify->atom != c.property
+            || notify->state != XCB_PROPERTY_NEW_VALUE)
+            continue;
+        auto piece = c.takeProperty();
+        if (!piece)
+            return { Status::refused, {}, {} };
+        auto const pieceLength = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
+        if (propertyType.empty())
+            propertyType = c.nameOf(piece->type);
+        if (pieceLength == 0)
+            return { Status::answered, std::move(propertyType), std::move(bytes) };
+        bytes.append(static_cast<char const*>(xcb_get_property_value(piece.get())), pieceLength);
+        idleDeadline = Clock::now() + m_idle;
+    }
+}
+
+} // namespace wordloom

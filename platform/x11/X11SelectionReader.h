@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wordloom {
+
+// Reads the CLIPBOARD selection from whichever client owns it, over a connection of its own,
+// so that nothing it waits for can be held up by (or hold up) the toolkit's event handling.
+// Every transfer has a deadline: an owner that stops answering ends the transfer, not the
+// program.
+class X11SelectionReader {
+public:
+    enum class Status {
+        answered,
+        refused, // the owner said it cannot convert to that target
+        timedOut, // the owner did not finish in time
+        unavailable, // no display, or nobody owns the selection
+    };
+
+    struct Converted {
+        Status status { Status::unavailable };
+        std::string propertyType; // the encoding the owner chose, e.g. UTF8_STRING
+        std::string bytes;
+    };
+
+    struct TargetList {
+        Status status { Status::unavailable };
+        std::vector<std::string> targets;
+    };
+
+    X11SelectionReader();
+    ~X11SelectionReader();
+    X11SelectionReader(X11SelectionReader const&) = delete;
+    X11SelectionReader& operator=(X11SelectionReader const&) = delete;
+
+    // A transfer may go on while it makes progress, but never longer than `total`.
+    void setDeadlines(std::chrono::milliseconds idle, std::chrono::milliseconds total);
+
+    // The window that owns the selection now (0: nobody); nothing without a display. The server
+    // answers this itself, so it cannot stall.
+    std::optional<std::uint32_t> owner();
+    TargetList targets();
+    Converted convert(std::string_view target);
+
+private:
+    struct Connection;
+
+    Connection* connection();
+    Converted transfer(std::uint32_t targetAtom);
+
+    std::unique_ptr<Connection> m_connection;
+    std::chrono::milliseconds m_idle { 1000 };
+    std::chrono::milliseconds m_total { 3000 };
+};
+
+} // namespace wordloom
