@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/ClipboardManager.h"
+
+#include "clipboard/HtmlReader.h"
+#include "clipboard/RtfReader.h"
+#include "engine/Utf8.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace wordloom {
+
+namespace {
+
+bool isWhitespaceOrNewline(char16_t c)
+{
+    if ((c >= u'\n' && c <= u'\r') || c == u'\u0085')
+        return true;
+    return (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0;
+}
+
+std::optional<std::u16string> unlessBlank(std::optional<std::u16string> text, bool strict)
+{
+    if (text && strict && ClipboardManager::isBlank(*text))
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+std::optional<std::u16string> ClipboardManager::readText(bool strict)
+{
+    if (auto plain = m_pasteboard.stringForType(PasteboardType::string))
+        return unlessBlank(std::move(plain), strict);
+    if (auto rich = readRtfText())
+        return unlessBlank(std::move(rich), strict);
+    if (strict)
+        return std::nullopt;
+    return readHTMLText();
+}
+
+std::optional<std::u16string> ClipboardManager::readRtfText()
+{
+    auto rtf = m_pasteboard.dataForType(PasteboardType::rtf);
+    if (!rtf)
+        return std::nullopt;
+    return plainTextFromRtf(*rtf);
+}
+
+std::optional<std::u16string> ClipboardManager::readHTMLText()
+{
+    if (auto html = m_pasteboard.dataForType(PasteboardType::html)) {
+        auto text = plainTextFromHtml(*html);
+        if (text && !isBlank(*text))
+            return text;
+    }
+    auto plain = m_pasteboard.stringForType(PasteboardType::string);
+    if (!plain || plain->find(u'<') == std::u16string::npos || plain->find(u'>') == std::u16string::npos)
+        return std::nullopt;
+    auto text = plainTextFromHtml(utf8FromUtf16(*plain), HtmlEncoding::utf8);
+    return unlessBlank(std::move(text), true);
+}
+
+bool ClipboardManager::containsRichText(std::vector<std::string> const& types)
+{
+    return std::ranges::any_of(types, [](std::string const& type) {
+        return std::ranges::find(richTextTypes, std::string_view(type)) != richTextTypes.end();
+    });
+}
+
+bool ClipboardManager::clearFormattingIfRich()
+{
+    if (!containsRichText(m_pasteboard.types()))
+        return false;
+    auto text = readText(false);
+    if (!text || isBlank(*text))
+        return false;
+    writePlainText(normalizeLineBreaks(*text));
+    return true;
+}
+
+void ClipboardManager::writePlainText(std::u16string_view text)
+{
+    m_pasteboard.clearContents();
+    m_pasteboard.setString(text, PasteboardType::string);
+}
+
+std::u16string ClipboardManager::normalizeLineBreaks(std::u16string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            result.push_back(text[i]);
+            continue;
+        }
+        result.push_back(u'\n');
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return result;
+}
+
+bool ClipboardManager::isBlank(std::u16string_view text)
+{
+    return std::ranges::all_of(text, isWhitespaceOrNewline);
+}
+
+} // namespace wordloom

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/HtmlReader.h"
+
+#include "engine/Utf8.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace wordloom {
+
+namespace {
+
+enum class Rendering : std::uint8_t {
+    inlineText,
+    block,
+    preformatted,
+    lineBreak,
+    row,
+    cell,
+    dropped,
+};
+
+struct ElementRendering {
+    std::string_view name;
+    Rendering rendering;
+};
+
+// Sorted by name for binary search; every other element is rendered inline.
+constexpr auto elementRenderings = std::to_array<ElementRendering>({
+    { "address", Rendering::block },
+    { "article", Rendering::block },
+    { "aside", Rendering::block },
+    { "blockquote", Rendering::block },
+    { "br", Rendering::lineBreak },
+    { "caption", Rendering::block },
+    { "center", Rendering::block },
+    { "dd", Rendering::block },
+    { "details", Rendering::block },
+    { "dialog", Rendering::block },
+    { "dir", Rendering::block },
+    { "div", Rendering::block },
+    { "dl", Rendering::block },
+    { "dt", Rendering::block },
+    { "fieldset", Rendering::block },
+    { "figcaption", Rendering::block },
+    { "figure", Rendering::block },
+    { "footer", Rendering::block },
+    { "form", Rendering::block },
+    { "h1", Rendering::block },
+    { "h2", Rendering::block },
+    { "h3", Rendering::block },
+    { "h4", Rendering::block },
+    { "h5", Rendering::block },
+    { "h6", Rendering::block },
+    { "head", Rendering::dropped },
+    { "header", Rendering::block },
+    { "hgroup", Rendering::block },
+    { "hr", Rendering::block },
+    { "legend", Rendering::block },
+    { "li", Rendering::block },
+    { "listing", Rendering::preformatted },
+    { "main", Rendering::block },
+    { "menu", Rendering::block },
+    { "nav", Rendering::block },
+    { "noscript", Rendering::dropped },
+    { "ol", Rendering::block },
+    { "option", Rendering::block },
+    { "p", Rendering::block },
+    { "plaintext", Rendering::preformatted },
+    { "pre", Rendering::preformatted },
+    { "script", Rendering::dropped },
+    { "section", Rendering::block },
+    { "style", Rendering::dropped },
+    { "summary", Rendering::block },
+    { "table", Rendering::block },
+    { "tbody", Rendering::block },
+    { "td", Rendering::cell },
+    { "template", Rendering::dropped },
+    { "textarea", Rendering::preformatted },
+    { "tfoot", Rendering::block },
+    { "th", Rendering::cell },
+    { "thead", Rendering::block },
+    { "title", Rendering::dropped },
+    { "tr", Rendering::row },
+    { "ul", Rendering::block },
+    { "xmp", Rendering::preformatted },
+});
+
+static_assert(std::ranges::is_sorted(elementRenderings, {}, &ElementRendering::name));
+
+Rendering renderingOf(xmlNode const& element)
+{
+    std::string_view name(reinterpret_cast<char const*>(element.name));
+    auto it = std::ranges::lower_bound(elementRenderings, name, {}, &ElementRendering::name);
+    if (it == elementRenderings.end() || it->name != name)
+        return Rendering::inlineText;
+    return it->rendering;
+}
+
+bool isCollapsibleSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Lays text out the way a browser shows it, in UTF-8 as the parser delivers it.
+class TextLayout {
+public:
+    void text(std::string_view chunk)
+    {
+        if (m_preformattedDepth > 0)
+            preformattedText(chunk);
+        else
+            flowingText(chunk);
+    }
+
+    // Block edges: the line ends unless it is empty; several edges in a row make one break.
+    void blockEdge()
+    {
+        if (m_lineHasContent)
+            m_breakPending = true;
+        m_lineHasContent = false;
+        m_spacePending = false;
+    }
+
+    void lineBreak()
+    {
+        m_breakPending = false;
+        m_spacePending = false;
+        m_lineHasContent = false;
+        m_output.push_back('\n');
+    }
+
+    void beginRow()
+    {
+        blockEdge();
+        m_rowHasCell = false;
+    }
+
+    void beginCell()
+    {
+        if (m_rowHasCell) {
+            startContent();
+            m_output.push_back('\t');
+            m_spacePending = false;
+            m_atCellStart = true;
+        }
+        m_rowHasCell = true;
+    }
+
+    void beginPreformatted()
+    {
+        blockEdge();
+        ++m_preformattedDepth;
+        m_dropLeadingNewline = true;
+    }
+
+    void endPreformatted()
+    {
+        --m_preformattedDepth;
+        blockEdge();
+    }
+
+    std::string const& output() const { return m_output; }
+
+private:
+    void flowingText(std::string_view chunk)
+    {
+        for (char c : chunk) {
+            if (isCollapsibleSpace(c)) {
+                m_spacePending = m_lineHasContent && !m_atCellStart;
+                continue;
+            }
+            m_atCellStart = false;
+            if (m_spacePending) {
+                m_output.push_back(' ');
+                m_spacePending = false;
+            }
+            startContent();
+            m_output.push_back(c);
+        }
+    }
+
+    void preformattedText(std::string_view chunk)
+    {
+        // A newline right after the opening tag belongs to the markup, not the text.
+        if (m_dropLeadingNewline && chunk.starts_with('\n'))
+            chunk.remove_prefix(1);
+        m_dropLeadingNewline = false;
+        if (chunk.empty())
+            return;
+        startContent();
+        m_atCellStart = false;
+        m_output.append(chunk);
+        m_lineHasContent = !chunk.ends_with('\n');
+    }
+
+    void startContent()
+    {
+        if (m_breakPending)
+            m_output.push_back('\n');
+        m_breakPending = false;
+        m_lineHasContent = true;
+    }
+
+    std::string m_output;
+    int m_preformattedDepth { 0 };
+    bool m_lineHasContent { false };
+    bool m_breakPending { false };
+    bool m_spacePending { false };
+    bool m_rowHasCell { false };
+    bool m_dropLeadingNewline { false };
+    bool m_atCellStart { false };
+};
+
+void enterElement(Rendering rendering, TextLayout& layout)
+{
+    switch (rendering) {
+    case Rendering::block:
+        layout.blockEdge();
+        break;
+    case Rendering::preformatted:
+        layout.beginPreformatted();
+        break;
+    case Rendering::lineBreak:
+        layout.lineBreak();
+        break;
+    case Rendering::row:
+        layout.beginRow();
+        break;
+    case Rendering::cell:
+        layout.beginCell();
+        break;
+    case Rendering::inlineText:
+    case Rendering::dropped:
+        break;
+    }
+}
+
+void leaveElement(Rendering rendering, TextLayout& layout)
+{
+    switch (rendering) {
+    case Rendering::block:
+    case Rendering::row:
+        layout.blockEdge();
+        break;
+    case Rendering::preformatted:
+        layout.endPreformatted();
+        break;
+    default:
+        break;
+    }
+}
+
+bool entersChildren(xmlNode const& node, TextLayout& layout)
+{
+    if (node.type == XML_TEXT_NODE || node.type == XML_CDATA_SECTION_NODE) {
+        if (node.content)
+            layout.text(reinterpret_cast<char const*>(node.content));
+        return false;
+    }
+    if (node.type != XML_ELEMENT_NODE)
+        return false;
+    auto rendering = renderingOf(node);
+    if (rendering == Rendering::dropped)
+        return false;
+    enterElement(rendering, layout);
+    if (node.children)
+        return true;
+    leaveElement(rendering, layout);
+    return false;
+}
+
+// Walks the tree through its links rather than by recursion: the depth is the document's.
+std::string layOut(xmlDoc const& document)
+{
+    TextLayout layout;
+    xmlNode const* root = document.children;
+    xmlNode const* node = root;
+    while (node) {
+        if (entersChildren(*node, layout)) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next) {
+            node = node->parent;
+            if (!node || node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
+                return layout.output();
+            leaveElement(renderingOf(*node), layout);
+        }
+        if (node)
+            node = node->next;
+    }
+    return layout.output();
+}
+
+struct DocumentFreer {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
+} // namespace
+
+std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncoding encoding)
+{
+    if (html.size() > htmlMaximumInputBytes)
+        return std::nullopt;
+    constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+    char const* encodingName = encoding == HtmlEncoding::utf8 ? "UTF-8" : nullptr;
+    std::unique_ptr<xmlDoc, DocumentFreer> document(
+        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, encodingName, options));
+    if (!document)
+        return std::nullopt;
+    return utf16FromUtf8(layOut(*document));
+}
+
+} // namespace wordloom
