@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/ui/DialogPresenter.h"
+
+#include "clipboard/ui/PromptDialog.h"
+#include "clipboard/ui/QtText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace wordloom {
+
+void DialogPresenter::showAlert(std::u16string_view message)
+{
+    QMessageBox alert(
+        QMessageBox::Warning, QStringLiteral("Wordloom"), QStringLiteral("Wordloom"), QMessageBox::Ok);
+    alert.setInformativeText(toQString(message));
+    alert.setWindowFlag(Qt::WindowStaysOnTopHint);
+    alert.exec();
+}
+
+std::optional<std::u16string> DialogPresenter::promptForText(
+    std::u16string_view title, std::u16string_view message, std::u16string_view placeholder)
+{
+    TextPrompt prompt(toQString(title), toQString(message), toQString(placeholder));
+    if (!prompt.runModal())
+        return std::nullopt;
+    return fromQString(prompt.field()->text());
+}
+
+std::optional<std::size_t> DialogPresenter::promptForChoice(std::u16string_view title,
+    std::u16string_view message, std::vector<std::u16string> const& options, std::size_t defaultIndex)
+{
+    if (options.empty())
+        return std::nullopt;
+    QStringList items;
+    for (auto const& option : options)
+        items << toQString(option);
+    auto selected = std::min(defaultIndex, options.size() - 1);
+    ChoicePrompt prompt(toQString(title), toQString(message), items, static_cast<int>(selected));
+    if (!prompt.runModal() || prompt.popUp()->currentIndex() < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(prompt.popUp()->currentIndex());
+}
+
+std::optional<FindReplaceRequest> DialogPresenter::showFindReplaceDialog(bool replaceEnabled)
+{
+    FindReplaceDialog dialog(replaceEnabled);
+    if (!dialog.runModal())
+        return std::nullopt;
+    return FindReplaceRequest { fromQString(dialog.findField()->text()),
+        fromQString(dialog.replaceField()->text()), dialog.matchCase()->isChecked() };
+}
+
+} // namespace wordloom
