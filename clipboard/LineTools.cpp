@@ -1,0 +1,724 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/LineTools.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unordered_set>
+
+namespace wordloom {
+
+namespace {
+
+constexpr char16_t lineFeed = u'\n';
+constexpr char16_t carriageReturn = u'\r';
+constexpr char16_t tab = u'\t';
+constexpr char16_t space = u' ';
+constexpr char16_t bullet = u'\u2022';
+
+// Views the code units without copying them; ICU only reads through it.
+icu::UnicodeString aliasOf(std::u16string_view text)
+{
+    return icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size()));
+}
+
+std::u16string_view viewOf(icu::UnicodeString const& text)
+{
+    return { text.getBuffer(), static_cast<std::size_t>(text.length()) };
+}
+
+// The C and POSIX locales map to en_US_POSIX, whose collation orders ASCII by code point
+// with every capital before every small letter; that is not an order a person would pick.
+icu::Locale currentLocale()
+{
+    icu::Locale const& locale = icu::Locale::getDefault();
+    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
+        return icu::Locale::getRoot();
+    return locale;
+}
+
+std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lines)
+{
+    return joinLines(lines, false);
+}
+
+template<typename Transform> std::u16string mapLines(std::u16string_view text, Transform transform)
+{
+    LineSplit split = splitLines(text);
+    std::u16string result;
+    result.reserve(text.size() + split.lines.size() * 4);
+    for (std::size_t i = 0; i < split.lines.size(); ++i) {
+        if (i > 0)
+            result.push_back(lineFeed);
+        transform(i, split.lines[i], result);
+    }
+    if (split.trailingNewline)
+        result.push_back(lineFeed);
+    return result;
+}
+
+} // namespace
+
+LineSplit splitLines(std::u16string_view text)
+{
+    LineSplit split;
+    split.trailingNewline = !text.empty() && text.back() == lineFeed;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(lineFeed, start);
+        if (end == std::u16string_view::npos) {
+            split.lines.push_back(text.substr(start));
+            break;
+        }
+        split.lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (split.trailingNewline && split.lines.back().empty())
+        split.lines.pop_back();
+    return split;
+}
+
+std::u16string joinLines(std::span<std::u16string_view const> lines, bool trailingNewline)
+{
+    std::size_t length = lines.size() + (trailingNewline ? 1 : 0);
+    for (auto line : lines)
+        length += line.size();
+    std::u16string result;
+    result.reserve(length);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            result.push_back(lineFeed);
+        result.append(lines[i]);
+    }
+    if (trailingNewline)
+        result.push_back(lineFeed);
+    return result;
+}
+
+bool isSpacesClass(char16_t c)
+{
+    if (c < 0x80)
+        return c == space || c == tab;
+    return u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+bool isSpacesAndNewlinesClass(char16_t c)
+{
+    if (c < 0x80)
+        return c == space || (c >= 0x0A && c <= 0x0D);
+    if (c == 0x85)
+        return true;
+    auto type = u_charType(c);
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+namespace {
+
+template<typename Predicate> std::u16string_view trimmedBy(std::u16string_view text, Predicate inSet)
+{
+    std::size_t start = 0;
+    while (start < text.size() && inSet(text[start]))
+        ++start;
+    std::size_t end = text.size();
+    while (end > start && inSet(text[end - 1]))
+        --end;
+    return text.substr(start, end - start);
+}
+
+} // namespace
+
+std::u16string_view trimmedSpaces(std::u16string_view text)
+{
+    return trimmedBy(text, isSpacesClass);
+}
+
+std::u16string_view trimmedSpacesAndNewlines(std::u16string_view text)
+{
+    return trimmedBy(text, isSpacesAndNewlinesClass);
+}
+
+bool isBlankLine(std::u16string_view line)
+{
+    return std::all_of(line.begin(), line.end(), isSpacesClass);
+}
+
+std::u16string_view title(NumberingStyle style)
+{
+    switch (style) {
+    case NumberingStyle::decimalPeriod:
+        return u"1.  2.  3.";
+    case NumberingStyle::zeroPaddedPeriod:
+        return u"01.  02.  03.";
+    case NumberingStyle::decimalParenthesis:
+        return u"1)  2)  3)";
+    }
+    return {};
+}
+
+std::u16string_view title(JoinSeparator separator)
+{
+    switch (separator) {
+    case JoinSeparator::space:
+        return u"Space";
+    case JoinSeparator::comma:
+        return u"Comma (,)";
+    case JoinSeparator::commaSpace:
+        return u"Comma + space";
+    case JoinSeparator::semicolon:
+        return u"Semicolon (;)";
+    case JoinSeparator::pipe:
+        return u"Pipe (|)";
+    }
+    return {};
+}
+
+std::u16string_view separatorText(JoinSeparator separator)
+{
+    switch (separator) {
+    case JoinSeparator::space:
+        return u" ";
+    case JoinSeparator::comma:
+        return u",";
+    case JoinSeparator::commaSpace:
+        return u", ";
+    case JoinSeparator::semicolon:
+        return u";";
+    case JoinSeparator::pipe:
+        return u"|";
+    }
+    return {};
+}
+
+std::u16string_view title(SplitDelimiter delimiter)
+{
+    switch (delimiter) {
+    case SplitDelimiter::comma:
+        return u"Comma (,)";
+    case SplitDelimiter::tab:
+        return u"Tab";
+    case SplitDelimiter::semicolon:
+        return u"Semicolon (;)";
+    case SplitDelimiter::custom:
+        return u"Custom\u2026";
+    }
+    return {};
+}
+
+std::optional<std::u16string_view> delimiterText(SplitDelimiter delimiter)
+{
+    switch (delimiter) {
+    case SplitDelimiter::comma:
+        return u",";
+    case SplitDelimiter::tab:
+        return u"\t";
+    case SplitDelimiter::semicolon:
+        return u";";
+    case SplitDelimiter::custom:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::u16string_view title(RegexPreset preset)
+{
+    switch (preset) {
+    case RegexPreset::emailAddress:
+        return u"Email address";
+    case RegexPreset::url:
+        return u"URL (http/https)";
+    case RegexPreset::containsAt:
+        return u"Contains @";
+    case RegexPreset::containsDigit:
+        return u"Contains a digit";
+    case RegexPreset::nonEmptyLines:
+        return u"Non-empty lines";
+    case RegexPreset::customPattern:
+        return u"Custom pattern\u2026";
+    }
+    return {};
+}
+
+std::optional<std::u16string_view> presetPattern(RegexPreset preset)
+{
+    switch (preset) {
+    case RegexPreset::emailAddress:
+        return u"[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}";
+    case RegexPreset::url:
+        return u"https?://\\S+";
+    case RegexPreset::containsAt:
+        return u"@";
+    case RegexPreset::containsDigit:
+        return u"\\d";
+    case RegexPreset::nonEmptyLines:
+        return u"\\S";
+    case RegexPreset::customPattern:
+        break;
+    }
+    return std::nullopt;
+}
+
+// ---- Sort
+
+namespace {
+
+// A line's collation key lives in one shared buffer; the first bytes are kept inline so
+// most comparisons never leave the array being sorted.
+struct SortEntry {
+    std::uint64_t prefix;
+    std::uint32_t keyOffset;
+    std::uint32_t keyLength;
+    std::uint32_t line;
+};
+
+std::unique_ptr<icu::Collator> finderLikeCollator()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(currentLocale(), status));
+    if (U_FAILURE(status) || !collator)
+        return nullptr;
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    collator->setStrength(icu::Collator::SECONDARY);
+    return collator;
+}
+
+std::uint64_t keyPrefix(std::uint8_t const* key, std::size_t length)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < length ? key[i] : 0);
+    return prefix;
+}
+
+} // namespace
+
+std::u16string sortedLines(std::u16string_view text)
+{
+    LineSplit split = splitLines(text);
+    auto collator = finderLikeCollator();
+    if (!collator)
+        return std::u16string(text);
+
+    std::vector<std::uint8_t> keys(split.lines.size() * 16 + 64);
+    std::vector<SortEntry> entries(split.lines.size());
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < split.lines.size(); ++i) {
+        auto line = aliasOf(split.lines[i]);
+        while (true) {
+            auto capacity = static_cast<int32_t>(std::min<std::size_t>(keys.size() - used, INT32_MAX));
+            int32_t length = collator->getSortKey(line, keys.data() + used, capacity);
+            if (length <= capacity) {
+                entries[i] = { 0, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length),
+                    static_cast<std::uint32_t>(i) };
+                used += static_cast<std::size_t>(length);
+                break;
+            }
+            keys.resize(std::max(keys.size() * 2, used + static_cast<std::size_t>(length)));
+        }
+    }
+    for (auto& entry : entries)
+        entry.prefix = keyPrefix(keys.data() + entry.keyOffset, entry.keyLength);
+
+    // Ties fall back to the line's position, which makes the order stable.
+    std::sort(entries.begin(), entries.end(), [&keys](SortEntry const& a, SortEntry const& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (a.keyLength > 8 && b.keyLength > 8) {
+            std::size_t common = std::min(a.keyLength, b.keyLength) - 8;
+            int order = std::memcmp(keys.data() + a.keyOffset + 8, keys.data() + b.keyOffset + 8, common);
+            if (order != 0)
+                return order < 0;
+        }
+        if (a.keyLength != b.keyLength)
+            return a.keyLength < b.keyLength;
+        return a.line < b.line;
+    });
+
+    std::vector<std::u16string_view> ordered;
+    ordered.reserve(entries.size());
+    for (auto const& entry : entries)
+        ordered.push_back(split.lines[entry.line]);
+    return joinLines(ordered, split.trailingNewline);
+}
+
+// ---- Remove Duplicates
+
+namespace {
+
+// Below U+0300 nothing composes with what precedes it and nothing decomposes.
+bool isTriviallyNormalized(std::u16string_view line)
+{
+    return std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x300; });
+}
+
+} // namespace
+
+std::u16string deduplicatedLines(std::u16string_view text)
+{
+    LineSplit split = splitLines(text);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::u16string(text);
+
+    std::unordered_set<std::u16string_view> seen;
+    seen.reserve(split.lines.size());
+    std::deque<icu::UnicodeString> normalizedKeys;
+    std::vector<std::u16string_view> kept;
+    kept.reserve(split.lines.size());
+    for (auto line : split.lines) {
+        std::u16string_view key = line;
+        if (!isTriviallyNormalized(line)) {
+            auto alias = aliasOf(line);
+            if (!nfc->isNormalized(alias, status)) {
+                normalizedKeys.push_back(nfc->normalize(alias, status));
+                key = viewOf(normalizedKeys.back());
+            }
+            if (U_FAILURE(status))
+                return std::u16string(text);
+        }
+        if (seen.insert(key).second)
+            kept.push_back(line);
+    }
+    return joinLines(kept, split.trailingNewline);
+}
+
+// ---- Remove Empty, Number, Bullet
+
+std::u16string nonEmptyLines(std::u16string_view text)
+{
+    LineSplit split = splitLines(text);
+    std::erase_if(split.lines, isBlankLine);
+    return joinLines(split.lines, split.trailingNewline);
+}
+
+namespace {
+
+void appendMarker(std::u16string& result, std::size_t number, NumberingStyle style)
+{
+    char digits[32];
+    int length = std::snprintf(
+        digits, sizeof digits, style == NumberingStyle::zeroPaddedPeriod ? "%02zu" : "%zu", number);
+    result.append(digits, digits + length);
+    result.push_back(style == NumberingStyle::decimalParenthesis ? u')' : u'.');
+}
+
+} // namespace
+
+std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
+{
+    return mapLines(text, [style](std::size_t index, std::u16string_view line, std::u16string& result) {
+        if (isBlankLine(line)) {
+            result.append(line);
+            return;
+        }
+        appendMarker(result, index + 1, style);
+        result.push_back(space);
+        result.append(trimmedSpaces(line));
+    });
+}
+
+std::u16string bulletedLines(std::u16string_view text)
+{
+    return mapLines(text, [](std::size_t, std::u16string_view line, std::u16string& result) {
+        auto trimmed = trimmedSpaces(line);
+        if (trimmed.empty() || trimmed.front() == bullet) {
+            result.append(line);
+            return;
+        }
+        result.push_back(bullet);
+        result.push_back(space);
+        result.append(trimmed);
+    });
+}
+
+// ---- Join, Split
+
+std::u16string joinedLines(std::u16string_view text, std::u16string_view separator)
+{
+    LineSplit split = splitLines(text);
+    std::u16string result;
+    result.reserve(text.size() + split.lines.size() * separator.size());
+    bool first = true;
+    for (auto line : split.lines) {
+        if (isBlankLine(line))
+            continue;
+        if (!first)
+            result.append(separator);
+        result.append(line);
+        first = false;
+    }
+    return result;
+}
+
+std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter)
+{
+    if (delimiter.empty())
+        return std::nullopt;
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(delimiter, start);
+        result.append(
+            trimmedSpaces(text.substr(start, end == std::u16string_view::npos ? end : end - start)));
+        if (end == std::u16string_view::npos)
+            break;
+        result.push_back(lineFeed);
+        start = end + delimiter.size();
+    }
+    return result;
+}
+
+// ---- Matching Regex
+
+struct LinePattern::Impl {
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+LinePattern::LinePattern(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl))
+{
+}
+
+LinePattern::LinePattern(LinePattern&&) noexcept = default;
+LinePattern& LinePattern::operator=(LinePattern&&) noexcept = default;
+LinePattern::~LinePattern() = default;
+
+std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
+        icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())), 0, parseError, status));
+    if (U_FAILURE(status) || !compiled)
+        return std::nullopt;
+    return LinePattern(std::make_unique<Impl>(Impl { std::move(compiled) }));
+}
+
+namespace {
+
+UBool spendTimeUnit(void const* context, int32_t)
+{
+    auto* remaining = static_cast<int32_t*>(const_cast<void*>(context));
+    return --*remaining > 0;
+}
+
+} // namespace
+
+LinesMatchingResult linesMatching(std::u16string_view text, LinePattern const& pattern, MatchLimits limits)
+{
+    LineSplit split = splitLines(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.impl().pattern->matcher(status));
+    if (U_FAILURE(status))
+        return { std::nullopt, true };
+    int32_t remaining = limits.timeUnitsPerText;
+    matcher->setTimeLimit(limits.timeUnitsPerLine, status);
+    matcher->setMatchCallback(spendTimeUnit, &remaining, status);
+
+    std::vector<std::u16string_view> kept;
+    for (auto line : split.lines) {
+        auto alias = aliasOf(line);
+        matcher->reset(alias);
+        bool found = matcher->find(0, status);
+        if (U_FAILURE(status))
+            return { std::nullopt, true };
+        if (found)
+            kept.push_back(line);
+    }
+    if (kept.empty())
+        return { std::nullopt, false };
+    return { joinWithLineFeeds(kept), false };
+}
+
+// ---- Containing
+
+namespace {
+
+uint32_t caseFoldingOptions()
+{
+    std::string_view language = currentLocale().getLanguage();
+    return language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+}
+
+// Full case folding, recomposed so that a folded query cannot match half of a character.
+icu::UnicodeString caselessForm(std::u16string_view text, uint32_t options, icu::Normalizer2 const& nfc)
+{
+    icu::UnicodeString folded(text.data(), static_cast<int32_t>(text.size()));
+    folded.foldCase(options);
+    UErrorCode status = U_ZERO_ERROR;
+    if (nfc.isNormalized(folded, status) || U_FAILURE(status))
+        return folded;
+    return nfc.normalize(folded, status);
+}
+
+} // namespace
+
+std::u16string linesContaining(std::u16string_view text, std::u16string_view query)
+{
+    LineSplit split = splitLines(text);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return {};
+    uint32_t options = caseFoldingOptions();
+    icu::UnicodeString foldedQuery = caselessForm(query, options, *nfc);
+
+    std::vector<std::u16string_view> kept;
+    for (auto line : split.lines) {
+        icu::UnicodeString foldedLine = caselessForm(line, options, *nfc);
+        if (viewOf(foldedLine).find(viewOf(foldedQuery)) != std::u16string_view::npos)
+            kept.push_back(line);
+    }
+    return joinWithLineFeeds(kept);
+}
+
+// ---- Fix Whitespace
+
+namespace {
+
+bool isZeroWidth(char16_t c)
+{
+    return c == 0x200B || c == 0x200C || c == 0x200D || c == 0xFEFF;
+}
+
+bool isSpecialSpace(char16_t c)
+{
+    return c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F
+        || c == 0x3000;
+}
+
+// Builds the output line by line in one pass: the replacements of characters, the
+// collapsing of space runs, the trailing trim and the collapsing of blank lines.
+class WhitespaceFixer {
+public:
+    explicit WhitespaceFixer(std::size_t capacity) { m_out.reserve(capacity); }
+
+    void add(char16_t c)
+    {
+        if (c == space && m_out.size() > m_lineStart && m_out.back() == space)
+            return;
+        m_out.push_back(c);
+    }
+
+    void endLine()
+    {
+        while (m_out.size() > m_lineStart && u_isUWhiteSpace(m_out.back()))
+            m_out.pop_back();
+        bool blank = m_out.size() == m_lineStart;
+        if (blank && (m_previousBlank || !m_anyOutput)) {
+            m_out.resize(m_lineStart - (m_anyOutput ? 1 : 0));
+        } else {
+            m_anyOutput = true;
+        }
+        m_previousBlank = blank;
+        if (m_anyOutput)
+            m_out.push_back(lineFeed);
+        m_lineStart = m_out.size();
+    }
+
+    std::u16string finish()
+    {
+        endLine();
+        auto trimmed = trimmedSpacesAndNewlines(m_out);
+        return std::u16string(trimmed);
+    }
+
+private:
+    std::u16string m_out;
+    std::size_t m_lineStart { 0 };
+    bool m_previousBlank { false };
+    bool m_anyOutput { false };
+};
+
+} // namespace
+
+std::u16string fixedWhitespace(std::u16string_view text)
+{
+    WhitespaceFixer fixer(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == carriageReturn) {
+            if (i + 1 < text.size() && text[i + 1] == lineFeed)
+                ++i;
+            fixer.endLine();
+        } else if (c == lineFeed) {
+            fixer.endLine();
+        } else if (c == tab || isSpecialSpace(c)) {
+            fixer.add(space);
+        } else if (!isZeroWidth(c)) {
+            fixer.add(c);
+        }
+    }
+    return fixer.finish();
+}
+
+// ---- Find and Replace
+
+namespace {
+
+std::u16string replacedExactly(
+    std::u16string_view text, std::u16string_view find, std::u16string_view replacement)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (true) {
+        std::size_t found = text.find(find, start);
+        if (found == std::u16string_view::npos)
+            break;
+        result.append(text.substr(start, found - start));
+        result.append(replacement);
+        start = found + find.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+std::u16string replacedCaselessly(
+    std::u16string_view text, std::u16string_view find, std::u16string_view replacement)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> pattern(
+        icu::RegexPattern::compile(icu::UnicodeString(find.data(), static_cast<int32_t>(find.size())),
+            UREGEX_LITERAL | UREGEX_CASE_INSENSITIVE, parseError, status));
+    if (U_FAILURE(status))
+        return std::u16string(text);
+    auto input = aliasOf(text);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+    if (U_FAILURE(status))
+        return std::u16string(text);
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        auto matchStart = static_cast<std::size_t>(matcher->start(status));
+        auto matchEnd = static_cast<std::size_t>(matcher->end(status));
+        result.append(text.substr(start, matchStart - start));
+        result.append(replacement);
+        start = matchEnd;
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+} // namespace
+
+std::u16string replacedText(
+    std::u16string_view text, std::u16string_view find, std::u16string_view replacement, bool matchCase)
+{
+    if (find.empty())
+        return std::u16string(text);
+    return matchCase ? replacedExactly(text, find, replacement) : replacedCaselessly(text, find, replacement);
+}
+
+} // namespace wordloom

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wordloom {
+
+// The lines of a text. The views point into the text that was split, which must outlive them.
+struct LineSplit {
+    std::vector<std::u16string_view> lines;
+    bool trailingNewline { false };
+};
+
+// Only LF separates lines: the CR of a CR LF pair stays at the end of its line.
+LineSplit splitLines(std::u16string_view text);
+std::u16string joinLines(std::span<std::u16string_view const> lines, bool trailingNewline);
+
+// Tab and the space separators (Zs).
+bool isSpacesClass(char16_t c);
+// The separators (Z*), U+000A to U+000D and U+0085.
+bool isSpacesAndNewlinesClass(char16_t c);
+std::u16string_view trimmedSpaces(std::u16string_view text);
+std::u16string_view trimmedSpacesAndNewlines(std::u16string_view text);
+bool isBlankLine(std::u16string_view line);
+
+enum class NumberingStyle { decimalPeriod, zeroPaddedPeriod, decimalParenthesis };
+inline constexpr std::array allNumberingStyles {
+    NumberingStyle::decimalPeriod,
+    NumberingStyle::zeroPaddedPeriod,
+    NumberingStyle::decimalParenthesis,
+};
+std::u16string_view title(NumberingStyle style);
+
+enum class JoinSeparator { space, comma, commaSpace, semicolon, pipe };
+inline constexpr std::array allJoinSeparators {
+    JoinSeparator::space,
+    JoinSeparator::comma,
+    JoinSeparator::commaSpace,
+    JoinSeparator::semicolon,
+    JoinSeparator::pipe,
+};
+std::u16string_view title(JoinSeparator separator);
+std::u16string_view separatorText(JoinSeparator separator);
+
+enum class SplitDelimiter { comma, tab, semicolon, custom };
+inline constexpr std::array allSplitDelimiters {
+    SplitDelimiter::comma,
+    SplitDelimiter::tab,
+    SplitDelimiter::semicolon,
+    SplitDelimiter::custom,
+};
+std::u16string_view title(SplitDelimiter delimiter);
+// Nothing for the custom delimiter, which the user enters.
+std::optional<std::u16string_view> delimiterText(SplitDelimiter delimiter);
+
+enum class RegexPreset { emailAddress, url, containsAt, containsDigit, nonEmptyLines, customPattern };
+inline constexpr std::array allRegexPresets {
+    RegexPreset::emailAddress,
+    RegexPreset::url,
+    RegexPreset::containsAt,
+    RegexPreset::containsDigit,
+    RegexPreset::nonEmptyLines,
+    RegexPreset::customPattern,
+};
+std::u16string_view title(RegexPreset preset);
+// Nothing for the custom pattern, which the user enters.
+std::optional<std::u16string_view> presetPattern(RegexPreset preset);
+
+// A regular expression in ICU syntax compiled with no options, ready to test lines.
+class LinePattern {
+public:
+    static std::optional<LinePattern> compile(std::u16string_view pattern);
+    LinePattern(LinePattern&&) noexcept;
+    LinePattern& operator=(LinePattern&&) noexcept;
+    ~LinePattern();
+
+    struct Impl;
+    Impl const& impl() const { return *m_impl; }
+
+private:
+    explicit LinePattern(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Matching a pattern can run away (nested repetition on a long line), so the work is bounded
+// per line and for the whole text, in time units of ICU's matcher (ten thousand steps each,
+// a fifth of a millisecond or so).
+struct MatchLimits {
+    int32_t timeUnitsPerLine { 5000 };
+    int32_t timeUnitsPerText { 10000 };
+};
+
+struct LinesMatchingResult {
+    // Nothing when no line matched.
+    std::optional<std::u16string> text;
+    bool gaveUp { false };
+};
+
+std::u16string sortedLines(std::u16string_view text);
+std::u16string deduplicatedLines(std::u16string_view text);
+std::u16string nonEmptyLines(std::u16string_view text);
+std::u16string numberedLines(std::u16string_view text, NumberingStyle style);
+std::u16string bulletedLines(std::u16string_view text);
+std::u16string joinedLines(std::u16string_view text, std::u16string_view separator);
+// Nothing for an empty delimiter.
+std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter);
+LinesMatchingResult linesMatching(
+    std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {});
+std::u16string linesContaining(std::u16string_view text, std::u16string_view query);
+std::u16string fixedWhitespace(std::u16string_view text);
+std::u16string replacedText(
+    std::u16string_view text, std::u16string_view find, std::u16string_view replacement, bool matchCase);
+
+} // namespace wordloom

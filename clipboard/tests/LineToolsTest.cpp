@@ -1,0 +1,409 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/LineTools.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+#include <unicode/locid.h>
+
+#include <functional>
+
+namespace wordloom {
+namespace {
+
+std::u16string numbered(int count)
+{
+    std::u16string text;
+    for (int i = 0; i < count; ++i)
+        text += u"x\n";
+    return text;
+}
+
+// The tools read the process's default locale; a test that changes it puts it back.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(char const* name)
+        : m_saved(icu::Locale::getDefault())
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(name), status);
+    }
+    ~DefaultLocale()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(m_saved, status);
+    }
+
+private:
+    icu::Locale m_saved;
+};
+
+// Text made of the characters the tools treat specially, so random cases hit them often.
+rc::Gen<std::u16string> trickyText()
+{
+    return rc::gen::container<std::u16string>(rc::gen::element<char16_t>(u'a', u'B', u'1', u' ', u' ', u'\t',
+        u'\n', u'\n', u'\r', u'\u00A0', u'\u200B', u'\u2028', u'\u3000', u'\u0085', u'\u2022', u'\u00E9'));
+}
+
+} // namespace
+
+TEST(LineModel, SplitsAtLineFeedsOnly)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string_view> lines;
+        bool trailingNewline;
+    };
+    std::vector<Case> const cases {
+        { u"", { u"" }, false },
+        { u"\n", { u"" }, true },
+        { u"a", { u"a" }, false },
+        { u"a\n", { u"a" }, true },
+        { u"a\n\n", { u"a", u"" }, true },
+        { u"\na", { u"", u"a" }, false },
+        { u"a\r\nb\r\n", { u"a\r", u"b\r" }, true },
+        { u"a\rb\u2028c", { u"a\rb\u2028c" }, false },
+    };
+    for (auto const& c : cases) {
+        LineSplit split = splitLines(c.text);
+        EXPECT_EQ(split.lines, c.lines) << "text of length " << c.text.size();
+        EXPECT_EQ(split.trailingNewline, c.trailingNewline) << "text of length " << c.text.size();
+    }
+}
+
+TEST(LineModel, JoinWithoutLines)
+{
+    EXPECT_EQ(joinLines({}, true), u"\n");
+    EXPECT_EQ(joinLines({}, false), u"");
+}
+
+RC_GTEST_PROP(LineModel, JoiningTheSplitGivesTheTextBack, ())
+{
+    auto text = *trickyText();
+    LineSplit split = splitLines(text);
+    RC_ASSERT(joinLines(split.lines, split.trailingNewline) == text);
+}
+
+TEST(TrailingNewline, KeptByLineToolsThatKeepIt)
+{
+    std::vector<std::pair<char const*, std::function<std::u16string(std::u16string_view)>>> const tools {
+        { "sort", sortedLines },
+        { "deduplicate", deduplicatedLines },
+        { "remove empty", nonEmptyLines },
+        { "number", [](auto text) { return numberedLines(text, NumberingStyle::decimalPeriod); } },
+        { "bullet", bulletedLines },
+    };
+    for (auto const& [name, tool] : tools) {
+        auto withNewline = tool(u"b\na\n");
+        auto without = tool(u"b\na");
+        EXPECT_EQ(withNewline.back(), u'\n') << name;
+        EXPECT_NE(withNewline.substr(withNewline.size() - 2), u"\n\n") << name;
+        EXPECT_NE(without.back(), u'\n') << name;
+        EXPECT_EQ(withNewline, without + u"\n") << name;
+        EXPECT_EQ(tool(u"\n"), u"\n") << name;
+    }
+}
+
+TEST(TrailingNewline, NeverEndsTheOutputOfFilteringTools)
+{
+    auto pattern = LinePattern::compile(u"a");
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(joinedLines(u"a\nb\n", u","), u"a,b");
+    EXPECT_EQ(linesMatching(u"a\nba\n", *pattern).text, u"a\nba");
+    EXPECT_EQ(linesContaining(u"a\nba\n", u"a"), u"a\nba");
+    EXPECT_EQ(fixedWhitespace(u"a\n\n"), u"a");
+}
+
+TEST(SortedLines, FinderLikeOrder)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string sorted;
+    };
+    std::vector<Case> const cases {
+        { u"file10\nFile2\nfile1", u"file1\nFile2\nfile10" },
+        { u"b\nB\na\nA", u"a\nA\nb\nB" }, // equal under case: input order kept
+        { u"B\nb\nA\na", u"A\na\nB\nb" },
+        { u"f\n\u00E9\ne\n", u"e\n\u00E9\nf\n" },
+        { u"b\n\na", u"\na\nb" }, // a blank line sorts like any other
+        { u"x 100\nx 20\nx 3", u"x 3\nx 20\nx 100" },
+        { u"b\r\na\r\n", u"a\r\nb\r\n" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(sortedLines(c.text), c.sorted);
+}
+
+TEST(SortedLines, CAndPosixLocalesStillIgnoreCase)
+{
+    DefaultLocale posix("en_US_POSIX");
+    EXPECT_EQ(sortedLines(u"b\nA\na\nB"), u"A\na\nb\nB");
+}
+
+TEST(SortedLines, ManyEqualKeysStayStable)
+{
+    std::u16string text;
+    std::u16string expected;
+    for (int i = 0; i < 500; ++i)
+        text += (i % 2 ? u"Same\n" : u"same\n");
+    for (int i = 0; i < 500; ++i)
+        expected += (i % 2 ? u"Same\n" : u"same\n");
+    EXPECT_EQ(sortedLines(u"zz\n" + text), expected + u"zz\n");
+}
+
+TEST(DeduplicatedLines, KeepsFirstOfEachLine)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string kept;
+    };
+    std::vector<Case> const cases {
+        { u"a\nA\na", u"a\nA" }, { u"\u00E9\ne\u0301\nE\u0301", u"\u00E9\nE\u0301" }, // canonically equal
+        { u"\n\n \n", u"\n \n" }, // one empty line survives; a space differs
+        { u"a\r\na\na\r\n", u"a\r\na\n" }, { u"a \na\na ", u"a \na" },
+        { u"\u1E0B\u0323\n\u1E0D\u0307", u"\u1E0B\u0323" }, // marks in another order
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(deduplicatedLines(c.text), c.kept);
+}
+
+TEST(NonEmptyLines, DropsOnlyBlankLines)
+{
+    EXPECT_EQ(nonEmptyLines(u"a\n\n \t\n\r\n\u3000\n  b \n"), u"a\n\r\n  b \n");
+    EXPECT_EQ(nonEmptyLines(u"\n \n"), u"\n");
+}
+
+TEST(NumberedLines, Markers)
+{
+    struct Case {
+        NumberingStyle style;
+        std::u16string text;
+        std::u16string numbered;
+    };
+    std::vector<Case> const cases {
+        { NumberingStyle::decimalPeriod, u"a\n\n  b", u"1. a\n\n3. b" },
+        { NumberingStyle::decimalPeriod, u"a\n \t\nb\n", u"1. a\n \t\n3. b\n" },
+        { NumberingStyle::zeroPaddedPeriod, u"a\nb\nc", u"01. a\n02. b\n03. c" },
+        { NumberingStyle::decimalParenthesis, u" a \r\nb", u"1) a \r\n2) b" },
+        { NumberingStyle::decimalParenthesis, u"\u3000a\u00A0", u"1) a" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(numberedLines(c.text, c.style), c.numbered);
+}
+
+TEST(NumberedLines, WideNumbersOutgrowThePadding)
+{
+    auto text = numberedLines(numbered(120), NumberingStyle::zeroPaddedPeriod);
+    EXPECT_EQ(text.substr(0, 4), u"01. ");
+    EXPECT_NE(text.find(u"\n09. x\n10. x\n"), std::u16string::npos);
+    EXPECT_EQ(text.substr(text.size() - 7), u"120. x\n");
+}
+
+TEST(BulletedLines, Cases)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string bulleted;
+    };
+    std::vector<Case> const cases {
+        { u"a\n  b  \n\n \n", u"\u2022 a\n\u2022 b\n\n \n" },
+        { u"  \u2022 x", u"  \u2022 x" },
+        { u"\u2022x", u"\u2022x" },
+        { u"- x\r\n", u"\u2022 - x\r\n" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(bulletedLines(c.text), c.bulleted);
+}
+
+RC_GTEST_PROP(BulletedLines, TwiceIsOnce, ())
+{
+    auto text = *trickyText();
+    auto once = bulletedLines(text);
+    RC_ASSERT(bulletedLines(once) == once);
+}
+
+TEST(JoinedLines, DropsBlankLinesKeepsTheRestUntrimmed)
+{
+    EXPECT_EQ(joinedLines(u"a\n\nb", u", "), u"a, b");
+    EXPECT_EQ(joinedLines(u" a \n \nb\r\n", u"|"), u" a |b\r");
+    EXPECT_EQ(joinedLines(u"\n \n\t", u","), u"");
+    EXPECT_EQ(joinedLines(u"a\nb", u""), u"ab");
+}
+
+TEST(SplitText, CutsTheWholeTextAtEveryDelimiter)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string delimiter;
+        std::u16string split;
+    };
+    std::vector<Case> const cases {
+        { u"a, b,,c", u",", u"a\nb\n\nc" },
+        { u",a,", u",", u"\na\n" },
+        { u"a,\nb", u",", u"a\n\nb" }, // the LF already there stays in its piece
+        { u"a\t b\tc", u"\t", u"a\nb\nc" },
+        { u"a, b, c", u", ", u"a\nb\nc" },
+        { u"a||b|||c", u"||", u"a\nb\n|c" },
+        { u"no delimiter ", u";", u"no delimiter" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(splitText(c.text, c.delimiter), c.split);
+    EXPECT_EQ(splitText(u"a,b", u""), std::nullopt);
+}
+
+TEST(LinesMatching, TestsEachLineOnItsOwn)
+{
+    struct Case {
+        std::u16string pattern;
+        std::u16string text;
+        std::optional<std::u16string> kept;
+    };
+    std::vector<Case> const cases {
+        { u"^\\d+", u"12 a\nb 3\n4\n", u"12 a\n4" },
+        { u"c$", u"abc\r\nx\nc d", u"abc\r" },
+        { u"A", u"a\nA", u"A" }, // case-sensitive
+        { u"[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", u"no one\nhere @", std::nullopt },
+        { u"[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", u"mail a.b@example.org\nx",
+            u"mail a.b@example.org" },
+        { u"\\S", u"a\n \n\t\nb", u"a\nb" },
+        { u"(?<=a)b", u"ab\nb", u"ab" },
+    };
+    for (auto const& c : cases) {
+        auto pattern = LinePattern::compile(c.pattern);
+        ASSERT_TRUE(pattern);
+        auto result = linesMatching(c.text, *pattern);
+        EXPECT_FALSE(result.gaveUp);
+        EXPECT_EQ(result.text, c.kept);
+    }
+}
+
+TEST(LinesMatching, InvalidPatternsDoNotCompile)
+{
+    for (auto pattern : { u"[", u"(a", u"a{2,1}", u"*" })
+        EXPECT_FALSE(LinePattern::compile(pattern));
+}
+
+TEST(LinesMatching, RunawayPatternGivesUp)
+{
+    auto pattern = LinePattern::compile(u"(a+)+$");
+    ASSERT_TRUE(pattern);
+    std::u16string text = u"aa\n" + std::u16string(40, u'a') + u"b\n";
+    auto result = linesMatching(text, *pattern);
+    EXPECT_TRUE(result.gaveUp);
+    EXPECT_EQ(result.text, std::nullopt);
+}
+
+TEST(LinesMatching, LimitsPerLineAndForTheWholeText)
+{
+    auto pattern = LinePattern::compile(u"(a+)+$");
+    ASSERT_TRUE(pattern);
+    std::u16string const slowLine = std::u16string(16, u'a') + u"b\n";
+    std::u16string slowLines;
+    for (int i = 0; i < 20; ++i)
+        slowLines += slowLine;
+    struct Case {
+        std::u16string text;
+        MatchLimits limits;
+        bool gaveUp;
+    };
+    std::vector<Case> const cases {
+        { slowLine, { 1000, 1000 }, false },
+        { slowLine, { 1, 1000 }, true },
+        { slowLines, { 1000, 100 }, true },
+        { slowLines + u"aaa", { 1000, 100000 }, false },
+    };
+    for (auto const& c : cases) {
+        auto result = linesMatching(c.text, *pattern, c.limits);
+        EXPECT_EQ(result.gaveUp, c.gaveUp) << c.text.size() << " " << c.limits.timeUnitsPerLine;
+        if (!c.gaveUp) {
+            EXPECT_EQ(
+                result.text, c.text.back() == u'a' ? std::optional<std::u16string>(u"aaa") : std::nullopt);
+        }
+    }
+}
+
+TEST(LinesContaining, CaseInsensitiveContainment)
+{
+    struct Case {
+        std::u16string query;
+        std::u16string text;
+        std::u16string kept;
+    };
+    std::vector<Case> const cases {
+        { u"hello", u"Hello\nworld\nsay HELLO\n", u"Hello\nsay HELLO" },
+        { u"@", u"a@b\nc\n", u"a@b" },
+        { u"strasse", u"Stra\u00DFe\nStrase", u"Stra\u00DFe" }, // full case folding
+        { u"\u00C9t\u00E9", u"e\u0301te\u0301!\nete", u"e\u0301te\u0301!" }, // canonically equal
+        { u"e", u"caf\u00E9\ncafe\u0301", u"" }, // no half of a character
+        { u"zzz", u"a\nb", u"" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(linesContaining(c.text, c.query), c.kept);
+}
+
+TEST(LinesContaining, FollowsTheLocaleForTheDotlessI)
+{
+    EXPECT_EQ(linesContaining(u"KIR\nkir", u"k\u0131r"), u"");
+    DefaultLocale turkish("tr_TR");
+    EXPECT_EQ(linesContaining(u"KIR\nkir", u"k\u0131r"), u"KIR");
+}
+
+TEST(FixedWhitespace, Cases)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string fixed;
+    };
+    std::vector<Case> const cases {
+        { u"\n\na\t\tb\u00A0\n\n\n\n c ", u"a b\n\n c" },
+        { u"a\r\nb\rc", u"a\nb\nc" },
+        { u"a\r\r\n\rb", u"a\n\nb" },
+        { u"x\u200By\u200C\u200D\uFEFF", u"xy" },
+        { u"a \u200B b", u"a b" }, // dropped before the runs are collapsed
+        { u"a\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u202F\u205F\u3000\u1680b",
+            u"a b" },
+        { u"   a    b   ", u"a b" },
+        { u"a\n   b", u"a\n b" },
+        { u"a \u2028\n\u0085\nb", u"a\n\nb" }, // White_Space goes at line ends
+        { u" \t\n\u00A0\n", u"" },
+        { u"\u2028a", u"a" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(fixedWhitespace(c.text), c.fixed);
+}
+
+RC_GTEST_PROP(FixedWhitespace, ResultIsClean, ())
+{
+    auto fixed = fixedWhitespace(*trickyText());
+    for (auto unwanted : { u"  ", u"\t", u"\r", u"\u200B", u"\u00A0", u"\u3000", u"\n\n\n" })
+        RC_ASSERT(fixed.find(unwanted) == std::u16string::npos);
+    if (!fixed.empty()) {
+        RC_ASSERT(!isSpacesAndNewlinesClass(fixed.front()));
+        RC_ASSERT(!isSpacesAndNewlinesClass(fixed.back()));
+    }
+    RC_ASSERT(fixedWhitespace(fixed) == fixed);
+}
+
+TEST(ReplacedText, Cases)
+{
+    struct Case {
+        std::u16string text;
+        std::u16string find;
+        std::u16string replacement;
+        bool matchCase;
+        std::u16string replaced;
+    };
+    std::vector<Case> const cases {
+        { u"aAa", u"A", u"x", false, u"xxx" },
+        { u"aAa", u"A", u"x", true, u"axa" },
+        { u"aa", u"a", u"aa", true, u"aaaa" }, // replaced text is not scanned again
+        { u"aaa", u"aa", u"b", false, u"ba" },
+        { u"a.*b a.b", u".*", u"$1\\", false, u"a$1\\b a.b" }, // no pattern syntax either side
+        { u"Stra\u00DFe", u"SS", u"s", false, u"Strase" },
+        { u"x", u"y", u"z", false, u"x" },
+        { u"x", u"", u"z", false, u"x" },
+        { u"\u00C9cole \u00E9cole", u"\u00C9COLE", u"E", false, u"E E" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(replacedText(c.text, c.find, c.replacement, c.matchCase), c.replaced);
+}
+
+} // namespace wordloom
