@@ -20,4 +20,4 @@ using FilterAction = std::function<FilterResult(std::string const& input)>;
 inline constexpr int exitInvalidInput = 1;
 inline constexpr int exitUsage = 2;
 
-}
+} // namespace wordloom::cli

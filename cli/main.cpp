@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// wordloom-text: the case transforms and line tools as a filter from standard input to
+// standard output, with the protected terms and protections of the application's settings.
+#include "cli/CliContext.h"
+#include "cli/FilterRunner.h"
+#include "cli/TransformCli.h"
+#include "platform/xdg/JsonFileUserDefaults.h"
+
+#include "cli/Cli11.h"
+
+int main(int argc, char** argv)
+{
+    using namespace wordloom;
+    JsonFileUserDefaults userDefaults(JsonFileUserDefaults::standardLocation());
+    cli::CliContext context(userDefaults);
+
+    CLI::App app { "Reformat text in a pipeline.", "wordloom-text" };
+    cli::configureFilterApp(app);
+    cli::FilterAction chosen;
+    cli::addTransformCommands(app, chosen, context);
+
+    if (auto status = cli::parseFilterArguments(app, argc, argv))
+        return *status;
+    return cli::runFilter(chosen);
+}

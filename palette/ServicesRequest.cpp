@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include "palette/ServicesRequest.h"
+
+#include "engine/CharacterClasses.h"
+
+namespace wordloom {
+
+std::optional<std::u16string> handleServiceRequest(std::optional<std::u16string_view> selection,
+    std::vector<std::u16string> protectedTerms, TextProtectionOptions options, TextTransformKind kind)
+{
+    if (!selection || trimmed(*selection).empty())
+        return std::nullopt;
+    return TextTransformer { std::move(protectedTerms), options }.transform(*selection, kind);
+}
+
+} // namespace wordloom

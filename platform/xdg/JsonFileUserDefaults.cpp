@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+#include "platform/xdg/JsonFileUserDefaults.h"
+
+#include "platform/xdg/Base64.h"
+#include "platform/xdg/XdgDirectories.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wordloom {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view dataMember = "$data";
+constexpr std::string_view temporaryPrefix = ".tmp-";
+
+// Closes on every path out; the descriptors here never outlive one call.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(FileDescriptor const&) = delete;
+    FileDescriptor& operator=(FileDescriptor const&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    bool close()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+enum class FileState { missing, readable, unreadable };
+
+struct LoadedFile {
+    FileState state { FileState::missing };
+    json document = json::object();
+};
+
+std::optional<std::string> readWholeFile(std::filesystem::path const& path, bool& missing)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    missing = !fd.valid() && errno == ENOENT;
+    if (!fd.valid())
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+LoadedFile loadFile(std::filesystem::path const& path)
+{
+    bool missing = false;
+    auto bytes = readWholeFile(path, missing);
+    if (missing)
+        return {};
+    if (!bytes)
+        return { FileState::unreadable };
+    // The parser rejects truncated text, trailing garbage and strings that are not UTF-8.
+    json document = json::parse(*bytes, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return { FileState::unreadable };
+    return { FileState::readable, std::move(document) };
+}
+
+std::optional<DefaultsValue> decodeData(json const& object)
+{
+    if (object.size() != 1 || !object.contains(dataMember))
+        return std::nullopt;
+    auto const& text = object.at(dataMember);
+    if (!text.is_string())
+        return std::nullopt;
+    auto bytes = base64::decode(text.get_ref<std::string const&>());
+    if (!bytes)
+        return std::nullopt;
+    return DefaultsData { std::move(*bytes) };
+}
+
+std::optional<DefaultsValue> decodeStringArray(json const& array)
+{
+    std::vector<std::string> strings;
+    strings.reserve(array.size());
+    for (auto const& element : array) {
+        if (!element.is_string())
+            return std::nullopt;
+        strings.push_back(element.get<std::string>());
+    }
+    return strings;
+}
+
+// Values of any other shape are kept in the file untouched but read as absent.
+std::optional<DefaultsValue> decodeValue(json const& value)
+{
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_array())
+        return decodeStringArray(value);
+    if (value.is_object())
+        return decodeData(value);
+    return std::nullopt;
+}
+
+std::optional<json> encodeValue(DefaultsValue const& value)
+{
+    struct Encoder {
+        std::optional<json> operator()(bool flag) const { return json(flag); }
+        std::optional<json> operator()(double number) const
+        {
+            if (!std::isfinite(number))
+                return std::nullopt;
+            // Whole numbers are written without a fraction, as a person editing the file would.
+            if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0)
+                return json(static_cast<std::int64_t>(number));
+            return json(number);
+        }
+        std::optional<json> operator()(std::string const& text) const { return json(text); }
+        std::optional<json> operator()(std::vector<std::string> const& strings) const
+        {
+            return json(strings);
+        }
+        std::optional<json> operator()(DefaultsData const& data) const
+        {
+            return json { { std::string(dataMember), base64::encode(data.bytes) } };
+        }
+    };
+    return std::visit(Encoder {}, value);
+}
+
+std::optional<std::string> serialise(json const& document)
+{
+    try {
+        return document.dump(2) + "\n";
+    } catch (json::exception const&) {
+        return std::nullopt; // a string that is not UTF-8
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+bool makeFolder(std::filesystem::path const& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return ::chmod(folder.c_str(), 0700) == 0; // the umask may have taken bits away
+    return errno == EEXIST;
+}
+
+// Creates every missing folder on the way, private to the user as the XDG rules ask.
+bool ensureFolder(std::filesystem::path const& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder && !ensureFolder(folder.parent_path()))
+        return false;
+    return makeFolder(folder);
+}
+
+// Temporary files of writers that were killed before their rename.
+void removeAbandonedTemporaries(std::filesystem::path const& file)
+{
+    std::string prefix = file.filename().string() + std::string(temporaryPrefix);
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        if (entry.path().filename().string().starts_with(prefix))
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
+bool writeTemporary(std::filesystem::path const& file, std::string const& bytes, std::string& temporaryName)
+{
+    std::string pattern = file.string() + std::string(temporaryPrefix) + "XXXXXX";
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd.valid())
+        return false;
+    temporaryName = pattern;
+    bool written = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!fd.close() || !written) {
+        ::unlink(temporaryName.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Holds the folder's lock for one write, so two processes never interleave their merges.
+class FolderLock {
+public:
+    explicit FolderLock(std::filesystem::path const& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (m_fd.valid() && ::flock(m_fd.get(), LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    bool valid() const { return m_fd.valid(); }
+    int fd() const { return m_fd.get(); }
+
+private:
+    FileDescriptor m_fd;
+};
+
+} // namespace
+
+struct JsonFileUserDefaults::Document {
+    json values = json::object();
+};
+
+std::filesystem::path JsonFileUserDefaults::standardLocation()
+{
+    return xdgConfigHome() / "wordloom" / "defaults.json";
+}
+
+JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file)
+    : m_file(std::move(file))
+    , m_document(std::make_unique<Document>())
+{
+    auto loaded = loadFile(m_file);
+    if (loaded.state == FileState::readable)
+        m_document->values = std::move(loaded.document);
+}
+
+JsonFileUserDefaults::~JsonFileUserDefaults() = default;
+
+std::optional<DefaultsValue> JsonFileUserDefaults::objectForKey(std::string_view key) const
+{
+    auto it = m_document->values.find(key);
+    if (it == m_document->values.end())
+        return std::nullopt;
+    return decodeValue(*it);
+}
+
+bool JsonFileUserDefaults::setObject(DefaultsValue value, std::string_view key)
+{
+    auto encoded = encodeValue(value);
+    auto folder = m_file.parent_path();
+    if (!encoded || !ensureFolder(folder))
+        return false;
+    FolderLock lock(folder);
+    if (!lock.valid())
+        return false;
+
+    auto onDisk = loadFile(m_file);
+    json values = onDisk.state == FileState::readable ? std::move(onDisk.document) : m_document->values;
+    values[std::string(key)] = std::move(*encoded);
+    auto bytes = serialise(values);
+    if (!bytes)
+        return false;
+
+    removeAbandonedTemporaries(m_file);
+    std::string temporary;
+    if (!writeTemporary(m_file, *bytes, temporary))
+        return false;
+    // Whatever could not be read is kept for the user rather than silently replaced.
+    auto keptAside = m_file;
+    keptAside += ".bad";
+    if (onDisk.state == FileState::unreadable && ::rename(m_file.c_str(), keptAside.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    ::fsync(lock.fd());
+    m_document->values = std::move(values);
+    return true;
+}
+
+} // namespace wordloom
