@@ -49,4 +49,4 @@ std::u16string lowercased(std::u16string_view text);
 // U+E000 to U+F8FF, where placeholders live.
 bool containsPrivateUse(std::u16string_view text);
 
-}
+} // namespace wordloom

@@ -44,4 +44,4 @@ std::vector<TextTransformer::Segment> segmentsByProtectedTerms(
 MaskedText maskProtectedTerms(std::u16string_view text, std::vector<std::u16string> const& terms,
     std::size_t firstCounter = firstTermPlaceholder);
 
-}
+} // namespace wordloom

@@ -20,4 +20,4 @@ std::u16string lowercaseMinorWords(std::u16string_view text);
 std::u16string lowercaseShoutedWords(std::u16string_view text);
 std::u16string sentenceCased(std::u16string_view text);
 
-}
+} // namespace wordloom

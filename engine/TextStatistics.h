@@ -29,4 +29,4 @@ struct TextStatistics {
     bool operator==(TextStatistics const&) const = default;
 };
 
-}
+} // namespace wordloom

@@ -28,7 +28,10 @@ inline constexpr std::array<TextTransformKind, 5> allTextTransformKinds {
 
 // The raw value is at once the display name and the identity of a kind.
 std::u16string_view rawValue(TextTransformKind kind);
-inline std::u16string_view displayName(TextTransformKind kind) { return rawValue(kind); }
+inline std::u16string_view displayName(TextTransformKind kind)
+{
+    return rawValue(kind);
+}
 
 // Exact, case-sensitive comparison with the raw values; anything else is no kind.
 std::optional<TextTransformKind> textTransformKindFromRawValue(std::u16string_view raw);
@@ -83,4 +86,4 @@ struct TextTransformer {
     TextProtectionOptions spanOptions() const;
 };
 
-}
+} // namespace wordloom

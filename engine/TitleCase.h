@@ -20,6 +20,7 @@ std::u16string titleCased(
     std::u16string_view text, std::vector<std::u16string> const& terms, TextProtectionOptions const& options);
 
 std::u16string titleCasedLine(std::u16string_view line, std::vector<std::u16string> const& terms);
-std::u16string titleCasedSegment(std::u16string_view segment, std::size_t firstWordIndex, std::size_t lineWordCount);
+std::u16string titleCasedSegment(
+    std::u16string_view segment, std::size_t firstWordIndex, std::size_t lineWordCount);
 
-}
+} // namespace wordloom

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Tables in the engine tests are written in UTF-8 for readability; failures print UTF-8 too.
+
+#include "engine/TextTransformer.h"
+#include "engine/Utf8.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wordloom::testing {
+
+inline std::u16string u16(std::string_view utf8)
+{
+    return utf16FromUtf8(utf8).value();
+}
+inline std::string u8(std::u16string_view utf16)
+{
+    return utf8FromUtf16(utf16);
+}
+
+inline std::vector<std::u16string> terms(std::vector<std::string_view> const& utf8Terms)
+{
+    std::vector<std::u16string> result;
+    for (auto term : utf8Terms)
+        result.push_back(u16(term));
+    return result;
+}
+
+inline std::vector<std::u16string> const& defaultTerms()
+{
+    static std::vector<std::u16string> const list = terms(
+        { "LLC", "Inc.", "USA", "US", "U.S.", "NY", "NJ", "MA", "API", "PDF", "QR", "URL", "HTML", "CSS",
+            "JavaScript", "SwiftUI", "iPhone", "iPad", "macOS", "iOS", "App Store", "ChatGPT", "OpenAI" });
+    return list;
+}
+
+inline TextProtectionOptions allProtections()
+{
+    return {};
+}
+
+inline TextProtectionOptions noProtections()
+{
+    return { false, false, false, false, false, false, false };
+}
+
+inline std::string transformed(std::string_view text, TextTransformKind kind,
+    std::vector<std::u16string> const& termList = {}, TextProtectionOptions options = {})
+{
+    return u8(TextTransformer { termList, options }.transform(u16(text), kind));
+}
+
+} // namespace wordloom::testing
