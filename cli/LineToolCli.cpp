@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+#include "cli/LineToolCli.h"
+
+#include "clipboard/LineToolCommands.h"
+#include "engine/Utf8.h"
+
+#include "cli/Cli11.h"
+
+#include <map>
+#include <memory>
+
+namespace wordloom::cli {
+
+namespace {
+
+constexpr char const* notUtf8Message = "wordloom-text: the input is not valid UTF-8; it was left unchanged\n";
+
+// When the menu command checks the clipboard: Lines Containing and Find & Replace refuse
+// before their prompt, the others only once the prompts are answered.
+enum class TextCheck { beforePrompt, afterPrompt };
+
+FilterResult givenBack(std::string const& input, std::string error)
+{
+    return { input, std::move(error), exitInvalidInput };
+}
+
+FilterResult failed(std::string const& input, std::u16string_view message)
+{
+    return givenBack(input, utf8FromUtf16(message) + "\n");
+}
+
+// The menu's strict read: text that is blank counts as no text.
+std::optional<FilterResult> refusedInput(std::string const& input, std::optional<std::u16string> const& text)
+{
+    if (!text)
+        return givenBack(input, notUtf8Message);
+    if (trimmedSpacesAndNewlines(*text).empty())
+        return failed(input, lineToolMessages::noText);
+    return std::nullopt;
+}
+
+FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare)
+{
+    return [check, prepare = std::move(prepare)](std::string const& input) -> FilterResult {
+        auto text = utf16FromUtf8(input);
+        if (check == TextCheck::beforePrompt) {
+            if (auto refused = refusedInput(input, text))
+                return *refused;
+        }
+        PreparedLineTool prepared = prepare();
+        if (prepared.failureMessage)
+            return failed(input, *prepared.failureMessage);
+        if (!prepared.run)
+            return { input, {}, 0 };
+        if (auto refused = refusedInput(input, text))
+            return *refused;
+        LineToolResult result = (*prepared.run)(*text);
+        if (result.failureMessage)
+            return failed(input, *result.failureMessage);
+        return { utf8FromUtf16(result.newText.value_or(*text)), {}, 0 };
+    };
+}
+
+// Arguments come from the command line, which is UTF-8 here; anything else is taken as
+// no usable entry.
+std::u16string fromArgument(std::string const& argument)
+{
+    return utf16FromUtf8(argument).value_or(std::u16string());
+}
+
+std::map<std::string, NumberingStyle> const numberingStyleNames {
+    { "decimal-period", NumberingStyle::decimalPeriod },
+    { "zero-padded-period", NumberingStyle::zeroPaddedPeriod },
+    { "decimal-parenthesis", NumberingStyle::decimalParenthesis },
+};
+
+void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
+{
+    struct Command {
+        char const* name;
+        char const* description;
+        PreparedLineTool (*prepare)();
+    };
+    static constexpr Command commands[] {
+        { "sort", "Sort lines in natural order, ignoring case", prepareSortLines },
+        { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines },
+        { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines },
+        { "bullet", "Start every non-blank line with a bullet", prepareBulletLines },
+        { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace },
+    };
+    for (auto const& command : commands) {
+        auto prepare = command.prepare;
+        app.add_subcommand(command.name, command.description)->callback([&chosen, prepare] {
+            chosen = lineToolAction(TextCheck::afterPrompt, prepare);
+        });
+    }
+}
+
+void addNumberCommand(CLI::App& app, FilterAction& chosen)
+{
+    auto style = std::make_shared<std::string>();
+    auto* command = app.add_subcommand("number", "Number the non-blank lines");
+    command
+        ->add_option(
+            "--style", *style, "decimal-period (1.), zero-padded-period (01.) or decimal-parenthesis (1))")
+        ->required()
+        ->check(CLI::IsMember(numberingStyleNames));
+    command->callback([&chosen, style] {
+        NumberingStyle chosenStyle = numberingStyleNames.at(*style);
+        chosen = lineToolAction(
+            TextCheck::afterPrompt, [chosenStyle] { return prepareNumberLines(chosenStyle); });
+    });
+}
+
+void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
+{
+    auto separator = std::make_shared<std::string>();
+    auto* join = app.add_subcommand("join", "Join the non-blank lines into one");
+    join->add_option("--separator", *separator, "Text put between the lines, exactly as given")->required();
+    join->callback([&chosen, separator] {
+        chosen = lineToolAction(
+            TextCheck::afterPrompt, [text = fromArgument(*separator)] { return prepareJoinLines(text); });
+    });
+
+    auto delimiter = std::make_shared<std::string>();
+    auto* split = app.add_subcommand("split", "Cut the text into lines at every delimiter");
+    split->add_option("--delimiter", *delimiter, "Text to cut at, exactly as given")->required();
+    split->callback([&chosen, delimiter] {
+        chosen = lineToolAction(
+            TextCheck::afterPrompt, [text = fromArgument(*delimiter)] { return prepareSplitLines(text); });
+    });
+}
+
+void addFilterCommands(CLI::App& app, FilterAction& chosen)
+{
+    auto pattern = std::make_shared<std::string>();
+    auto* matching = app.add_subcommand("matching", "Keep the lines a regular expression matches");
+    matching->add_option("--pattern", *pattern, "ICU regular expression, case-sensitive")->required();
+    matching->callback([&chosen, pattern] {
+        chosen = lineToolAction(TextCheck::afterPrompt,
+            [entry = fromArgument(*pattern)] { return prepareLinesMatchingCustomPattern(entry); });
+    });
+
+    auto query = std::make_shared<std::string>();
+    auto* containing = app.add_subcommand("containing", "Keep the lines that contain a text, ignoring case");
+    containing->add_option("--query", *query, "Text to look for")->required();
+    containing->callback([&chosen, query] {
+        chosen = lineToolAction(TextCheck::beforePrompt,
+            [entry = fromArgument(*query)] { return prepareLinesContaining(entry); });
+    });
+}
+
+void addReplaceCommand(CLI::App& app, FilterAction& chosen)
+{
+    struct Options {
+        std::string find;
+        std::string replacement;
+        bool matchCase { false };
+    };
+    auto options = std::make_shared<Options>();
+    auto* replace = app.add_subcommand("replace", "Replace every occurrence of a text");
+    replace->add_option("--find", options->find, "Text to find, literally")->required();
+    replace->add_option("--with", options->replacement, "Text to put in its place")->required();
+    replace->add_flag("--match-case", options->matchCase, "Find only the same capitals and small letters");
+    replace->callback([&chosen, options] {
+        FindReplaceRequest request { fromArgument(options->find), fromArgument(options->replacement),
+            options->matchCase };
+        chosen
+            = lineToolAction(TextCheck::beforePrompt, [request] { return prepareFindAndReplace(request); });
+    });
+}
+
+} // namespace
+
+void addLineToolCommands(CLI::App& app, FilterAction& chosen)
+{
+    addPromptFreeCommands(app, chosen);
+    addNumberCommand(app, chosen);
+    addJoinAndSplitCommands(app, chosen);
+    addFilterCommands(app, chosen);
+    addReplaceCommand(app, chosen);
+}
+
+} // namespace wordloom::cli

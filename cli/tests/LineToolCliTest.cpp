@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// The line tools of wordloom-text as a user meets them: a process, bytes in, bytes and an exit
+// status out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct ProcessRun {
+    std::string output;
+    std::string error;
+    int exitCode { -1 };
+};
+
+class TemporaryFile {
+public:
+    TemporaryFile()
+    {
+        char name[] = "/tmp/wordloom-lines-XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0)
+            ::close(fd);
+        m_path = name;
+    }
+    ~TemporaryFile() { std::remove(m_path.c_str()); }
+    std::string const& path() const { return m_path; }
+
+    void write(std::string const& bytes) const { std::ofstream(m_path, std::ios::binary) << bytes; }
+    std::string read() const
+    {
+        std::string bytes;
+        if (FILE* file = std::fopen(m_path.c_str(), "rb")) {
+            char buffer[65536];
+            while (std::size_t count = std::fread(buffer, 1, sizeof buffer, file))
+                bytes.append(buffer, count);
+            std::fclose(file);
+        }
+        return bytes;
+    }
+
+private:
+    std::string m_path;
+};
+
+ProcessRun runFilter(std::vector<std::string> const& arguments, std::string const& input)
+{
+    std::string const program = WORDLOOM_BINARY_DIR "/cli/wordloom-text";
+    TemporaryFile in, out, err;
+    in.write(input);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.path().c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+    std::vector<char*> argv { const_cast<char*>(program.c_str()) };
+    for (auto const& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    ProcessRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.output = out.read();
+    run.error = err.read();
+    return run;
+}
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+    std::string error;
+    int exitCode;
+};
+
+void expectRuns(std::vector<Case> const& cases)
+{
+    for (auto const& c : cases) {
+        std::string command;
+        for (auto const& argument : c.arguments)
+            command += " [" + argument + "]";
+        ProcessRun run = runFilter(c.arguments, c.input);
+        EXPECT_EQ(run.output, c.output) << command;
+        EXPECT_EQ(run.error, c.error) << command;
+        EXPECT_EQ(run.exitCode, c.exitCode) << command;
+    }
+}
+
+std::string const bullet = "\xE2\x80\xA2";
+
+} // namespace
+
+TEST(LineToolCli, WritesWhatTheMenuCommandWould)
+{
+    expectRuns({
+        { { "sort" }, "file10\nFile2\nfile1\n", "file1\nFile2\nfile10\n", "", 0 },
+        { { "sort" }, "b\r\na\r\n", "a\r\nb\r\n", "", 0 },
+        { { "remove-duplicates" }, "a\nA\na\n\n\n \n", "a\nA\n\n \n", "", 0 },
+        { { "remove-duplicates" }, "\xC3\xA9\ne\xCC\x81", "\xC3\xA9", "", 0 },
+        { { "remove-empty" }, "a\n\n \t\n\r\nb", "a\n\r\nb", "", 0 },
+        { { "bullet" }, "a\n  " + bullet + " x\n\n", bullet + " a\n  " + bullet + " x\n\n", "", 0 },
+        { { "fix-whitespace" }, "\n\na\t\tb\xC2\xA0\n\n\n\n c \n", "a b\n\n c", "", 0 },
+        { { "number", "--style", "decimal-period" }, "a\n\n  b\n", "1. a\n\n3. b\n", "", 0 },
+        { { "number", "--style", "zero-padded-period" }, "a\nb", "01. a\n02. b", "", 0 },
+        { { "number", "--style", "decimal-parenthesis" }, "a\r\n", "1) a\r\n", "", 0 },
+        { { "join", "--separator", ", " }, "a\n\nb\n", "a, b", "", 0 },
+        { { "join", "--separator", "" }, "a\nb", "ab", "", 0 },
+        { { "join", "--separator", "\t" }, "a\nb", "a\tb", "", 0 },
+        { { "split", "--delimiter", "," }, "a, b,,c", "a\nb\n\nc", "", 0 },
+        { { "split", "--delimiter", " " }, "a b", "a\nb", "", 0 },
+        { { "split", "--delimiter", ", " }, "a, b,c", "a\nb,c", "", 0 },
+        { { "matching", "--pattern", "^\\d+" }, "12 a\nb 3\n4\n", "12 a\n4", "", 0 },
+        { { "matching", "--pattern", "[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}" }, "none here\n", "",
+            "", 0 },
+        { { "containing", "--query", " hello " }, "Hello\nworld\nsay HELLO\n", "Hello\nsay HELLO", "", 0 },
+        { { "containing", "--query", "zzz" }, "a\n", "", "", 0 },
+        { { "replace", "--find", "A", "--with", "x" }, "aAa\n", "xxx\n", "", 0 },
+        { { "replace", "--find", "A", "--with", "x", "--match-case" }, "aAa\n", "axa\n", "", 0 },
+        { { "replace", "--find", " ", "--with", "" }, "a b c", "abc", "", 0 },
+    });
+}
+
+TEST(LineToolCli, RefusalsGiveTheInputBackWithTheirMessage)
+{
+    std::string const blank = " \n\xE3\x80\x80\r\n"; // U+3000 is a space separator
+    expectRuns({
+        { { "split", "--delimiter", "" }, "a,b", "a,b", "Enter a delimiter.\n", 1 },
+        { { "matching", "--pattern", " \n" }, "a", "a", "Enter a regex pattern.\n", 1 },
+        { { "matching", "--pattern", "[" }, "a", "a", "Invalid regular expression.\n", 1 },
+        { { "containing", "--query", "  " }, "a", "a", "Enter text to match.\n", 1 },
+        // Blank text is no text, as on the clipboard.
+        { { "sort" }, blank, blank, "Clipboard does not contain text.\n", 1 },
+        { { "join", "--separator", "," }, "", "", "Clipboard does not contain text.\n", 1 },
+        // The entry is checked before the text is read...
+        { { "matching", "--pattern", "[" }, blank, blank, "Invalid regular expression.\n", 1 },
+        { { "split", "--delimiter", "" }, "", "", "Enter a delimiter.\n", 1 },
+        // ...except for the two commands that look at the text before they ask.
+        { { "containing", "--query", "" }, blank, blank, "Clipboard does not contain text.\n", 1 },
+        { { "replace", "--find", "", "--with", "x" }, "", "", "Clipboard does not contain text.\n", 1 },
+    });
+}
+
+TEST(LineToolCli, EmptyFindEndsSilently)
+{
+    expectRuns({ { { "replace", "--find", "", "--with", "x" }, "abc\n", "abc\n", "", 0 } });
+}
+
+TEST(LineToolCli, RunawayPatternIsStopped)
+{
+    std::string const input = "aa\n" + std::string(40, 'a') + "b\n";
+    expectRuns({
+        { { "matching", "--pattern", "(a+)+$" }, input, input, "Regular expression took too long to match.\n",
+            1 },
+    });
+}
+
+TEST(LineToolCli, InvalidUtf8IsGivenBackByteForByte)
+{
+    std::string const input = "b\na\xFF\xFE\n";
+    for (std::vector<std::string> arguments : { std::vector<std::string> { "sort" }, { "fix-whitespace" },
+             { "containing", "--query", "a" }, { "replace", "--find", "a", "--with", "b" } }) {
+        ProcessRun run = runFilter(arguments, input);
+        EXPECT_EQ(run.output, input) << arguments[0];
+        EXPECT_EQ(run.exitCode, 1) << arguments[0];
+        EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1) << arguments[0];
+        EXPECT_NE(run.error.find("UTF-8"), std::string::npos) << arguments[0];
+    }
+}
+
+TEST(LineToolCli, MissingOrUnknownOptionsAreUsageErrors)
+{
+    for (std::vector<std::string> arguments :
+        { std::vector<std::string> { "number" }, { "number", "--style", "roman" }, { "join" }, { "split" },
+            { "matching" }, { "containing" }, { "replace", "--find", "a" } }) {
+        ProcessRun run = runFilter(arguments, "a\n");
+        EXPECT_EQ(run.exitCode, 2) << arguments.size() << " " << arguments[0];
+        EXPECT_EQ(run.output, "") << arguments[0];
+    }
+}
