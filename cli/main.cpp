@@ -3,6 +3,7 @@
 // standard output, with the protected terms and protections of the application's settings.
 #include "cli/CliContext.h"
 #include "cli/FilterRunner.h"
+#include "cli/LineToolCli.h"
 #include "cli/TransformCli.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     cli::configureFilterApp(app);
     cli::FilterAction chosen;
     cli::addTransformCommands(app, chosen, context);
+    cli::addLineToolCommands(app, chosen);
 
     if (auto status = cli::parseFilterArguments(app, argc, argv))
         return *status;
