@@ -4,6 +4,7 @@
 #include "cli/CliContext.h"
 #include "cli/FilterRunner.h"
 #include "cli/LineToolCli.h"
+#include "cli/RichTextCli.h"
 #include "cli/TransformCli.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     cli::configureFilterApp(app);
     cli::FilterAction chosen;
     cli::addTransformCommands(app, chosen, context);
+    cli::addRichTextCommands(app, chosen);
     cli::addLineToolCommands(app, chosen);
 
     if (auto status = cli::parseFilterArguments(app, argc, argv))

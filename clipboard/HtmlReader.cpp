@@ -5,6 +5,7 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
 #include <array>
@@ -298,6 +299,10 @@ std::string layOut(xmlDoc const& document)
     return layout.output();
 }
 
+// Some encoding errors bypass the parser's own switches and go to the generic handler, which
+// would otherwise print on standard error.
+void ignoreMessage(void*, char const*, ...) { }
+
 struct DocumentFreer {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
@@ -309,6 +314,7 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
     if (html.size() > htmlMaximumInputBytes)
         return std::nullopt;
     constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
     char const* encodingName = encoding == HtmlEncoding::utf8 ? "UTF-8" : nullptr;
     std::unique_ptr<xmlDoc, DocumentFreer> document(
         htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, encodingName, options));

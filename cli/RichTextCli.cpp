@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "cli/RichTextCli.h"
+
+#include "clipboard/ClipboardManager.h"
+#include "engine/Utf8.h"
+#include "platform/memory/MemoryPasteboard.h"
+
+#include "cli/Cli11.h"
+
+namespace wordloom::cli {
+
+namespace {
+
+// The document goes through the same reading rules as on the clipboard, so the filter and
+// the menu command can never disagree.
+FilterResult clipboardText(std::string const& document, std::string_view type,
+    std::optional<std::u16string> (*read)(ClipboardManager&), char const* noTextMessage)
+{
+    MemoryPasteboard pasteboard;
+    pasteboard.addData(type, document);
+    ClipboardManager manager(pasteboard);
+    auto text = read(manager);
+    if (!text)
+        return { document, std::string("wordloom-text: ") + noTextMessage + "\n", exitInvalidInput };
+    return { utf8FromUtf16(ClipboardManager::normalizeLineBreaks(*text)), {}, 0 };
+}
+
+} // namespace
+
+// As HTML to Plain Text: the rendered text unless it is blank.
+FilterResult htmlToText(std::string const& document)
+{
+    return clipboardText(
+        document, PasteboardType::html, [](ClipboardManager& manager) { return manager.readHTMLText(); },
+        "Input does not contain HTML.");
+}
+
+// As Clear Formatting of a clipboard holding this RTF: lenient, so blank text is kept.
+FilterResult rtfToText(std::string const& document)
+{
+    return clipboardText(
+        document, PasteboardType::rtf, [](ClipboardManager& manager) { return manager.readText(false); },
+        "Input does not contain RTF.");
+}
+
+void addRichTextCommands(CLI::App& app, FilterAction& chosen)
+{
+    app.add_subcommand("html-to-text", "Plain text of the HTML document, as HTML to Plain Text makes it")
+        ->callback([&chosen] { chosen = htmlToText; });
+    app.add_subcommand("rtf-to-text", "Plain text of the RTF document, as Clear Formatting makes it")
+        ->callback([&chosen] { chosen = rtfToText; });
+}
+
+} // namespace wordloom::cli
