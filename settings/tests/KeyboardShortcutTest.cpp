@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: MIT
+#include "settings/KeyboardShortcut.h"
+#include "settings/KeySymbols.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <set>
+
+namespace wordloom {
+namespace {
+
+constexpr std::uint32_t controlOptionCommand = 0x1900;
+constexpr std::uint32_t shiftCommand = 0x300;
+
+TEST(KeyboardShortcutChordTest, DisplayStringsShowModifiersInFixedOrderThenTheKey)
+{
+    struct Case {
+        KeyboardShortcutChord chord;
+        std::u16string_view shown;
+    };
+    for (auto const& c : {
+             Case { { 17, controlOptionCommand }, u"⌃⌥⌘T" },
+             Case { { 17, shiftCommand }, u"⇧⌘T" },
+             Case { { 19, shiftCommand }, u"⇧⌘2" },
+             Case { { 9, 0xB00 }, u"⌥⇧⌘V" },
+             Case { { 49, 0x100 }, u"⌘Space" },
+             Case { { 17, 0x1B00 }, u"⌃⌥⇧⌘T" },
+             Case { { 17, controlOptionCommand | 0x400 }, u"⌃⌥⌘T" }, // caps lock is not shown
+             Case { { 0, 0 }, u"A" },
+             Case { { 71, 0x1000 }, u"⌃Key71" },
+         })
+        EXPECT_EQ(c.chord.displayString(), c.shown);
+}
+
+TEST(KeyboardShortcutChordTest, EqualityTakesEveryModifierBitIntoAccount)
+{
+    EXPECT_NE(
+        (KeyboardShortcutChord { 17, controlOptionCommand }), (KeyboardShortcutChord { 17, shiftCommand }));
+    EXPECT_NE((KeyboardShortcutChord { 17, controlOptionCommand }),
+        (KeyboardShortcutChord { 17, controlOptionCommand | 0x400 }));
+    EXPECT_EQ((KeyboardShortcutChord { 17, shiftCommand }), (KeyboardShortcutChord { 17, shiftCommand }));
+}
+
+TEST(KeyboardShortcutChordTest, KeyNamesComeFromTheCharacterTableTheSpecialTableOrTheCode)
+{
+    struct Case {
+        std::uint32_t keyCode;
+        std::u16string_view name;
+    };
+    for (auto const& c : {
+             Case { 0, u"A" },
+             Case { 17, u"T" },
+             Case { 46, u"M" },
+             Case { 29, u"0" },
+             Case { 50, u"`" },
+             Case { 42, u"\\" },
+             Case { 39, u"'" },
+             Case { 47, u"." },
+             Case { 36, u"↩" },
+             Case { 48, u"⇥" },
+             Case { 51, u"⌫" },
+             Case { 53, u"⎋" },
+             Case { 76, u"⌤" },
+             Case { 115, u"↖" },
+             Case { 116, u"⇞" },
+             Case { 117, u"⌦" },
+             Case { 119, u"↘" },
+             Case { 121, u"⇟" },
+             Case { 123, u"←" },
+             Case { 124, u"→" },
+             Case { 125, u"↓" },
+             Case { 126, u"↑" },
+             Case { 122, u"F1" },
+             Case { 120, u"F2" },
+             Case { 99, u"F3" },
+             Case { 118, u"F4" },
+             Case { 96, u"F5" },
+             Case { 111, u"F12" },
+             Case { 10, u"Key10" },
+             Case { 71, u"Key71" },
+             Case { 105, u"Key105" },
+             Case { 82, u"Key82" },
+             Case { 4294967295u, u"Key4294967295" },
+         })
+        EXPECT_EQ(keyName(c.keyCode), c.name) << c.keyCode;
+}
+
+TEST(KeyboardShortcutChordTest, KeyCharactersExistForTheFortySevenCharacterKeysOnly)
+{
+    EXPECT_EQ(keyCharacter(9), u"v");
+    EXPECT_EQ(keyCharacter(17), u"t");
+    EXPECT_EQ(keyCharacter(27), u"-");
+    EXPECT_FALSE(keyCharacter(122).has_value());
+    EXPECT_FALSE(keyCharacter(49).has_value());
+    EXPECT_FALSE(keyCharacter(82).has_value());
+
+    std::set<std::u16string> characters;
+    for (std::uint32_t code = 0; code < 128; ++code) {
+        if (auto character = keyCharacter(code))
+            characters.insert(*character);
+    }
+    EXPECT_EQ(characters.size(), 47u);
+}
+
+TEST(KeyboardShortcutChordTest, StoredFormIsCompactWithKeyCodeFirst)
+{
+    EXPECT_EQ((KeyboardShortcutChord { 17, 6400 }).jsonEncoded(), R"({"keyCode":17,"carbonModifiers":6400})");
+    EXPECT_EQ((KeyboardShortcutChord { 4294967295u, 0 }).jsonEncoded(),
+        R"({"keyCode":4294967295,"carbonModifiers":0})");
+}
+
+RC_GTEST_PROP(
+    KeyboardShortcutChordTest, EveryChordSurvivesItsStoredForm, (std::uint32_t keyCode, std::uint32_t mask))
+{
+    KeyboardShortcutChord chord { keyCode, mask };
+    RC_ASSERT(KeyboardShortcutChord::fromJson(chord.jsonEncoded()) == chord);
+}
+
+TEST(KeyboardShortcutChordTest, ReadingTheStoredFormIsStrict)
+{
+    struct Case {
+        std::string_view json;
+        std::optional<KeyboardShortcutChord> chord;
+    };
+    for (auto const& c : {
+             Case { R"({"carbonModifiers":768,"keyCode":19})", KeyboardShortcutChord { 19, 768 } },
+             Case { R"({"keyCode":17,"carbonModifiers":6400,"note":"extra"})",
+                 KeyboardShortcutChord { 17, 6400 } },
+             Case { R"( {"keyCode":0,"carbonModifiers":4294967295} )",
+                 KeyboardShortcutChord { 0, 4294967295u } },
+             Case { R"({"keyCode":17})", std::nullopt },
+             Case { R"({"carbonModifiers":6400})", std::nullopt },
+             Case { R"({"keyCode":-1,"carbonModifiers":6400})", std::nullopt },
+             Case { R"({"keyCode":17,"carbonModifiers":4294967296})", std::nullopt },
+             Case { R"({"keyCode":17,"carbonModifiers":-4294967296})", std::nullopt },
+             Case { R"({"keyCode":18446744073709551617,"carbonModifiers":0})", std::nullopt },
+             Case { R"({"keyCode":17.5,"carbonModifiers":6400})", std::nullopt },
+             Case { R"({"keyCode":"17","carbonModifiers":6400})", std::nullopt },
+             Case { R"({"keyCode":true,"carbonModifiers":6400})", std::nullopt },
+             Case { R"({"keyCode":null,"carbonModifiers":6400})", std::nullopt },
+             Case { R"([17,6400])", std::nullopt },
+             Case { R"({"keyCode":17,"carbonModifiers":6400)", std::nullopt },
+             Case { "", std::nullopt },
+             Case { "\xff", std::nullopt },
+         })
+        EXPECT_EQ(KeyboardShortcutChord::fromJson(c.json), c.chord) << c.json;
+}
+
+TEST(KeyboardShortcutChordTest, EventFlagsMapToCarbonBitsAndOthersAreDropped)
+{
+    EXPECT_EQ(carbonModifiers(EventModifierFlag::command), 0x100u);
+    EXPECT_EQ(carbonModifiers(EventModifierFlag::shift), 0x200u);
+    EXPECT_EQ(carbonModifiers(EventModifierFlag::option), 0x800u);
+    EXPECT_EQ(carbonModifiers(EventModifierFlag::control), 0x1000u);
+    // Caps lock (1 << 16), the function key (1 << 23) and device bits do not count.
+    EXPECT_EQ(carbonModifiers(0x1E0000 | 1u << 16 | 1u << 23 | 0xFF), 0x1B00u);
+    EXPECT_EQ(carbonModifiers(0), 0u);
+}
+
+TEST(KeyboardShortcutChordTest, AKeyPressNeedsCommandControlOrOption)
+{
+    EXPECT_FALSE(chordForKeyPress(17, 0).has_value());
+    EXPECT_FALSE(chordForKeyPress(17, EventModifierFlag::shift | 1u << 16).has_value());
+    EXPECT_EQ(chordForKeyPress(17, EventModifierFlag::shift | EventModifierFlag::command | 1u << 16),
+        (KeyboardShortcutChord { 17, shiftCommand }));
+    EXPECT_EQ(chordForKeyPress(122, EventModifierFlag::option), (KeyboardShortcutChord { 122, 0x800 }));
+    EXPECT_EQ(chordForKeyPress(0, EventModifierFlag::control), (KeyboardShortcutChord { 0, 0x1000 }));
+}
+
+TEST(KeyboardShortcutIDTest, CasesDefaultsAndKeysInDeclarationOrder)
+{
+    struct Case {
+        KeyboardShortcutID id;
+        std::string_view raw;
+        KeyboardShortcutChord chord;
+        std::u16string_view shown;
+        std::string_view key;
+    };
+    Case const cases[] {
+        { KeyboardShortcutID::palette, "palette", { 17, 0x1900 }, u"⌃⌥⌘T", "shortcut.palette" },
+        { KeyboardShortcutID::titleCase, "titleCase", { 17, 0x300 }, u"⇧⌘T", "shortcut.titleCase" },
+        { KeyboardShortcutID::screenCapture, "screenCapture", { 19, 0x300 }, u"⇧⌘2",
+            "shortcut.screenCapture" },
+        { KeyboardShortcutID::pastePlainText, "pastePlainText", { 9, 0xB00 }, u"⌥⇧⌘V",
+            "shortcut.pastePlainText" },
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto const& c = cases[i];
+        EXPECT_EQ(allKeyboardShortcutIDs[i], c.id);
+        EXPECT_EQ(rawValue(c.id), c.raw);
+        EXPECT_EQ(keyboardShortcutIDFromRawValue(c.raw), c.id);
+        EXPECT_EQ(defaultChord(c.id), c.chord);
+        EXPECT_EQ(defaultChord(c.id).displayString(), c.shown);
+        EXPECT_EQ(storageKey(c.id), c.key);
+    }
+    for (std::string_view raw : { "Palette", "titlecase", "TITLECASE", "", "shortcut.palette", "palette " })
+        EXPECT_FALSE(keyboardShortcutIDFromRawValue(raw).has_value()) << raw;
+}
+
+TEST(KeySymbolsTest, KeyCodesAndKeysymsMapBothWays)
+{
+    struct Case {
+        std::uint32_t keyCode;
+        std::uint32_t keysym;
+    };
+    for (auto const& c : {
+             Case { 17, 0x74 }, // t
+             Case { 19, 0x32 }, // 2
+             Case { 9, 0x76 }, // v
+             Case { 50, 0x60 }, // grave
+             Case { 49, 0x20 }, // space
+             Case { 36, 0xff0d }, // Return
+             Case { 51, 0xff08 }, // BackSpace
+             Case { 117, 0xffff }, // Delete
+             Case { 122, 0xffbe }, // F1
+             Case { 111, 0xffc9 }, // F12
+             Case { 123, 0xff51 }, // Left
+             Case { 126, 0xff52 }, // Up
+             Case { 76, 0xff8d }, // KP_Enter
+             Case { 82, 0xffb0 }, // KP_0
+         }) {
+        EXPECT_EQ(keysymForKeyCode(c.keyCode), c.keysym) << c.keyCode;
+        EXPECT_EQ(keyCodeForKeysym(c.keysym), c.keyCode) << c.keysym;
+    }
+    EXPECT_EQ(keyCodeForKeysym(0x54), 17u) << "T with Shift is still the T key";
+    EXPECT_FALSE(keysymForKeyCode(10).has_value());
+    EXPECT_FALSE(keyCodeForKeysym(0xffe1).has_value()) << "Shift_L is no chord key";
+}
+
+TEST(KeySymbolsTest, EveryMappedKeyMapsBackToItself)
+{
+    std::set<std::uint32_t> keysyms;
+    for (std::uint32_t code = 0; code < 128; ++code) {
+        auto keysym = keysymForKeyCode(code);
+        if (!keysym)
+            continue;
+        EXPECT_TRUE(keysyms.insert(*keysym).second) << "two keys share keysym " << *keysym;
+        EXPECT_EQ(keyCodeForKeysym(*keysym), code);
+    }
+    for (std::uint32_t code = 0; code < 128; ++code) {
+        if (keyCharacter(code)) {
+            EXPECT_TRUE(keysymForKeyCode(code).has_value()) << code;
+        }
+    }
+}
+
+TEST(KeySymbolsTest, ModifiersMapCommandToSuperAndOptionToAlt)
+{
+    EXPECT_EQ(xModifiersForCarbonModifiers(0x100), XModifier::mod4);
+    EXPECT_EQ(xModifiersForCarbonModifiers(0x800), XModifier::mod1);
+    EXPECT_EQ(xModifiersForCarbonModifiers(0x1000), XModifier::control);
+    EXPECT_EQ(xModifiersForCarbonModifiers(0x200), XModifier::shift);
+    EXPECT_EQ(
+        xModifiersForCarbonModifiers(0x1900 | 0x400), XModifier::control | XModifier::mod1 | XModifier::mod4);
+    EXPECT_EQ(
+        carbonModifiersForXModifiers(XModifier::shift | XModifier::mod4 | XModifier::lock | XModifier::mod2),
+        0x300u);
+}
+
+} // namespace
+} // namespace wordloom
