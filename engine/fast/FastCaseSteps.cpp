@@ -1,0 +1,467 @@
+// SPDX-License-Identifier: MIT
+#include "engine/fast/FastCaseSteps.h"
+
+#include "engine/CharacterClasses.h"
+#include "engine/ProtectedSpans.h"
+#include "engine/TextTransformer.h"
+#include "engine/TitleCase.h"
+#include "engine/fast/FastPatterns.h"
+#include "engine/fast/FastText.h"
+
+#include <optional>
+#include <vector>
+
+namespace wordloom::fast {
+
+namespace {
+
+bool isSingleAscii(std::u16string_view character)
+{
+    return character.size() == 1 && isAscii(character[0]);
+}
+
+bool isWhitespaceAt(std::u16string_view character)
+{
+    return isAscii(character[0]) ? isAsciiWhitespace(character[0]) : isWhitespace(character);
+}
+
+bool isLetterOnlyAt(std::u16string_view character)
+{
+    return isSingleAscii(character) ? isAsciiLetter(character[0]) : isLetterOnly(character);
+}
+
+bool isNumberAt(std::u16string_view character)
+{
+    return isAscii(character[0]) ? isAsciiDigit(character[0]) : isNumber(character);
+}
+
+// Calls visit(start, end) for every run of non-whitespace characters; returns their count.
+template<typename Visit> std::size_t forEachWord(std::u16string_view text, Visit const& visit)
+{
+    GraphemeCursor cursor(text);
+    std::size_t words = 0;
+    std::size_t wordStart = 0;
+    bool inWord = false;
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t end = cursor.next(offset);
+        bool space = isWhitespaceAt(text.substr(offset, end - offset));
+        if (space && inWord) {
+            visit(wordStart, offset);
+            ++words;
+        }
+        if (!space && !inWord)
+            wordStart = offset;
+        inWord = !space;
+        offset = end;
+    }
+    if (inWord) {
+        visit(wordStart, text.size());
+        ++words;
+    }
+    return words;
+}
+
+std::size_t wordCount(std::u16string_view text)
+{
+    return forEachWord(text, [](std::size_t, std::size_t) {});
+}
+
+bool isSmallAsciiWord(std::u16string_view core)
+{
+    if (core.size() > 4)
+        return false;
+    char16_t lowered[4];
+    for (std::size_t i = 0; i < core.size(); ++i)
+        lowered[i] = asciiLower(core[i]);
+    return isSmallWord(std::u16string_view(lowered, core.size()));
+}
+
+void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bool edgeWord)
+{
+    std::size_t first = 0;
+    while (first < word.size() && !isAsciiLetter(word[first]))
+        ++first;
+    if (first == word.size()) {
+        out.append(word);
+        return;
+    }
+    std::size_t last = word.size();
+    while (!isAsciiLetter(word[last - 1]))
+        --last;
+    std::u16string_view core = word.substr(first, last - first);
+    out.append(word.substr(0, first));
+    if (!edgeWord && isSmallAsciiWord(core)) {
+        appendLowercased(out, core);
+    } else {
+        out.push_back(asciiUpper(core[0]));
+        appendLowercased(out, core.substr(1));
+    }
+    out.append(word.substr(last));
+}
+
+void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view word, bool edgeWord)
+{
+    std::vector<std::size_t> boundaries { 0 };
+    GraphemeCursor cursor(word);
+    for (std::size_t offset = 0; offset < word.size(); offset = boundaries.back())
+        boundaries.push_back(cursor.next(offset));
+    std::size_t count = boundaries.size() - 1;
+    auto letterOnlyAt = [&](std::size_t i) {
+        return isLetterOnlyAt(word.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
+    };
+    std::size_t first = 0;
+    while (first < count && !letterOnlyAt(first))
+        ++first;
+    std::size_t last = count;
+    if (first == count)
+        first = 0;
+    else
+        while (!letterOnlyAt(last - 1))
+            --last;
+    std::size_t coreStart = boundaries[first];
+    std::size_t coreEnd = boundaries[last];
+    std::u16string_view core = word.substr(coreStart, coreEnd - coreStart);
+    out.append(word.substr(0, coreStart));
+    std::u16string loweredCore;
+    appendLowercased(loweredCore, core);
+    if (!edgeWord && isSmallWord(loweredCore))
+        out.append(loweredCore);
+    else
+        appendCapitalizedWord(out, core);
+    out.append(word.substr(coreEnd));
+}
+
+void appendTitleCasedWord(
+    std::u16string& out, std::u16string_view word, std::size_t lineIndex, std::size_t total)
+{
+    if (word.find(placeholderStart) != std::u16string_view::npos) {
+        out.append(word);
+        return;
+    }
+    bool edgeWord = lineIndex == 0 || lineIndex + 1 == total;
+    if (isAsciiOnly(word))
+        appendTitleCasedAsciiWord(out, word, edgeWord);
+    else
+        appendTitleCasedOtherWord(out, word, edgeWord);
+}
+
+std::size_t appendTitleCasedSegment(
+    std::u16string& out, std::u16string_view segment, std::size_t firstIndex, std::size_t total)
+{
+    std::size_t cursor = 0;
+    std::size_t index = firstIndex;
+    std::size_t words = forEachWord(segment, [&](std::size_t start, std::size_t end) {
+        out.append(segment.substr(cursor, start - cursor));
+        appendTitleCasedWord(out, segment.substr(start, end - start), index++, total);
+        cursor = end;
+    });
+    out.append(segment.substr(cursor));
+    return words;
+}
+
+void appendTitleCasedLine(std::u16string& out, std::u16string_view line, TermMatcher const& terms)
+{
+    std::size_t total = wordCount(line);
+    if (total == 0) {
+        out.append(line);
+        return;
+    }
+    std::size_t index = 0;
+    terms.segment(line, [&](TermMatcher::Piece const& piece) {
+        if (piece.isProtected) {
+            out.append(piece.term);
+            index += wordCount(piece.term);
+            return;
+        }
+        index
+            += appendTitleCasedSegment(out, line.substr(piece.start, piece.end - piece.start), index, total);
+    });
+}
+
+bool allLettersUppercase(std::u16string_view word)
+{
+    if (isAsciiOnly(word)) {
+        for (char16_t unit : word) {
+            if (isAsciiLetter(unit) && !(unit >= u'A' && unit <= u'Z'))
+                return false;
+        }
+        return true;
+    }
+    bool anyLetter = false;
+    GraphemeCursor cursor(word);
+    for (std::size_t offset = 0; offset < word.size();) {
+        std::size_t end = cursor.next(offset);
+        std::u16string_view character = word.substr(offset, end - offset);
+        offset = end;
+        if (!isLetter(character))
+            continue;
+        if (!isUppercaseCharacter(character))
+            return false;
+        anyLetter = true;
+    }
+    return anyLetter;
+}
+
+bool isSentenceEnd(std::u16string_view character)
+{
+    return character.size() == 1
+        && (character[0] == u'.' || character[0] == u'!' || character[0] == u'?'
+            || character[0] == u'\u2026');
+}
+
+bool containsSentenceEnd(std::u16string_view gap)
+{
+    GraphemeCursor cursor(gap);
+    for (std::size_t offset = 0; offset < gap.size();) {
+        std::size_t end = cursor.next(offset);
+        std::u16string_view character = gap.substr(offset, end - offset);
+        if (isSentenceEnd(character) || character == u"\n")
+            return true;
+        offset = end;
+    }
+    return false;
+}
+
+bool isBullet(std::u16string_view character)
+{
+    return character.size() == 1
+        && (character[0] == u'\u2022' || character[0] == u'-' || character[0] == u'*'
+            || character[0] == u'\u2013' || character[0] == u'\u2014');
+}
+
+// Where a list marker that begins at offset ends, if one does.
+std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
+{
+    auto characterAt = [&](std::size_t at) { return text.substr(at, cursor.next(at) - at); };
+    auto endsMarker
+        = [&](std::size_t after) { return after == text.size() || isWhitespaceAt(characterAt(after)); };
+    std::u16string_view first = characterAt(offset);
+    if (isBullet(first)) {
+        std::size_t after = offset + first.size();
+        return endsMarker(after) ? std::optional(after) : std::nullopt;
+    }
+    std::size_t end = offset;
+    while (end < text.size() && isNumberAt(characterAt(end)))
+        end = cursor.next(end);
+    if (end == offset || end == text.size())
+        return std::nullopt;
+    std::u16string_view punctuation = characterAt(end);
+    if (punctuation != u"." && punctuation != u")")
+        return std::nullopt;
+    std::size_t after = end + punctuation.size();
+    return endsMarker(after) ? std::optional(after) : std::nullopt;
+}
+
+bool isLetterAt(std::u16string_view character)
+{
+    return isAscii(character[0]) ? isAsciiLetter(character[0]) : isLetter(character);
+}
+
+} // namespace
+
+void appendCapitalizedWords(std::u16string& out, std::u16string_view segment)
+{
+    GraphemeCursor cursor(segment);
+    std::size_t wordStart = 0;
+    bool betweenWords = true;
+    for (std::size_t offset = 0; offset < segment.size();) {
+        std::size_t end = cursor.next(offset);
+        std::u16string_view character = segment.substr(offset, end - offset);
+        if (isLetterOnlyAt(character)) {
+            if (betweenWords)
+                wordStart = offset;
+            betweenWords = false;
+        } else {
+            if (!betweenWords)
+                appendCapitalizedWord(out, segment.substr(wordStart, offset - wordStart));
+            out.append(character);
+            betweenWords = true;
+        }
+        offset = end;
+    }
+    if (!betweenWords)
+        appendCapitalizedWord(out, segment.substr(wordStart));
+}
+
+void appendTitleCased(std::u16string& out, std::u16string_view text, TermMatcher const& terms)
+{
+    if (text.empty())
+        return;
+    std::size_t lineStart = 0;
+    for (std::size_t offset = text.find(u'\n'); offset != std::u16string_view::npos;
+         offset = text.find(u'\n', offset + 1)) {
+        if (offset > 0 && text[offset - 1] == u'\r')
+            continue;
+        appendTitleCasedLine(out, text.substr(lineStart, offset - lineStart), terms);
+        out.push_back(u'\n');
+        lineStart = offset + 1;
+    }
+    appendTitleCasedLine(out, text.substr(lineStart), terms);
+}
+
+bool isAllCapsProse(std::u16string_view text)
+{
+    std::size_t letters = 0;
+    std::size_t capitals = 0;
+    GraphemeCursor cursor(text);
+    for (std::size_t offset = 0; offset < text.size();) {
+        std::size_t end = cursor.next(offset);
+        std::u16string_view character = text.substr(offset, end - offset);
+        offset = end;
+        if (isSingleAscii(character)) {
+            if (isAsciiLetter(character[0])) {
+                ++letters;
+                capitals += character[0] <= u'Z' ? 1 : 0;
+            }
+            continue;
+        }
+        if (!isLetter(character))
+            continue;
+        ++letters;
+        if (isUppercaseCharacter(character))
+            ++capitals;
+    }
+    if (letters < 4)
+        return false;
+    return static_cast<double>(capitals) / static_cast<double>(letters) >= 0.85;
+}
+
+std::u16string capitalizeShoutedWords(std::u16string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t cursor = 0;
+    GraphemeCursor graphemes(text);
+    // Replacing a word never touches the character after it (the next word starts later), so
+    // judging every match on the original text equals judging it after the later ones changed.
+    forEachLetterWord(text, [&](Match match) {
+        if (!graphemes.isBoundary(match.start) || !graphemes.isBoundary(match.end))
+            return;
+        std::u16string_view word = text.substr(match.start, match.end - match.start);
+        if (containsPrivateUse(word) || !allLettersUppercase(word))
+            return;
+        result.append(text.substr(cursor, match.start - cursor));
+        std::u16string lowered;
+        appendLowercased(lowered, word);
+        appendCapitalizedWord(result, lowered);
+        cursor = match.end;
+    });
+    result.append(text.substr(cursor));
+    return result;
+}
+
+std::u16string lowercaseMinorWords(std::u16string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t cursor = 0;
+    bool sentenceStart = true;
+    GraphemeCursor graphemes(text);
+    forEachLetterWord(text, [&](Match match) {
+        if (!graphemes.isBoundary(match.start) || !graphemes.isBoundary(match.end))
+            return;
+        if (cursor < match.start) {
+            std::u16string_view gap = text.substr(cursor, match.start - cursor);
+            result.append(gap);
+            if (containsSentenceEnd(gap))
+                sentenceStart = true;
+        }
+        std::u16string_view word = text.substr(match.start, match.end - match.start);
+        bool asciiWord = isAsciiOnly(word);
+        if (sentenceStart || containsPrivateUse(word) || (asciiWord && !isSmallAsciiWord(word))) {
+            result.append(word);
+        } else {
+            std::u16string lowered;
+            appendLowercased(lowered, word);
+            result.append(isSmallWord(lowered) ? std::u16string_view(lowered) : word);
+        }
+        sentenceStart = false;
+        cursor = match.end;
+    });
+    result.append(text.substr(cursor));
+    return result;
+}
+
+std::u16string lowercaseShoutedWords(std::u16string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t cursor = 0;
+    GraphemeCursor graphemes(text);
+    forEachShoutedWord(text, [&](Match match) {
+        if (!graphemes.isBoundary(match.start) || !graphemes.isBoundary(match.end))
+            return;
+        std::u16string_view word = text.substr(match.start, match.end - match.start);
+        if (containsPrivateUse(word))
+            return;
+        if (match.start > 0
+            && (text[match.start - 1] == placeholderStart || text[match.start - 1] == placeholderEnd))
+            return;
+        result.append(text.substr(cursor, match.start - cursor));
+        appendLowercased(result, word);
+        cursor = match.end;
+    });
+    result.append(text.substr(cursor));
+    return result;
+}
+
+std::u16string sentenceCased(std::u16string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    GraphemeCursor cursor(text);
+    bool sentenceStart = true;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        std::size_t end = cursor.next(offset);
+        std::u16string_view character = text.substr(offset, end - offset);
+        if (character == u"\n") {
+            sentenceStart = true;
+            result.append(character);
+            offset = end;
+            continue;
+        }
+        if (sentenceStart) {
+            if (std::optional<std::size_t> markerEnd = listMarkerEnd(text, cursor, offset)) {
+                result.append(text.substr(offset, *markerEnd - offset));
+                offset = *markerEnd;
+                while (offset < text.size()) {
+                    end = cursor.next(offset);
+                    if (!isWhitespaceAt(text.substr(offset, end - offset)))
+                        break;
+                    result.append(text.substr(offset, end - offset));
+                    offset = end;
+                }
+                continue;
+            }
+            if (isLetterAt(character)) {
+                appendUppercased(result, character);
+                offset = end;
+                while (offset < text.size()) {
+                    end = cursor.next(offset);
+                    character = text.substr(offset, end - offset);
+                    if (isLetterAt(character))
+                        appendLowercased(result, character);
+                    else if (character == u"'")
+                        result.append(character);
+                    else
+                        break;
+                    offset = end;
+                }
+                sentenceStart = false;
+                continue;
+            }
+        } else if (isLetterAt(character)) {
+            result.append(character);
+            offset = end;
+            continue;
+        }
+        result.append(character);
+        if (isSentenceEnd(character))
+            sentenceStart = true;
+        offset = end;
+    }
+    return result;
+}
+
+} // namespace wordloom::fast

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: MIT
+#include "engine/fast/FastPatterns.h"
+
+#include "engine/fast/FastText.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+#include <unicode/utf16.h>
+
+#include <array>
+#include <memory>
+
+namespace wordloom::fast {
+
+namespace {
+
+enum ClassFlag : uint16_t {
+    regexWord = 1 << 0, // ICU's word set behind \b
+    regexTransparent = 1 << 1, // Grapheme_Extend or Cf: \b looks through it
+    regexSpace = 1 << 2, // \s
+    letter = 1 << 3, // \p{L}
+    uppercaseLetter = 1 << 4, // \p{Lu}
+    tagBody = 1 << 5, // [\p{L}\p{N}_]
+    emailLocal = 1 << 6, // [A-Z0-9._%+\-] closed over case
+    emailDomain = 1 << 7, // [A-Z0-9.\-] closed over case
+    emailLetter = 1 << 8, // [A-Z] closed over case
+};
+
+// The sets as ICU's regular-expression compiler builds them.
+struct PatternSets {
+    icu::UnicodeSet word;
+    icu::UnicodeSet space;
+    icu::UnicodeSet local;
+    icu::UnicodeSet domain;
+    icu::UnicodeSet letters;
+    std::array<uint16_t, 0x10000> bmp {};
+
+    PatternSets()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        word.applyPattern(u"[\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\u200c\\u200d]", status);
+        space.applyPattern(u"[\\p{WhiteSpace}]", status);
+        local.applyPattern(u"[A-Z0-9._%+\\-]", status);
+        domain.applyPattern(u"[A-Z0-9.\\-]", status);
+        letters.applyPattern(u"[A-Z]", status);
+        for (icu::UnicodeSet* set : { &local, &domain, &letters }) {
+            set->closeOver(USET_CASE_INSENSITIVE);
+            set->removeAllStrings();
+        }
+        for (UChar32 c = 0; c < 0x10000; ++c)
+            bmp[static_cast<std::size_t>(c)] = compute(c);
+    }
+
+    uint16_t compute(UChar32 c) const
+    {
+        uint16_t flags = 0;
+        int8_t type = u_charType(c);
+        uint32_t mask = U_MASK(type);
+        if (word.contains(c))
+            flags |= regexWord;
+        if (u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) || type == U_FORMAT_CHAR)
+            flags |= regexTransparent;
+        if (space.contains(c))
+            flags |= regexSpace;
+        if (mask & U_GC_L_MASK)
+            flags |= letter | tagBody;
+        if (type == U_UPPERCASE_LETTER)
+            flags |= uppercaseLetter;
+        if ((mask & U_GC_N_MASK) || c == u'_')
+            flags |= tagBody;
+        if (local.contains(c))
+            flags |= emailLocal;
+        if (domain.contains(c))
+            flags |= emailDomain;
+        if (letters.contains(c))
+            flags |= emailLetter;
+        return flags;
+    }
+};
+
+PatternSets const& sets()
+{
+    static PatternSets const instance;
+    return instance;
+}
+
+uint16_t flagsOf(UChar32 c)
+{
+    if (c < 0x10000)
+        return sets().bmp[static_cast<std::size_t>(c)];
+    return sets().compute(c);
+}
+
+bool unitHas(char16_t unit, uint16_t flag)
+{
+    return (sets().bmp[unit] & flag) != 0;
+}
+
+// The scalar starting at offset and where it ends (a lone surrogate is its own scalar).
+UChar32 scalarAt(std::u16string_view text, std::size_t offset, std::size_t& end)
+{
+    UChar32 c = 0;
+    end = offset;
+    U16_NEXT(text.data(), end, text.size(), c);
+    return c;
+}
+
+std::size_t runEnd(std::u16string_view text, std::size_t offset, uint16_t flag)
+{
+    while (offset < text.size()) {
+        std::size_t next = 0;
+        if (!(flagsOf(scalarAt(text, offset, next)) & flag))
+            break;
+        offset = next;
+    }
+    return offset;
+}
+
+// [^\s]*: whitespace is all in the BMP, so code units decide.
+std::size_t nonSpaceRunEnd(std::u16string_view text, std::size_t offset)
+{
+    while (offset < text.size() && !unitHas(text[offset], regexSpace))
+        ++offset;
+    return offset;
+}
+
+bool isUrlStop(char16_t unit)
+{
+    return unit == u'<' || unit == u'>' || unit == u'\'' || unit == u'"' || unitHas(unit, regexSpace);
+}
+
+bool unitIs(std::u16string_view text, std::size_t offset, char16_t lower)
+{
+    return offset < text.size() && asciiLower(text[offset]) == lower && isAscii(text[offset]);
+}
+
+bool literalAt(std::u16string_view text, std::size_t offset, std::u16string_view literal)
+{
+    return text.size() >= offset + literal.size() && text.substr(offset, literal.size()) == literal;
+}
+
+// After "http://", "https://" or "www." in any case ('ſ' folds to 's'), if one starts here.
+std::size_t urlPrefixEnd(std::u16string_view text, std::size_t offset)
+{
+    if (unitIs(text, offset, u'h')) {
+        if (!unitIs(text, offset + 1, u't') || !unitIs(text, offset + 2, u't')
+            || !unitIs(text, offset + 3, u'p'))
+            return 0;
+        std::size_t after = offset + 4;
+        if (after < text.size() && (unitIs(text, after, u's') || text[after] == u'\u017F')
+            && literalAt(text, after + 1, u"://"))
+            return after + 4;
+        return literalAt(text, after, u"://") ? after + 3 : 0;
+    }
+    if (unitIs(text, offset, u'w') && unitIs(text, offset + 1, u'w') && unitIs(text, offset + 2, u'w')
+        && literalAt(text, offset + 3, u"."))
+        return offset + 4;
+    return 0;
+}
+
+std::size_t pathNameEnd(std::u16string_view text, std::size_t afterSlash)
+{
+    static constexpr std::u16string_view names[] = { u"Users", u"home", u"var", u"tmp", u"private",
+        u"Applications", u"Library", u"System", u"Volumes" };
+    for (std::u16string_view name : names) {
+        if (literalAt(text, afterSlash, name))
+            return afterSlash + name.size();
+    }
+    return 0;
+}
+
+// The end of a path match starting at offset, or 0.
+std::size_t filePathEnd(std::u16string_view text, std::size_t offset)
+{
+    char16_t unit = text[offset];
+    auto optionalTail = [&](std::size_t after) {
+        return literalAt(text, after, u"/") ? nonSpaceRunEnd(text, after + 1) : after;
+    };
+    if (unit == u'/') {
+        std::size_t nameEnd = pathNameEnd(text, offset + 1);
+        return nameEnd ? optionalTail(nameEnd) : 0;
+    }
+    if (unit == u'~')
+        return optionalTail(offset + 1);
+    if (isAsciiLetter(unit) && literalAt(text, offset + 1, u":\\"))
+        return nonSpaceRunEnd(text, offset + 3);
+    return 0;
+}
+
+// A run of `flag` scalars that can end a \b...\b match: visit the first start inside it
+// that ICU's search would take.
+void visitRunMatch(std::u16string_view text, std::size_t runStart, std::size_t end,
+    std::size_t minimumScalars, MatchVisitor const& visit)
+{
+    if (!isRegexWordBoundary(text, end))
+        return;
+    std::size_t start = runStart;
+    while (start < end) {
+        std::size_t scalars = 0;
+        for (std::size_t i = start; i < end && scalars < minimumScalars; ++scalars) {
+            U16_FWD_1(text.data(), i, end);
+        }
+        if (scalars < minimumScalars)
+            return;
+        if (isRegexWordBoundary(text, start)) {
+            visit({ start, end });
+            return;
+        }
+        U16_FWD_1(text.data(), start, end);
+    }
+}
+
+void forEachRunMatch(
+    std::u16string_view text, uint16_t flag, std::size_t minimumScalars, MatchVisitor const& visit)
+{
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        char16_t unit = text[offset];
+        if (isAscii(unit) && !isAsciiLetter(unit)) {
+            ++offset;
+            continue;
+        }
+        std::size_t next = 0;
+        if (!(flagsOf(scalarAt(text, offset, next)) & flag)) {
+            offset = next;
+            continue;
+        }
+        std::size_t end = runEnd(text, offset, flag);
+        visitRunMatch(text, offset, end, minimumScalars, visit);
+        offset = end;
+    }
+}
+
+} // namespace
+
+bool isRegexWordBoundary(std::u16string_view text, std::size_t offset)
+{
+    std::size_t size = text.size();
+    bool atWord = false;
+    if (offset < size) {
+        UChar32 c = 0;
+        U16_GET(text.data(), 0, offset, size, c);
+        uint16_t flags = flagsOf(c);
+        if (flags & regexTransparent)
+            return false;
+        atWord = flags & regexWord;
+    }
+    bool beforeWord = false;
+    std::size_t cursor = offset;
+    while (cursor > 0) {
+        UChar32 previous = 0;
+        U16_PREV(text.data(), 0, cursor, previous);
+        uint16_t flags = flagsOf(previous);
+        if (!(flags & regexTransparent)) {
+            beforeWord = flags & regexWord;
+            break;
+        }
+    }
+    return atWord != beforeWord;
+}
+
+std::vector<Match> findUrls(std::u16string_view text)
+{
+    std::vector<Match> matches;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        char16_t unit = asciiLower(text[offset]);
+        if (unit != u'h' && unit != u'w') {
+            ++offset;
+            continue;
+        }
+        std::size_t prefixEnd = urlPrefixEnd(text, offset);
+        if (prefixEnd && isRegexWordBoundary(text, offset)) {
+            std::size_t end = prefixEnd;
+            while (end < text.size() && !isUrlStop(text[end]))
+                ++end;
+            if (end > prefixEnd) {
+                matches.push_back({ offset, end });
+                offset = end;
+                continue;
+            }
+        }
+        ++offset;
+    }
+    return matches;
+}
+
+std::vector<Match> findEmails(std::u16string_view text)
+{
+    std::vector<Match> matches;
+    std::size_t searchStart = 0;
+    for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos; at = text.find(u'@', at + 1)) {
+        if (at < searchStart)
+            continue;
+        std::size_t start = at;
+        while (start > searchStart && unitHas(text[start - 1], emailLocal))
+            --start;
+        if (start == at)
+            continue;
+        std::size_t domainEnd = at + 1;
+        while (domainEnd < text.size() && unitHas(text[domainEnd], emailDomain))
+            ++domainEnd;
+        // The domain run gives back characters until a dot followed by two letters remains;
+        // letters are domain characters, so they can only lie inside the run.
+        std::size_t dot = domainEnd;
+        bool found = false;
+        while (!found && dot > at + 2) {
+            --dot;
+            found = text[dot] == u'.' && dot + 2 < text.size() && unitHas(text[dot + 1], emailLetter)
+                && unitHas(text[dot + 2], emailLetter);
+        }
+        if (!found)
+            continue;
+        std::size_t end = dot + 1;
+        while (end < text.size() && unitHas(text[end], emailLetter))
+            ++end;
+        matches.push_back({ start, end });
+        searchStart = end;
+    }
+    return matches;
+}
+
+std::vector<Match> findFilePaths(std::u16string_view text)
+{
+    std::vector<Match> matches;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        char16_t unit = text[offset];
+        std::size_t end = 0;
+        if (unit == u'/' || unit == u'~' || isAsciiLetter(unit))
+            end = filePathEnd(text, offset);
+        if (end) {
+            matches.push_back({ offset, end });
+            offset = end;
+        } else {
+            ++offset;
+        }
+    }
+    return matches;
+}
+
+std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
+{
+    std::vector<Match> matches;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        char16_t unit = text[offset];
+        if (unit == u'@' || unit == u'#') {
+            std::size_t end = runEnd(text, offset + 1, tagBody);
+            if (end > offset + 1) {
+                matches.push_back({ offset, end });
+                offset = end;
+                continue;
+            }
+        }
+        ++offset;
+    }
+    return matches;
+}
+
+std::vector<Match> findCodeSpans(std::u16string_view text)
+{
+    std::vector<Match> matches;
+    std::size_t open = text.find(u'`');
+    while (open != std::u16string_view::npos) {
+        std::size_t close = text.find(u'`', open + 1);
+        if (close == std::u16string_view::npos)
+            break;
+        if (close == open + 1) {
+            open = close;
+            continue;
+        }
+        matches.push_back({ open, close + 1 });
+        open = text.find(u'`', close + 1);
+    }
+    return matches;
+}
+
+void forEachLetterWord(std::u16string_view text, MatchVisitor const& visit)
+{
+    forEachRunMatch(text, letter, 1, visit);
+}
+
+void forEachShoutedWord(std::u16string_view text, MatchVisitor const& visit)
+{
+    forEachRunMatch(text, uppercaseLetter, 2, visit);
+}
+
+} // namespace wordloom::fast

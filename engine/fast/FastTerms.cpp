@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include "engine/fast/FastTerms.h"
+
+#include "engine/CharacterClasses.h"
+#include "engine/fast/FastText.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+
+namespace wordloom::fast {
+
+namespace {
+
+// Half of a surrogate pair or anything outside L*, M* and N* is an edge.
+bool isWordEdgeUnit(char16_t unit)
+{
+    if (isAscii(unit))
+        return !isAsciiLetter(unit) && !isAsciiDigit(unit);
+    if (U16_IS_SURROGATE(unit))
+        return true;
+    return (U_GET_GC_MASK(unit) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0;
+}
+
+// The full case folding of one scalar; `length` code units.
+int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end, char16_t (&folded)[8])
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = u_strFoldCase(
+        folded, 8, text.data() + start, static_cast<int32_t>(end - start), U_FOLD_CASE_DEFAULT, &status);
+    return U_FAILURE(status) ? -1 : length;
+}
+
+std::u16string folded(std::u16string_view text)
+{
+    std::u16string result;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        std::size_t start = offset;
+        UChar32 scalar = 0;
+        U16_NEXT(text.data(), offset, text.size(), scalar);
+        char16_t buffer[8];
+        int32_t length = foldScalar(text, start, offset, buffer);
+        if (length > 0)
+            result.append(buffer, static_cast<std::size_t>(length));
+    }
+    return result;
+}
+
+} // namespace
+
+TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
+    : m_listEmpty(terms.empty())
+{
+    struct Sortable {
+        std::u16string_view spelling;
+        std::size_t characters;
+    };
+    std::vector<Sortable> sortable;
+    for (auto const& term : terms) {
+        if (!term.empty())
+            sortable.push_back({ term, isAsciiOnly(term) ? term.size() : characterCount(term) });
+    }
+    std::stable_sort(sortable.begin(), sortable.end(),
+        [](Sortable const& a, Sortable const& b) { return a.characters > b.characters; });
+    for (auto const& term : sortable) {
+        std::u16string foldedTerm = folded(term.spelling);
+        if (foldedTerm.empty())
+            continue;
+        std::size_t index = m_terms.size();
+        char16_t first = foldedTerm[0];
+        if (isAscii(first))
+            m_asciiIndex[first].push_back(index);
+        else
+            m_otherIndex[first].push_back(index);
+        m_terms.push_back({ term.spelling, std::move(foldedTerm) });
+    }
+}
+
+std::vector<std::size_t> const* TermMatcher::candidatesAt(std::u16string_view text, std::size_t offset) const
+{
+    char16_t unit = text[offset];
+    if (isAscii(unit)) {
+        auto const& list = m_asciiIndex[asciiLower(unit)];
+        return list.empty() ? nullptr : &list;
+    }
+    // Other scalars may fold to ASCII (the Kelvin sign to 'k').
+    std::size_t end = offset;
+    UChar32 scalar = 0;
+    U16_NEXT(text.data(), end, text.size(), scalar);
+    char16_t buffer[8];
+    if (foldScalar(text, offset, end, buffer) <= 0)
+        return nullptr;
+    if (isAscii(buffer[0])) {
+        auto const& list = m_asciiIndex[buffer[0]];
+        return list.empty() ? nullptr : &list;
+    }
+    auto found = m_otherIndex.find(buffer[0]);
+    return found == m_otherIndex.end() ? nullptr : &found->second;
+}
+
+// Scalar by scalar, as the folded scalar must fit the folded term whole.
+std::size_t TermMatcher::occurrenceEnd(std::u16string_view text, std::size_t offset, Term const& term) const
+{
+    std::u16string_view wanted = term.folded;
+    std::size_t matched = 0;
+    std::size_t position = offset;
+    while (matched < wanted.size() && position < text.size()) {
+        char16_t unit = text[position];
+        if (isAscii(unit)) {
+            if (asciiLower(unit) != wanted[matched])
+                return 0;
+            ++matched;
+            ++position;
+            continue;
+        }
+        std::size_t start = position;
+        UChar32 scalar = 0;
+        U16_NEXT(text.data(), position, text.size(), scalar);
+        char16_t buffer[8];
+        int32_t length = foldScalar(text, start, position, buffer);
+        if (length < 0)
+            return 0;
+        auto size = static_cast<std::size_t>(length);
+        if (matched + size > wanted.size() || wanted.compare(matched, size, buffer, size) != 0)
+            return 0;
+        matched += size;
+    }
+    if (matched != wanted.size())
+        return 0;
+    if (position < text.size() && !isWordEdgeUnit(text[position]))
+        return 0;
+    return position;
+}
+
+void TermMatcher::segment(std::u16string_view text, PieceVisitor const& visit) const
+{
+    if (text.empty() || m_listEmpty) {
+        visit({ 0, text.size(), {}, false });
+        return;
+    }
+    std::size_t position = 0;
+    std::size_t pending = 0;
+    while (position < text.size()) {
+        if (position > 0 && !isWordEdgeUnit(text[position - 1])) {
+            ++position;
+            continue;
+        }
+        std::vector<std::size_t> const* candidates = candidatesAt(text, position);
+        std::size_t end = 0;
+        std::size_t matchedTerm = 0;
+        if (candidates) {
+            for (std::size_t index : *candidates) {
+                end = occurrenceEnd(text, position, m_terms[index]);
+                if (end) {
+                    matchedTerm = index;
+                    break;
+                }
+            }
+        }
+        if (!end) {
+            ++position;
+            continue;
+        }
+        if (pending < position)
+            visit({ pending, position, {}, false });
+        visit({ position, end, m_terms[matchedTerm].spelling, true });
+        position = pending = end;
+        if (end == text.size())
+            return;
+    }
+    visit({ pending, text.size(), {}, false });
+}
+
+} // namespace wordloom::fast

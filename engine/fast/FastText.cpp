@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: MIT
+#include "engine/fast/FastText.h"
+
+#include "engine/CharacterClasses.h"
+#include "engine/TextTransformer.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utext.h>
+#include <unicode/utf16.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace wordloom::fast {
+
+namespace {
+
+// Grapheme-break facts about one BMP code unit, enough to decide most boundaries without
+// running the rules.
+enum UnitFlag : uint8_t {
+    breaksAfter = 1, // Control or LF: a boundary always follows (CR is tested on its own)
+    breaksBefore = 2, // Control, CR or LF: a boundary always precedes
+    simpleLeft = 4, // Other, Extend or SpacingMark: what follows decides alone
+    attaches = 8, // Extend, ZWJ or SpacingMark: joins the character before
+    undecided = 16, // a surrogate: the scalar is not known from one unit
+};
+
+std::array<uint8_t, 0x10000> const& unitFlags()
+{
+    static std::array<uint8_t, 0x10000> const flags = [] {
+        std::array<uint8_t, 0x10000> table {};
+        for (UChar32 unit = 0; unit < 0x10000; ++unit) {
+            if (U16_IS_SURROGATE(unit)) {
+                table[unit] = undecided;
+                continue;
+            }
+            uint8_t flag = 0;
+            switch (u_getIntPropertyValue(unit, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+            case U_GCB_CONTROL:
+            case U_GCB_LF:
+                flag = breaksAfter | breaksBefore;
+                break;
+            case U_GCB_CR:
+                flag = breaksBefore;
+                break;
+            case U_GCB_OTHER:
+                flag = simpleLeft;
+                break;
+            case U_GCB_EXTEND:
+            case U_GCB_SPACING_MARK:
+                flag = simpleLeft | attaches;
+                break;
+            case U_GCB_ZWJ:
+                flag = attaches;
+                break;
+            default:
+                break;
+            }
+            table[unit] = flag;
+        }
+        return table;
+    }();
+    return flags;
+}
+
+// Break iterators are costly to make and cannot be shared between threads, so each thread
+// lends them out from a small pool: cursors nest (a word inside a segment).
+std::vector<std::unique_ptr<icu::BreakIterator>>& iteratorPool()
+{
+    thread_local std::vector<std::unique_ptr<icu::BreakIterator>> pool;
+    return pool;
+}
+
+icu::BreakIterator* borrowIterator()
+{
+    auto& pool = iteratorPool();
+    if (!pool.empty()) {
+        icu::BreakIterator* iterator = pool.back().release();
+        pool.pop_back();
+        return iterator;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::BreakIterator* created = icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status);
+    if (U_FAILURE(status)) {
+        delete created;
+        return nullptr;
+    }
+    return created;
+}
+
+void returnIterator(icu::BreakIterator* iterator)
+{
+    if (iterator)
+        iteratorPool().emplace_back(iterator);
+}
+
+bool containsSigma(std::u16string_view text)
+{
+    return text.find(u'\u03A3') != std::u16string_view::npos;
+}
+
+enum class Mapping { upper, lower };
+
+void appendIcuMapped(std::u16string& out, std::u16string_view text, Mapping mapping)
+{
+    if (text.empty())
+        return;
+    std::size_t start = out.size();
+    // Full mappings grow a scalar to at most three, so three times the length always fits.
+    out.resize(start + text.size() * 3 + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    auto capacity = static_cast<int32_t>(out.size() - start);
+    auto length = static_cast<int32_t>(text.size());
+    int32_t written = mapping == Mapping::upper
+        ? u_strToUpper(out.data() + start, capacity, text.data(), length, "", &status)
+        : u_strToLower(out.data() + start, capacity, text.data(), length, "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out.resize(start + static_cast<std::size_t>(written));
+        status = U_ZERO_ERROR;
+        capacity = written;
+        written = mapping == Mapping::upper
+            ? u_strToUpper(out.data() + start, capacity, text.data(), length, "", &status)
+            : u_strToLower(out.data() + start, capacity, text.data(), length, "", &status);
+    }
+    if (U_FAILURE(status)) {
+        out.resize(start);
+        out.append(text);
+        return;
+    }
+    out.resize(start + static_cast<std::size_t>(written));
+}
+
+// Root-locale mappings are context-free except the final sigma, so the text may be
+// mapped run by run: ASCII by table, the rest by ICU.
+void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping)
+{
+    if (mapping == Mapping::lower && containsSigma(text)) {
+        appendIcuMapped(out, text, mapping);
+        return;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t runEnd = i;
+        if (isAscii(text[i])) {
+            while (runEnd < text.size() && isAscii(text[runEnd]))
+                ++runEnd;
+            for (; i < runEnd; ++i)
+                out.push_back(mapping == Mapping::upper ? asciiUpper(text[i]) : asciiLower(text[i]));
+            continue;
+        }
+        while (runEnd < text.size() && !isAscii(text[runEnd]))
+            ++runEnd;
+        appendIcuMapped(out, text.substr(i, runEnd - i), mapping);
+        i = runEnd;
+    }
+}
+
+} // namespace
+
+GraphemeCursor::GraphemeCursor(std::u16string_view text)
+    : m_text(text)
+{
+}
+
+GraphemeCursor::~GraphemeCursor()
+{
+    returnIterator(m_iterator);
+}
+
+icu::BreakIterator& GraphemeCursor::iterator()
+{
+    if (!m_iterator) {
+        m_iterator = borrowIterator();
+        UErrorCode status = U_ZERO_ERROR;
+        UText text = UTEXT_INITIALIZER;
+        utext_openUChars(&text, m_text.data(), static_cast<int64_t>(m_text.size()), &status);
+        // The iterator keeps its own shallow clone of the UText.
+        m_iterator->setText(&text, status);
+        utext_close(&text);
+    }
+    return *m_iterator;
+}
+
+std::size_t GraphemeCursor::next(std::size_t offset)
+{
+    std::size_t size = m_text.size();
+    if (offset + 1 >= size)
+        return size;
+    auto const& flags = unitFlags();
+    char16_t unit = m_text[offset];
+    char16_t following = m_text[offset + 1];
+    if (unit == u'\r')
+        return following == u'\n' ? offset + 2 : offset + 1;
+    uint8_t unitFlag = flags[unit];
+    if (unitFlag & breaksAfter)
+        return offset + 1;
+    if ((unitFlag & simpleLeft) && !(flags[following] & (attaches | undecided)))
+        return offset + 1;
+    return static_cast<std::size_t>(iterator().following(static_cast<int32_t>(offset)));
+}
+
+bool GraphemeCursor::isBoundary(std::size_t offset)
+{
+    if (offset == 0 || offset >= m_text.size())
+        return offset == 0 || offset == m_text.size();
+    auto const& flags = unitFlags();
+    char16_t before = m_text[offset - 1];
+    char16_t at = m_text[offset];
+    uint8_t beforeFlag = flags[before];
+    uint8_t atFlag = flags[at];
+    if (!((beforeFlag | atFlag) & undecided)) {
+        if (before == u'\r')
+            return at != u'\n';
+        if ((beforeFlag & breaksAfter) || (atFlag & breaksBefore))
+            return true;
+        if (atFlag & attaches)
+            return false;
+        if (beforeFlag & simpleLeft)
+            return true;
+    }
+    return iterator().isBoundary(static_cast<int32_t>(offset));
+}
+
+bool isAsciiOnly(std::u16string_view text)
+{
+    for (char16_t unit : text) {
+        if (!isAscii(unit))
+            return false;
+    }
+    return true;
+}
+
+bool isLetterCharacter(std::u16string_view character)
+{
+    // Only the first scalar counts.
+    if (!character.empty() && isAscii(character[0]))
+        return isAsciiLetter(character[0]);
+    return isLetter(character);
+}
+
+bool isLetterOnlyCharacter(std::u16string_view character)
+{
+    if (character.size() == 1 && isAscii(character[0]))
+        return isAsciiLetter(character[0]);
+    return isLetterOnly(character);
+}
+
+bool isWhitespaceCharacter(std::u16string_view character)
+{
+    if (!character.empty() && isAscii(character[0]))
+        return isAsciiWhitespace(character[0]);
+    return isWhitespace(character);
+}
+
+void appendUppercased(std::u16string& out, std::u16string_view text)
+{
+    appendMapped(out, text, Mapping::upper);
+}
+
+void appendLowercased(std::u16string& out, std::u16string_view text)
+{
+    appendMapped(out, text, Mapping::lower);
+}
+
+void appendCapitalizedWord(std::u16string& out, std::u16string_view word)
+{
+    if (word.empty())
+        return;
+    GraphemeCursor cursor(word);
+    std::size_t firstEnd = cursor.next(0);
+    appendUppercased(out, word.substr(0, firstEnd));
+    appendLowercased(out, word.substr(firstEnd));
+}
+
+} // namespace wordloom::fast

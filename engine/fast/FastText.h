@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Character-level building blocks of the fast transform path. Each one gives exactly what the
+// ICU-based definitions in engine/CharacterClasses.h give; ASCII and other simple text is
+// answered from tables, anything subtle is handed to ICU.
+
+#include <unicode/brkiter.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wordloom::fast {
+
+// Extended grapheme clusters of one text, walked forward from boundaries. ICU is consulted
+// only where a table cannot decide (combining marks, emoji sequences, Hangul, surrogates).
+class GraphemeCursor {
+public:
+    explicit GraphemeCursor(std::u16string_view text);
+    ~GraphemeCursor();
+    GraphemeCursor(GraphemeCursor const&) = delete;
+    GraphemeCursor& operator=(GraphemeCursor const&) = delete;
+
+    // End of the character that starts at the boundary `offset`.
+    std::size_t next(std::size_t offset);
+    bool isBoundary(std::size_t offset);
+
+private:
+    icu::BreakIterator& iterator();
+
+    std::u16string_view m_text;
+    icu::BreakIterator* m_iterator { nullptr };
+};
+
+inline bool isAscii(char16_t unit)
+{
+    return unit < 0x80;
+}
+inline bool isAsciiLetter(char16_t unit)
+{
+    return (unit | 0x20) >= u'a' && (unit | 0x20) <= u'z';
+}
+inline bool isAsciiDigit(char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+inline char16_t asciiLower(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? unit | 0x20 : unit;
+}
+inline char16_t asciiUpper(char16_t unit)
+{
+    return unit >= u'a' && unit <= u'z' ? unit & ~0x20 : unit;
+}
+// U+0009 to U+000D and the space: the White_Space scalars of ASCII.
+inline bool isAsciiWhitespace(char16_t unit)
+{
+    return unit == u' ' || (unit >= 0x09 && unit <= 0x0D);
+}
+bool isAsciiOnly(std::u16string_view text);
+
+// Predicates on one character (a whole grapheme cluster), as in CharacterClasses.h.
+bool isLetterCharacter(std::u16string_view character);
+bool isLetterOnlyCharacter(std::u16string_view character);
+bool isWhitespaceCharacter(std::u16string_view character);
+
+// Full root-locale case mapping of the whole string, appended to `out`.
+void appendUppercased(std::u16string& out, std::u16string_view text);
+void appendLowercased(std::u16string& out, std::u16string_view text);
+// First character uppercased, the rest lowercased (TextTransformer::capitalizedWord).
+void appendCapitalizedWord(std::u16string& out, std::u16string_view word);
+
+} // namespace wordloom::fast

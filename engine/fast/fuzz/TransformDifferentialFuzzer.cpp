@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// Feeds the same text, terms and options to the fast path and the reference; any difference
+// aborts. Input: one byte of option bits, one byte whose low three bits count the terms, then
+// terms and text separated by zero bytes. Bytes below 0x80 are ASCII, 0x80 to 0xEF pick a
+// hostile piece, 0xF0 to 0xFF take the next two bytes as a raw UTF-16 code unit.
+
+#include "engine/TextStatistics.h"
+#include "engine/TextTransformer.h"
+#include "engine/fast/FastStatistics.h"
+#include "engine/fast/FastTransform.h"
+#include "engine/fast/tests/HostilePieces.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using wordloom::TextProtectionOptions;
+
+std::vector<std::u16string> decodeParts(uint8_t const* data, std::size_t size)
+{
+    auto const& pieces = wordloom::testing::hostilePieces();
+    std::vector<std::u16string> parts(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        uint8_t byte = data[i];
+        if (byte == 0) {
+            parts.emplace_back();
+        } else if (byte < 0x80) {
+            parts.back().push_back(byte);
+        } else if (byte < 0xF0) {
+            parts.back() += pieces[(byte - 0x80u) % pieces.size()];
+        } else if (i + 2 < size) {
+            parts.back().push_back(static_cast<char16_t>(data[i + 1] << 8 | data[i + 2]));
+            i += 2;
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
+{
+    if (size < 2 || size > 4096)
+        return 0;
+    uint8_t bits = data[0];
+    TextProtectionOptions options { (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+        (bits & 16) != 0, (bits & 32) != 0, (bits & 64) != 0 };
+    std::size_t termCount = data[1] & 7;
+    std::vector<std::u16string> parts = decodeParts(data + 2, size - 2);
+    std::vector<std::u16string> terms;
+    std::u16string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i < termCount && i + 1 < parts.size())
+            terms.push_back(parts[i]);
+        else
+            text += (text.empty() ? u"" : u"\n") + parts[i];
+    }
+    wordloom::TextTransformer transformer { terms, options };
+    for (wordloom::TextTransformKind kind : wordloom::allTextTransformKinds) {
+        if (wordloom::fast::transformed(text, kind, terms, options)
+            != transformer.transformReference(text, kind))
+            std::abort();
+    }
+    if (wordloom::fast::statistics(text) != wordloom::TextStatistics(text))
+        std::abort();
+    return 0;
+}

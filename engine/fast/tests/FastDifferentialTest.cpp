@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// The fast path and the step-by-step reference must give the same text for every input.
+
+#include "engine/TextStatistics.h"
+#include "engine/TextTransformer.h"
+#include "engine/fast/FastStatistics.h"
+#include "engine/fast/FastText.h"
+#include "engine/fast/FastTransform.h"
+#include "engine/fast/tests/HostileText.h"
+#include "engine/tests/EngineTestText.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+namespace wordloom::fast {
+namespace {
+
+using testing::u16;
+using testing::u8;
+
+void assertSameForEveryKind(
+    std::u16string const& text, std::vector<std::u16string> const& terms, TextProtectionOptions options)
+{
+    TextTransformer transformer { terms, options };
+    for (TextTransformKind kind : allTextTransformKinds) {
+        std::u16string expected = transformer.transformReference(text, kind);
+        std::u16string actual = transformed(text, kind, terms, options);
+        RC_ASSERT(u8(actual) == u8(expected));
+        RC_ASSERT(actual == expected);
+    }
+}
+
+RC_GTEST_PROP(FastTransform, equalsReferenceWithDefaultTerms, ())
+{
+    std::u16string text = *testing::hostileText(50);
+    RC_TAG(text.empty() ? "empty" : "text");
+    assertSameForEveryKind(text, testing::defaultTerms(), *testing::anyOptions());
+}
+
+RC_GTEST_PROP(FastTransform, equalsReferenceWithHostileTerms, ())
+{
+    std::u16string text = *testing::hostileText(40);
+    auto terms = *rc::gen::container<std::vector<std::u16string>>(testing::hostileTerm());
+    assertSameForEveryKind(text, terms, *testing::anyOptions());
+}
+
+RC_GTEST_PROP(FastTransform, equalsReferenceOnShoutedText, ())
+{
+    // Mostly capitals, so Smart Case takes its all-caps branch.
+    std::u16string text = *testing::hostileText(40);
+    std::u16string shouted;
+    appendUppercased(shouted, text);
+    assertSameForEveryKind(shouted, testing::defaultTerms(), testing::allProtections());
+}
+
+// Inputs where a second implementation most easily drifts from the reference.
+TEST(FastTransform, equalsReferenceOnKnownTraps)
+{
+    std::vector<std::string> traps {
+        "",
+        "a",
+        "\n",
+        "\r\n",
+        "hello world. this is fine",
+        "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG.",
+        "please call IBM ASAP",
+        "the usa and us",
+        "USB BUS U.S.A.",
+        "welcome to acme llc and the mac app store",
+        "see https://Example.com/A?b=C. and WWW.X.ORG",
+        "mail a.b@EXAMPLE.org or @name #tag",
+        "/Users/anna/Report.PDF ~/notes.txt C:\\Temp\\a.txt /usr/bin",
+        "`code\nspan` `` `x`",
+        "straße STRASSE ß",
+        "İstanbul ıi",
+        "ﬁne FINE",
+        "ΟΔΟΣ ΟΔΟΣ. Σ",
+        "e\xCC\x81t\xC3\xA9 cafe\xCC\x81",
+        "\xEE\x80\x80"
+        "0\xEE\x80\x81 user placeholder",
+        "- first item\n12) twelve\n• dot",
+        "I DON'T KNOW",
+        "one\nof\nthe\n",
+        "from here to there\r\nand back",
+        "the iphone's case",
+        "\xD8\x80"
+        "http://x",
+        "a\xE2\x80\x8D"
+        "b \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok",
+        "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 usa",
+    };
+    for (std::string const& trap : traps) {
+        std::u16string text = u16(trap);
+        TextTransformer transformer { testing::defaultTerms(), testing::allProtections() };
+        for (TextTransformKind kind : allTextTransformKinds)
+            EXPECT_EQ(u8(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions)),
+                u8(transformer.transformReference(text, kind)))
+                << trap << " / " << u8(rawValue(kind));
+    }
+}
+
+TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
+{
+    std::u16string text = u"ab\xD800 cd\xDC00 \xDC00\xD800 usa";
+    TextTransformer transformer { testing::defaultTerms(), testing::allProtections() };
+    for (TextTransformKind kind : allTextTransformKinds)
+        EXPECT_EQ(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions),
+            transformer.transformReference(text, kind));
+}
+
+RC_GTEST_PROP(FastStatistics, equalsReference, ())
+{
+    std::u16string text = *testing::hostileText(60);
+    TextStatistics expected(text);
+    TextStatistics actual = statistics(text);
+    RC_ASSERT(actual == expected);
+}
+
+} // namespace
+} // namespace wordloom::fast
