@@ -4,3 +4,5 @@ wordloom_ensure_library(wl_platform_x11 ${WL_PLATFORM_X11_LINKS})
 target_sources(wl_platform_x11 PRIVATE X11ClipboardTargets.cpp X11SelectionReader.cpp X11Pasteboard.cpp)
 
 wordloom_add_test(NAME X11ClipboardTargetsTest SOURCES tests/X11ClipboardTargetsTest.cpp LIBS wl_platform_x11)
+wordloom_add_test(NAME X11PasteboardTest SOURCES tests/X11PasteboardTest.cpp LIBS wl_platform_x11
+  LABELS x11 TIMEOUT 180)

@@ -8,11 +8,20 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 
 namespace wordloom {
 namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for Qt to handle the event it was behind on.
+constexpr auto refusedWriteRetryDelay = 20ms;
 
 QString mimeTypeForPasteboardType(std::string_view type)
 {
@@ -37,13 +46,19 @@ X11Pasteboard::X11Pasteboard(QClipboard* clipboard, QObject* parent)
     , m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard())
     , m_reader(std::make_unique<X11SelectionReader>())
 {
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        if (auto* connection = x11->connection()) {
+            m_qtIdBase = xcb_get_setup(connection)->resource_id_base;
+            m_qtIdMask = xcb_get_setup(connection)->resource_id_mask;
+        }
+    }
     if (!m_clipboard)
         return;
     connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard)
             noticeChange();
     });
-    if (m_clipboard->ownsClipboard())
+    if (ownsSelection())
         adoptClipboardContents();
 }
 
@@ -59,7 +74,7 @@ void X11Pasteboard::noticeChange()
     ++m_changeCount;
     if (m_writing)
         return;
-    if (m_clipboard->ownsClipboard())
+    if (ownsSelection())
         adoptClipboardContents(); // a copy from one of our own text fields
     else
         m_written.clear();
@@ -81,22 +96,22 @@ void X11Pasteboard::adoptClipboardContents()
         if (std::ranges::find(m_written, *type, &decltype(m_written)::value_type::first) == m_written.end())
             m_written.emplace_back(std::move(*type), toStdString(mime->data(format)));
     }
-    rememberOwnWindow();
 }
 
-void X11Pasteboard::rememberOwnWindow()
+bool X11Pasteboard::isQtWindow(std::uint32_t window) const
 {
-    if (auto owner = m_reader->owner(); owner && *owner != 0)
-        m_ownWindow = *owner;
+    return window != 0 && m_qtIdMask != 0 && (window & ~m_qtIdMask) == m_qtIdBase;
 }
 
 bool X11Pasteboard::ownsSelection()
 {
-    if (!m_clipboard || !m_clipboard->ownsClipboard())
+    if (!m_clipboard)
         return false;
     // Qt learns of a new owner only when its events are handled; the server knows now.
     auto const owner = m_reader->owner();
-    return !owner || m_ownWindow == 0 || *owner == m_ownWindow;
+    if (!owner || m_qtIdMask == 0)
+        return m_clipboard->ownsClipboard();
+    return isQtWindow(*owner);
 }
 
 std::vector<std::string> X11Pasteboard::ownTypes() const
@@ -153,19 +168,28 @@ std::optional<std::string> X11Pasteboard::dataForType(std::string_view type)
 
 void X11Pasteboard::clearContents()
 {
+    m_refusedWrite.reset();
     m_written.clear();
-    if (m_clipboard) {
+    ++m_changeCount;
+    if (ownsSelection()) {
         m_writing = true;
         m_clipboard->clear(QClipboard::Clipboard);
         m_writing = false;
+        return;
     }
-    ++m_changeCount;
+    // Taking the selection away from another owner here would stamp it with the server's
+    // time, newer than Qt's, and Qt's next claim would be refused; QClipboard::clear() would
+    // ask that owner for its formats first, which freezes on a stalled owner. So its contents
+    // are only dropped from our view, and the next write takes the selection.
+    if (auto owner = m_reader->owner(); owner && *owner != 0)
+        m_cleared = OwnerMoment { *owner, m_changeCount };
 }
 
 bool X11Pasteboard::setString(std::u16string_view text, std::string_view type)
 {
     if (!m_clipboard)
         return false;
+    m_refusedWrite.reset();
     // Taking the selection drops whatever another owner offered.
     if (!ownsSelection())
         m_written.clear();
@@ -177,8 +201,33 @@ bool X11Pasteboard::setString(std::u16string_view text, std::string_view type)
         m_written.emplace_back(std::string(type), std::move(bytes));
     publishWritten();
     ++m_changeCount;
-    rememberOwnWindow();
-    return true;
+    m_cleared.reset();
+    if (ownsSelection())
+        return true;
+    // Qt dates its claim by the last event it has handled. A copy elsewhere that Qt has not
+    // heard of yet is newer, so the server kept that one although ours came later. Once Qt has
+    // handled that copy its clock is past it: claim again then, unless yet another copy came.
+    if (auto owner = m_reader->owner(); owner && *owner != 0) {
+        m_refusedWrite = RefusedWrite { *owner, m_written };
+        QTimer::singleShot(refusedWriteRetryDelay, this, &X11Pasteboard::retryRefusedWrite);
+    }
+    m_written.clear();
+    return false;
+}
+
+void X11Pasteboard::retryRefusedWrite()
+{
+    if (!m_refusedWrite)
+        return;
+    auto refused = std::move(*m_refusedWrite);
+    m_refusedWrite.reset();
+    if (m_reader->owner() != refused.owner)
+        return;
+    m_written = std::move(refused.written);
+    publishWritten();
+    ++m_changeCount;
+    if (!ownsSelection())
+        m_written.clear();
 }
 
 void X11Pasteboard::publishWritten()
@@ -201,11 +250,12 @@ std::optional<std::vector<std::string>> X11Pasteboard::foreignTargets()
     auto const owner = m_reader->owner();
     if (!owner || *owner == 0)
         return std::nullopt;
-    if (m_stall && m_stall->owner == *owner && m_stall->changeCount == m_changeCount)
+    OwnerMoment const now { *owner, m_changeCount };
+    if (m_stall == now || m_cleared == now)
         return std::nullopt;
     auto list = m_reader->targets();
     if (list.status == X11SelectionReader::Status::timedOut)
-        m_stall = Stall { *owner, m_changeCount };
+        m_stall = now;
     if (list.status != X11SelectionReader::Status::answered)
         return std::nullopt;
     return std::move(list.targets);
@@ -223,7 +273,7 @@ std::optional<X11Pasteboard::ForeignData> X11Pasteboard::foreignData(std::string
         if (converted.status == X11SelectionReader::Status::answered)
             return ForeignData { target, std::move(converted.propertyType), std::move(converted.bytes) };
         if (converted.status == X11SelectionReader::Status::timedOut) {
-            m_stall = Stall { *owner, m_changeCount };
+            m_stall = OwnerMoment { *owner, m_changeCount };
             return std::nullopt;
         }
     }

@@ -46,15 +46,18 @@ private:
         std::string propertyType;
         std::string bytes;
     };
-    struct Stall {
+    // One owner's contents, identified by the owning window and our change count.
+    struct OwnerMoment {
         std::uint32_t owner;
         long changeCount;
+        bool operator==(OwnerMoment const&) const = default;
     };
 
     void noticeChange();
     void adoptClipboardContents();
-    void rememberOwnWindow();
+    bool isQtWindow(std::uint32_t window) const;
     bool ownsSelection();
+    void retryRefusedWrite();
     std::vector<std::string> ownTypes() const;
     std::optional<std::string> ownData(std::string_view type) const;
     void publishWritten();
@@ -65,9 +68,19 @@ private:
     std::unique_ptr<X11SelectionReader> m_reader;
     // What this program put on the clipboard, in writing order, as type and UTF-8 bytes.
     std::vector<std::pair<std::string, std::string>> m_written;
-    std::uint32_t m_ownWindow { 0 };
+    // Windows of Qt's own connection carry its resource-id base.
+    std::uint32_t m_qtIdBase { 0 };
+    std::uint32_t m_qtIdMask { 0 };
     // An owner that let a read time out is not asked again until the clipboard changes.
-    std::optional<Stall> m_stall;
+    std::optional<OwnerMoment> m_stall;
+    // Another owner's contents that clearContents() dropped from our view (see there).
+    std::optional<OwnerMoment> m_cleared;
+    // A write the server refused in favour of a copy Qt had not heard of yet.
+    struct RefusedWrite {
+        std::uint32_t owner;
+        std::vector<std::pair<std::string, std::string>> written;
+    };
+    std::optional<RefusedWrite> m_refusedWrite;
     long m_changeCount { 0 };
     bool m_writing { false };
 };

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/X11Pasteboard.h"
+#include "engine/Utf8.h"
+#include "platform/x11/X11ClipboardTargets.h"
+#include "platform/x11/tests/X11TestSupport.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pumpUntil;
+using testing::XclipOwner;
+using testing::xclipRead;
+using Types = std::vector<std::string>;
+
+std::string const plain(PasteboardType::string);
+std::string const html(PasteboardType::html);
+std::string const rtf(PasteboardType::rtf);
+
+// The smallest valid PNG: one transparent pixel.
+std::string const onePixelPng(
+    "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+    "\0\0\0\rIDATx\x9c"
+    "c\0\x01\0\0\x05\0\x01\r\n-\xb4\0\0\0\0IEND\xae"
+    "B`\x82",
+    67);
+
+class X11PasteboardTest : public ::testing::Test {
+protected:
+    // Waits until Qt has told the pasteboard about another program's copy.
+    bool changeNoticedSince(long count)
+    {
+        return pumpUntil([&] { return pasteboard.changeCount() != count; }, 5s);
+    }
+
+    QGuiApplication& application = testing::testApplication();
+    X11Pasteboard pasteboard;
+};
+
+TEST_F(X11PasteboardTest, ReadsWhatAnotherProgramCopied)
+{
+    struct Case {
+        std::string target;
+        std::string bytes;
+        Types types;
+        std::optional<std::u16string> string;
+        std::optional<std::string> html;
+        std::optional<std::string> rtf;
+    };
+    std::string const rtfBytes = R"({\rtf1\ansi caf\'e9})";
+    Case const cases[] = {
+        { "", "h\xc3\xa9llo\r\nworld", { plain }, u"héllo\r\nworld", {}, {} },
+        { "text/plain;charset=utf-8", "\xc3\xbc", { plain }, u"ü", {}, {} },
+        { "STRING", "caf\xe9", { plain }, u"café", {}, {} },
+        { "text/html", "<b>x</b>", { html }, {}, "<b>x</b>", {} },
+        { "text/rtf", rtfBytes, { rtf }, {}, {}, rtfBytes },
+        { "Apple HTML pasteboard type", "<i>y</i>", { "Apple HTML pasteboard type" }, {}, {}, {} },
+        { "image/png", onePixelPng, { "image/png" }, {}, {}, {} },
+        // Not UTF-8 although the target promises it: no text rather than replacement characters.
+        { "UTF8_STRING", "caf\xe9", { plain }, {}, {}, {} },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.target.empty() ? "xclip's default" : c.target);
+        auto const before = pasteboard.changeCount();
+        XclipOwner owner(c.target, c.bytes);
+        ASSERT_TRUE(owner.ready());
+        ASSERT_TRUE(changeNoticedSince(before));
+
+        auto const count = pasteboard.changeCount();
+        EXPECT_EQ(pasteboard.types(), c.types);
+        EXPECT_EQ(pasteboard.stringForType(plain), c.string);
+        EXPECT_EQ(pasteboard.dataForType(html), c.html);
+        EXPECT_EQ(pasteboard.dataForType(rtf), c.rtf);
+        EXPECT_FALSE(pasteboard.dataForType("image/png").has_value()) << "images are never fetched";
+        EXPECT_EQ(pasteboard.changeCount(), count) << "reading changes nothing";
+    }
+}
+
+TEST_F(X11PasteboardTest, OtherProgramsReadExactlyThePlainTextWritten)
+{
+    auto const initial = pasteboard.changeCount();
+    XclipOwner richOwner("text/html", "<p>rich</p>");
+    ASSERT_TRUE(richOwner.ready());
+    ASSERT_TRUE(changeNoticedSince(initial));
+    auto const before = pasteboard.changeCount();
+
+    pasteboard.clearContents();
+    std::u16string const written = u"Ünïcode ✓\nline two";
+    ASSERT_TRUE(pasteboard.setString(written, plain));
+
+    EXPECT_NE(pasteboard.changeCount(), before) << "an own write moves the count at once";
+    EXPECT_EQ(pasteboard.types(), Types { plain });
+    EXPECT_EQ(pasteboard.stringForType(plain), written);
+    EXPECT_FALSE(pasteboard.dataForType(html).has_value());
+    EXPECT_EQ(xclipRead(), utf8FromUtf16(written));
+    EXPECT_EQ(xclipRead("text/plain"), utf8FromUtf16(written));
+
+    auto const offered = xclipRead("TARGETS");
+    ASSERT_TRUE(offered.has_value());
+    for (auto const& target : QString::fromStdString(*offered).split('\n', Qt::SkipEmptyParts)) {
+        auto const type = pasteboardTypeForTarget(target.toStdString());
+        EXPECT_TRUE(!type || *type == plain) << "offered after a plain-text write: " << target.toStdString();
+    }
+}
+
+TEST_F(X11PasteboardTest, ClearingLeavesNothingToRead)
+{
+    pasteboard.setString(u"soon gone", plain);
+    auto const before = pasteboard.changeCount();
+    pasteboard.clearContents();
+
+    EXPECT_NE(pasteboard.changeCount(), before);
+    EXPECT_TRUE(pasteboard.types().empty());
+    EXPECT_FALSE(pasteboard.stringForType(plain).has_value());
+    EXPECT_FALSE(xclipRead().has_value());
+}
+
+TEST_F(X11PasteboardTest, ACopyElsewhereEndsOurOwnContents)
+{
+    pasteboard.setString(u"ours", plain);
+    XclipOwner owner("text/html", "<b>theirs</b>");
+    ASSERT_TRUE(owner.ready());
+
+    // Asked before Qt has handled the news: the server's word counts.
+    EXPECT_EQ(pasteboard.types(), Types { html });
+    EXPECT_FALSE(pasteboard.stringForType(plain).has_value());
+
+    // A write this soon may find Qt behind the other copy's time; ours came later and wins.
+    pasteboard.clearContents();
+    pasteboard.setString(u"ours again", plain);
+    EXPECT_TRUE(pumpUntil([&] { return pasteboard.types() == Types { plain }; }, 2s));
+    EXPECT_EQ(xclipRead(), "ours again");
+}
+
+TEST_F(X11PasteboardTest, ACopyFromOurOwnTextFieldIsAnsweredLocally)
+{
+    // Reading it over the wire would wait on our own blocked event loop until the deadline.
+    pasteboard.setReadDeadlines(5s, 5s);
+    QGuiApplication::clipboard()->setText(QStringLiteral("typed here"));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(pasteboard.stringForType(plain), u"typed here");
+    EXPECT_EQ(pasteboard.types(), Types { plain });
+    EXPECT_LT(elapsed.elapsed(), 2500);
+}
+
+TEST_F(X11PasteboardTest, AStalledOwnerCostsAboutOneSecondOnce)
+{
+    XclipOwner owner("", "frozen");
+    ASSERT_TRUE(owner.ready());
+    owner.stop();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(pasteboard.stringForType(plain).has_value());
+    EXPECT_TRUE(pasteboard.types().empty());
+    EXPECT_FALSE(pasteboard.dataForType(rtf).has_value());
+    // Three reads against a frozen owner: one deadline, not three, and nowhere near a freeze.
+    EXPECT_LT(elapsed.elapsed(), 2500);
+
+    // The reader's connection survives the timeout: the next owner is read normally.
+    XclipOwner next("", "thawed");
+    ASSERT_TRUE(next.ready());
+    EXPECT_EQ(pasteboard.stringForType(plain), u"thawed");
+}
+
+std::string largeText()
+{
+    std::string text;
+    text.reserve(50 << 20);
+    for (int line = 0; text.size() < (50u << 20); ++line)
+        text += "line " + std::to_string(line) + " \xc3\xa9t\xc3\xa9 \xe2\x80\x94 some words to fill it up\n";
+    return text;
+}
+
+TEST_F(X11PasteboardTest, FiftyMegabytesRoundTripByteForByte)
+{
+    auto const text = largeText();
+    auto const utf16 = *utf16FromUtf8(text);
+    {
+        XclipOwner owner("", text);
+        ASSERT_TRUE(owner.ready());
+        auto const read = pasteboard.stringForType(plain);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_TRUE(*read == utf16) << "read " << read->size() << " of " << utf16.size() << " code units";
+    }
+    testing::pumpFor(50ms);
+    pasteboard.clearContents();
+    pasteboard.setString(utf16, plain);
+    auto const served = xclipRead();
+    ASSERT_TRUE(served.has_value());
+    EXPECT_EQ(served->size(), text.size());
+    EXPECT_TRUE(*served == text);
+}
+
+} // namespace
+} // namespace wordloom

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Helpers for tests that meet the real X11 clipboard: xclip plays the other program.
+
+#include "platform/x11/X11SelectionReader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace wordloom::testing {
+
+inline QGuiApplication& testApplication()
+{
+    static int argc = 1;
+    static char name[] = "wordloom-x11-test";
+    static char* argv[] = { name, nullptr };
+    static auto* application = new QGuiApplication(argc, argv);
+    return *application;
+}
+
+// Lets Qt handle its events (and so serve the selection) until the condition holds.
+inline bool pumpUntil(std::function<bool()> const& condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+inline void pumpFor(std::chrono::milliseconds duration)
+{
+    QElapsedTimer timer;
+    timer.start();
+    pumpUntil([&] { return timer.elapsed() >= duration.count(); }, duration * 2);
+}
+
+inline std::uint32_t currentOwner()
+{
+    static X11SelectionReader reader;
+    return reader.owner().value_or(0);
+}
+
+// Another program owning the clipboard with one target. xclip runs in the foreground, so the
+// process ends when it loses the selection or when the owner object goes away.
+class XclipOwner {
+public:
+    XclipOwner(std::string const& target, std::string const& bytes)
+    {
+        m_input.open();
+        m_input.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        m_input.flush();
+        auto const before = currentOwner();
+        QStringList arguments { "-selection", "clipboard", "-quiet", "-i", m_input.fileName() };
+        if (!target.empty())
+            arguments << "-t" << QString::fromStdString(target);
+        m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start("xclip", arguments);
+        m_ready = m_process.waitForStarted(5000)
+            && pumpUntil(
+                [&] {
+                    m_window = currentOwner();
+                    return m_window != 0 && m_window != before;
+                },
+                std::chrono::seconds(10));
+    }
+    XclipOwner(XclipOwner const&) = delete;
+    XclipOwner& operator=(XclipOwner const&) = delete;
+    ~XclipOwner()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        // Qt dates its own claims by the events it has handled: let it hear of this one.
+        pumpUntil([&] { return currentOwner() != m_window; }, std::chrono::seconds(5));
+        pumpFor(std::chrono::milliseconds(30));
+    }
+
+    bool ready() const { return m_ready; }
+    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+
+private:
+    QTemporaryFile m_input;
+    QProcess m_process;
+    std::uint32_t m_window { 0 };
+    bool m_ready { false };
+};
+
+// What another program reads for a target; Qt's event loop keeps running meanwhile, so a
+// selection this process owns is served.
+inline std::optional<std::string> xclipRead(std::string const& target = {})
+{
+    QProcess process;
+    QStringList arguments { "-selection", "clipboard", "-o" };
+    if (!target.empty())
+        arguments << "-t" << QString::fromStdString(target);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start("xclip", arguments);
+    if (!process.waitForStarted(5000))
+        return std::nullopt;
+    QByteArray output;
+    bool const finished = pumpUntil(
+        [&] {
+            output += process.readAllStandardOutput();
+            return process.state() == QProcess::NotRunning;
+        },
+        std::chrono::seconds(30));
+    output += process.readAllStandardOutput();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return std::string(output.constData(), static_cast<std::size_t>(output.size()));
+}
+
+} // namespace wordloom::testing
