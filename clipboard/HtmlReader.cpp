@@ -4,7 +4,7 @@
 #include "engine/Utf8.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -94,9 +94,9 @@ constexpr auto elementRenderings = std::to_array<ElementRendering>({
 
 static_assert(std::ranges::is_sorted(elementRenderings, {}, &ElementRendering::name));
 
-Rendering renderingOf(xmlNode const& element)
+Rendering renderingOf(xmlChar const* elementName)
 {
-    std::string_view name(reinterpret_cast<char const*>(element.name));
+    std::string_view name(reinterpret_cast<char const*>(elementName));
     auto it = std::ranges::lower_bound(elementRenderings, name, {}, &ElementRendering::name);
     if (it == elementRenderings.end() || it->name != name)
         return Rendering::inlineText;
@@ -257,55 +257,109 @@ void leaveElement(Rendering rendering, TextLayout& layout)
     }
 }
 
-bool entersChildren(xmlNode const& node, TextLayout& layout)
-{
-    if (node.type == XML_TEXT_NODE || node.type == XML_CDATA_SECTION_NODE) {
-        if (node.content)
-            layout.text(reinterpret_cast<char const*>(node.content));
-        return false;
+// Lays the document out from the parser's events as they come: no tree is built, which keeps
+// reading linear in time and memory however the document is shaped.
+class HtmlRenderer {
+public:
+    explicit HtmlRenderer(htmlParserCtxt& parser)
+        : m_parser(parser)
+    {
     }
-    if (node.type != XML_ELEMENT_NODE)
-        return false;
-    auto rendering = renderingOf(node);
-    if (rendering == Rendering::dropped)
-        return false;
-    enterElement(rendering, layout);
-    if (node.children)
-        return true;
-    leaveElement(rendering, layout);
-    return false;
-}
 
-// Walks the tree through its links rather than by recursion: the depth is the document's.
-std::string layOut(xmlDoc const& document)
-{
-    TextLayout layout;
-    xmlNode const* root = document.children;
-    xmlNode const* node = root;
-    while (node) {
-        if (entersChildren(*node, layout)) {
-            node = node->children;
-            continue;
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (!node || node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
-                return layout.output();
-            leaveElement(renderingOf(*node), layout);
-        }
-        if (node)
-            node = node->next;
+    static htmlSAXHandler handler()
+    {
+        htmlSAXHandler handler {};
+        handler.startElement = [](void* renderer, xmlChar const* name, xmlChar const**) {
+            static_cast<HtmlRenderer*>(renderer)->startElement(name);
+        };
+        handler.endElement = [](void* renderer, xmlChar const* name) {
+            static_cast<HtmlRenderer*>(renderer)->endElement(name);
+        };
+        handler.characters = [](void* renderer, xmlChar const* text, int length) {
+            static_cast<HtmlRenderer*>(renderer)->characters(text, length);
+        };
+        handler.cdataBlock = handler.characters;
+        handler.ignorableWhitespace = handler.characters;
+        return handler;
     }
-    return layout.output();
-}
+
+    std::string const& output() const { return m_layout.output(); }
+
+private:
+    // The parser hands every occurrence of a name out as the same interned string, so the
+    // table is searched once per name and pointer rather than once per element.
+    Rendering cachedRenderingOf(xmlChar const* name)
+    {
+        auto& slot
+            = m_renderingCache[(reinterpret_cast<std::uintptr_t>(name) >> 3) % m_renderingCache.size()];
+        if (slot.name != name)
+            slot = { name, renderingOf(name) };
+        return slot.rendering;
+    }
+
+    void startElement(xmlChar const* name)
+    {
+        if (m_stopped)
+            return;
+        if (++m_depth > htmlMaximumElementDepth) {
+            m_stopped = true;
+            xmlStopParser(&m_parser);
+            return;
+        }
+        auto rendering = cachedRenderingOf(name);
+        if (rendering == Rendering::dropped)
+            ++m_droppedDepth;
+        else if (m_droppedDepth == 0)
+            enterElement(rendering, m_layout);
+    }
+
+    void endElement(xmlChar const* name)
+    {
+        if (m_stopped)
+            return;
+        --m_depth;
+        auto rendering = cachedRenderingOf(name);
+        if (rendering == Rendering::dropped)
+            --m_droppedDepth;
+        else if (m_droppedDepth == 0)
+            leaveElement(rendering, m_layout);
+    }
+
+    void characters(xmlChar const* text, int length)
+    {
+        if (!m_stopped && m_droppedDepth == 0 && length > 0)
+            m_layout.text({ reinterpret_cast<char const*>(text), static_cast<std::size_t>(length) });
+    }
+
+    htmlParserCtxt& m_parser;
+    TextLayout m_layout;
+    std::size_t m_depth { 0 };
+    std::size_t m_droppedDepth { 0 };
+    bool m_stopped { false };
+    struct CachedRendering {
+        xmlChar const* name { nullptr };
+        Rendering rendering { Rendering::inlineText };
+    };
+    std::array<CachedRendering, 128> m_renderingCache {};
+};
 
 // Some encoding errors bypass the parser's own switches and go to the generic handler, which
 // would otherwise print on standard error.
 void ignoreMessage(void*, char const*, ...) { }
 
-struct DocumentFreer {
-    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+struct ParserFreer {
+    void operator()(htmlParserCtxt* parser) const { htmlFreeParserCtxt(parser); }
 };
+
+// The program's own bytes are UTF-8 whatever a <meta> inside them claims.
+void imposeUtf8(htmlParserCtxt& parser)
+{
+    if (auto* utf8 = xmlFindCharEncodingHandler("UTF-8")) {
+        xmlSwitchToEncoding(&parser, utf8);
+        xmlFree(const_cast<xmlChar*>(parser.input->encoding));
+        parser.input->encoding = xmlStrdup(reinterpret_cast<xmlChar const*>("UTF-8"));
+    }
+}
 
 } // namespace
 
@@ -313,14 +367,23 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
 {
     if (html.size() > htmlMaximumInputBytes)
         return std::nullopt;
-    constexpr int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
     xmlSetGenericErrorFunc(nullptr, ignoreMessage);
-    char const* encodingName = encoding == HtmlEncoding::utf8 ? "UTF-8" : nullptr;
-    std::unique_ptr<xmlDoc, DocumentFreer> document(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, encodingName, options));
-    if (!document)
+    std::unique_ptr<htmlParserCtxt, ParserFreer> parser(
+        htmlCreateMemoryParserCtxt(html.data(), static_cast<int>(html.size())));
+    if (!parser)
         return std::nullopt;
-    return utf16FromUtf8(layOut(*document));
+    // Undeclared bytes are taken as UTF-8 until they prove otherwise, as libxml2's own document reader takes
+    // them.
+    parser->charset = XML_CHAR_ENCODING_UTF8;
+    HtmlRenderer renderer(*parser);
+    *parser->sax = HtmlRenderer::handler();
+    parser->userData = &renderer;
+    htmlCtxtUseOptions(
+        parser.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+    if (encoding == HtmlEncoding::utf8)
+        imposeUtf8(*parser);
+    htmlParseDocument(parser.get());
+    return utf16FromUtf8(renderer.output());
 }
 
 } // namespace wordloom

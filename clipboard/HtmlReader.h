@@ -16,6 +16,10 @@ enum class HtmlEncoding {
     utf8,
 };
 
+// Elements nested deeper end the document there: the parser's own end-tag matching would
+// otherwise grow with the depth.
+inline constexpr std::size_t htmlMaximumElementDepth = 256;
+
 // Larger documents are not read at all; the parser counts its input in an int.
 inline constexpr std::size_t htmlMaximumInputBytes = std::size_t { 1 } << 30;
 

@@ -75,6 +75,19 @@ TEST(HtmlReader, ByteOrderMarkDecidesEncoding)
     EXPECT_EQ(text, u"hi");
 }
 
+TEST(HtmlReader, NestingIsBounded)
+{
+    auto nested = [](std::string_view before, std::size_t depth, std::string_view inner) {
+        std::string html(before);
+        for (std::size_t i = 0; i < depth; ++i)
+            html += "<span>";
+        return html.append(inner);
+    };
+    // html and body are implied around the spans.
+    EXPECT_EQ(plainTextFromHtml(nested("", htmlMaximumElementDepth - 2, "x")), u"x");
+    EXPECT_EQ(plainTextFromHtml(nested("a", htmlMaximumElementDepth, "b")), u"a");
+}
+
 TEST(HtmlReader, HostileNestingEndsWithTextOrNone)
 {
     std::string deep;
