@@ -6,6 +6,7 @@
 #include "engine/Utf8.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 
@@ -18,6 +19,18 @@ bool isWhitespaceOrNewline(char16_t c)
     if ((c >= u'\n' && c <= u'\r') || c == u'\u0085')
         return true;
     return (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0;
+}
+
+// Text with a lone surrogate has no UTF-8 form.
+bool encodesAsUtf8(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (U16_IS_LEAD(text[i]) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1]))
+            ++i;
+        else if (U16_IS_SURROGATE(text[i]))
+            return false;
+    }
+    return true;
 }
 
 std::optional<std::u16string> unlessBlank(std::optional<std::u16string> text, bool strict)
@@ -56,7 +69,8 @@ std::optional<std::u16string> ClipboardManager::readHTMLText()
             return text;
     }
     auto plain = m_pasteboard.stringForType(PasteboardType::string);
-    if (!plain || plain->find(u'<') == std::u16string::npos || plain->find(u'>') == std::u16string::npos)
+    if (!plain || plain->find(u'<') == std::u16string::npos || plain->find(u'>') == std::u16string::npos
+        || !encodesAsUtf8(*plain))
         return std::nullopt;
     auto text = plainTextFromHtml(utf8FromUtf16(*plain), HtmlEncoding::utf8);
     return unlessBlank(std::move(text), true);

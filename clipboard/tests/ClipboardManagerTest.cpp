@@ -98,6 +98,35 @@ INSTANTIATE_TEST_SUITE_P(Clipboards, ReadHtmlText,
         HtmlCase { "RtfIsNotHtml", { { rtf(), "{\\rtf1 <b>x</b>}" } }, std::nullopt }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
+// A clipboard whose plain text is any UTF-16, which a byte-backed one cannot hold.
+class PlainTextPasteboard final : public Pasteboard {
+public:
+    explicit PlainTextPasteboard(std::u16string text)
+        : m_text(std::move(text))
+    {
+    }
+    std::vector<std::string> types() override { return { plain() }; }
+    std::optional<std::u16string> stringForType(std::string_view type) override
+    {
+        return type == PasteboardType::string ? std::optional(m_text) : std::nullopt;
+    }
+    std::optional<std::string> dataForType(std::string_view) override { return std::nullopt; }
+    void clearContents() override { }
+    bool setString(std::u16string_view, std::string_view) override { return false; }
+    long changeCount() override { return 0; }
+
+private:
+    std::u16string m_text;
+};
+
+TEST(ClipboardManager, PlainTextWithoutUtf8FormIsNotReadAsHtml)
+{
+    PlainTextPasteboard broken(u"<b>x\xD800</b>");
+    EXPECT_EQ(ClipboardManager(broken).readHTMLText(), std::nullopt);
+    PlainTextPasteboard paired(u"<b>x\U0001F600</b>");
+    EXPECT_EQ(ClipboardManager(paired).readHTMLText(), u"x\U0001F600");
+}
+
 TEST(ClipboardManager, RichTextTypesAreExactNames)
 {
     EXPECT_EQ(ClipboardManager::richTextTypes.size(), 8u);
