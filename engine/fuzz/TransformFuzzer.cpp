@@ -7,6 +7,7 @@
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,55 @@ bool hasPlaceholderStart(std::u16string const& text)
     return text.find(placeholderStart) != std::u16string::npos;
 }
 
+bool mayMatchInsidePlaceholder(std::u16string const& term)
+{
+    return std::any_of(term.begin(), term.end(), [](char16_t unit) {
+        return (unit >= u'0' && unit <= u'9') || unit == placeholderStart || unit == placeholderEnd;
+    });
+}
+
+// Span values and term spellings in the order the output must hold them, unchanged.
+std::vector<std::u16string> protectedSequence(
+    std::u16string const& text, TextTransformer const& transformer, TextTransformKind kind)
+{
+    bool smart = kind == TextTransformKind::smartCase;
+    MaskedText masked
+        = maskProtectedSpans(text, smart ? transformer.protectionOptions : transformer.spanOptions());
+    std::vector<TextTransformer::Segment> segments
+        = !smart || transformer.protectionOptions.preserveProtectedTerms
+        ? segmentsByProtectedTerms(masked.text, transformer.protectedTerms)
+        : std::vector { TextTransformer::Segment::plain(masked.text) };
+    std::vector<std::u16string> sequence;
+    for (auto const& segment : segments) {
+        if (segment.kind == TextTransformer::Segment::Kind::protected_) {
+            sequence.push_back(segment.text);
+            continue;
+        }
+        for (std::size_t start = segment.text.find(placeholderStart); start != std::u16string::npos;
+             start = segment.text.find(placeholderStart, start + 1)) {
+            std::size_t end = segment.text.find(placeholderEnd, start);
+            if (end == std::u16string::npos)
+                break;
+            auto found = masked.placeholders.find(segment.text.substr(start, end + 1 - start));
+            if (found != masked.placeholders.end())
+                sequence.push_back(found->second);
+        }
+    }
+    return sequence;
+}
+
+bool holdsInOrder(std::u16string const& output, std::vector<std::u16string> const& sequence)
+{
+    std::size_t cursor = 0;
+    for (auto const& expected : sequence) {
+        std::size_t found = output.find(expected, cursor);
+        if (found == std::u16string::npos)
+            return false;
+        cursor = found + expected.size();
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -58,10 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (text.empty() && !output.empty())
         std::abort();
 
-    // Text that holds no placeholder mark of its own must come back whole after masking.
+    // Text that holds no placeholder mark of its own must come back whole after masking, and
+    // its protected parts must come out of the transform as written and in order. A term made
+    // of digits may match inside a placeholder; the output is still right, but a placeholder cut
+    // into segments no longer names its span in the sequence, so such term lists are left out.
+    bool termsReachIntoPlaceholders = false;
+    for (auto const& term : pieces)
+        termsReachIntoPlaceholders = termsReachIntoPlaceholders || mayMatchInsidePlaceholder(term);
     if (!hasPlaceholderStart(text)) {
         MaskedText masked = maskProtectedSpans(text, options);
         if (restorePlaceholders(masked.text, masked.placeholders) != text)
+            std::abort();
+        if (!termsReachIntoPlaceholders && !holdsInOrder(output, protectedSequence(text, transformer, kind)))
             std::abort();
     }
     TextStatistics statistics(text);
