@@ -57,7 +57,7 @@ FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> p
         LineToolResult result = (*prepared.run)(*text);
         if (result.failureMessage)
             return failed(input, *result.failureMessage);
-        return { utf8FromUtf16(result.newText.value_or(*text)), {}, 0 };
+        return { utf8FromUtf16(result.newText ? *result.newText : *text), {}, 0 };
     };
 }
 

@@ -2,7 +2,7 @@
 #include "clipboard/LineTools.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <unicode/coll.h>
@@ -12,7 +12,6 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
-#include <unordered_set>
 
 namespace wordloom {
 
@@ -50,17 +49,72 @@ std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lines)
     return joinLines(lines, false);
 }
 
-template<typename Transform> std::u16string mapLines(std::u16string_view text, Transform transform)
+} // namespace
+
+namespace {
+
+// Four code units at a time; the classic zero-lane test only says whether one of the four is
+// a line feed, the short loop after it says which.
+std::size_t findLineFeed(std::u16string_view text, std::size_t start)
 {
-    LineSplit split = splitLines(text);
-    std::u16string result;
-    result.reserve(text.size() + split.lines.size() * 4);
-    for (std::size_t i = 0; i < split.lines.size(); ++i) {
-        if (i > 0)
-            result.push_back(lineFeed);
-        transform(i, split.lines[i], result);
+    constexpr std::uint64_t lanes = 0x0001000100010001ULL;
+    constexpr std::uint64_t highBits = 0x8000800080008000ULL;
+    constexpr std::uint64_t lineFeeds = lanes * lineFeed;
+    char16_t const* data = text.data();
+    std::size_t i = start;
+    for (; i + 4 <= text.size(); i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        std::uint64_t x = word ^ lineFeeds;
+        if ((x - lanes) & ~x & highBits)
+            break;
     }
-    if (split.trailingNewline)
+    for (; i < text.size(); ++i) {
+        if (data[i] == lineFeed)
+            return i;
+    }
+    return std::u16string_view::npos;
+}
+
+std::size_t countLineFeeds(std::u16string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = findLineFeed(text, 0); at != std::u16string_view::npos;
+         at = findLineFeed(text, at + 1))
+        ++count;
+    return count;
+}
+
+// The lines of splitLines(_:) one by one, without collecting them; returns the trailing flag.
+template<typename Visit> bool forEachLine(std::u16string_view text, Visit visit)
+{
+    bool trailingNewline = !text.empty() && text.back() == lineFeed;
+    std::size_t start = 0;
+    for (std::size_t index = 0;; ++index) {
+        std::size_t end = findLineFeed(text, start);
+        if (end == std::u16string_view::npos) {
+            if (!trailingNewline)
+                visit(index, text.substr(start));
+            return trailingNewline;
+        }
+        visit(index, text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Rewrites line by line, keeping the trailing newline. The output is reserved once, so a
+// large text is never copied as it grows; reserved pages that stay unused cost nothing.
+template<typename Transform>
+std::u16string mapLines(std::u16string_view text, std::size_t extraPerLine, Transform transform)
+{
+    std::u16string result;
+    result.reserve(text.size() + (countLineFeeds(text) + 1) * extraPerLine);
+    bool trailingNewline = forEachLine(text, [&](std::size_t index, std::u16string_view line) {
+        if (index > 0)
+            result.push_back(lineFeed);
+        transform(index, line, result);
+    });
+    if (trailingNewline)
         result.push_back(lineFeed);
     return result;
 }
@@ -71,9 +125,11 @@ LineSplit splitLines(std::u16string_view text)
 {
     LineSplit split;
     split.trailingNewline = !text.empty() && text.back() == lineFeed;
+    // Sized once: a large text would otherwise be copied as the vector grows.
+    split.lines.reserve(countLineFeeds(text) + 1);
     std::size_t start = 0;
     while (true) {
-        std::size_t end = text.find(lineFeed, start);
+        std::size_t end = findLineFeed(text, start);
         if (end == std::u16string_view::npos) {
             split.lines.push_back(text.substr(start));
             break;
@@ -88,18 +144,17 @@ LineSplit splitLines(std::u16string_view text)
 
 std::u16string joinLines(std::span<std::u16string_view const> lines, bool trailingNewline)
 {
-    std::size_t length = lines.size() + (trailingNewline ? 1 : 0);
+    std::size_t length = (lines.empty() ? 0 : lines.size() - 1) + (trailingNewline ? 1 : 0);
     for (auto line : lines)
         length += line.size();
-    std::u16string result;
-    result.reserve(length);
+    std::u16string result(length, lineFeed);
+    char16_t* out = result.data();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            result.push_back(lineFeed);
-        result.append(lines[i]);
+        std::memcpy(out, lines[i].data(), lines[i].size() * sizeof(char16_t));
+        out += lines[i].size();
+        if (i + 1 < lines.size())
+            ++out; // over the line feed that is already there
     }
-    if (trailingNewline)
-        result.push_back(lineFeed);
     return result;
 }
 
@@ -271,8 +326,10 @@ namespace {
 
 // A line's collation key lives in one shared buffer; the first bytes are kept inline so
 // most comparisons never leave the array being sorted.
+constexpr std::size_t inlineKeyBytes = 16;
+
 struct SortEntry {
-    std::uint64_t prefix;
+    std::array<std::uint64_t, inlineKeyBytes / 8> prefix; // big-endian, padded with zeros
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
     std::uint32_t line;
@@ -289,11 +346,11 @@ std::unique_ptr<icu::Collator> finderLikeCollator()
     return collator;
 }
 
-std::uint64_t keyPrefix(std::uint8_t const* key, std::size_t length)
+std::array<std::uint64_t, inlineKeyBytes / 8> keyPrefix(std::uint8_t const* key, std::size_t length)
 {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < length ? key[i] : 0);
+    std::array<std::uint64_t, inlineKeyBytes / 8> prefix {};
+    for (std::size_t i = 0; i < inlineKeyBytes; ++i)
+        prefix[i / 8] = (prefix[i / 8] << 8) | (i < length ? key[i] : 0);
     return prefix;
 }
 
@@ -315,7 +372,7 @@ std::u16string sortedLines(std::u16string_view text)
             auto capacity = static_cast<int32_t>(std::min<std::size_t>(keys.size() - used, INT32_MAX));
             int32_t length = collator->getSortKey(line, keys.data() + used, capacity);
             if (length <= capacity) {
-                entries[i] = { 0, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length),
+                entries[i] = { {}, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length),
                     static_cast<std::uint32_t>(i) };
                 used += static_cast<std::size_t>(length);
                 break;
@@ -330,9 +387,11 @@ std::u16string sortedLines(std::u16string_view text)
     std::sort(entries.begin(), entries.end(), [&keys](SortEntry const& a, SortEntry const& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        if (a.keyLength > 8 && b.keyLength > 8) {
-            std::size_t common = std::min(a.keyLength, b.keyLength) - 8;
-            int order = std::memcmp(keys.data() + a.keyOffset + 8, keys.data() + b.keyOffset + 8, common);
+        // A key ends at its only zero byte: when one ends inside the equal prefixes, both do.
+        if (a.keyLength > inlineKeyBytes && b.keyLength > inlineKeyBytes) {
+            std::size_t common = std::min(a.keyLength, b.keyLength) - inlineKeyBytes;
+            int order = std::memcmp(keys.data() + a.keyOffset + inlineKeyBytes,
+                keys.data() + b.keyOffset + inlineKeyBytes, common);
             if (order != 0)
                 return order < 0;
         }
@@ -358,34 +417,129 @@ bool isTriviallyNormalized(std::u16string_view line)
     return std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x300; });
 }
 
+// Lines already seen. Open addressing over a table sized for every line at half load, so it
+// never grows. Lookups are random accesses into a large table and into earlier lines; the
+// caller announces the lines a few steps ahead so both are in the cache when needed.
+class SeenLines {
+public:
+    explicit SeenLines(std::size_t lineCount)
+    {
+        std::size_t capacity = 16;
+        while (capacity < lineCount * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot {});
+        m_mask = capacity - 1;
+    }
+
+    static std::uint64_t hashOf(std::u16string_view key)
+    {
+        constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
+        auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
+        std::size_t remaining = key.size() * sizeof(char16_t);
+        for (; remaining >= 8; remaining -= 8, bytes += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * multiplier;
+            hash ^= hash >> 32;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, bytes, remaining);
+        hash = (hash ^ tail) * multiplier;
+        hash ^= hash >> 29;
+        hash *= 0xBF58476D1CE4E5B9ULL;
+        return hash ^ (hash >> 32);
+    }
+
+    void prefetchSlot(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    void prefetchCandidate(std::uint64_t hash) const
+    {
+        Slot const& slot = m_slots[hash & m_mask];
+        if (slot.data)
+            __builtin_prefetch(slot.data);
+    }
+
+    // True the first time a key is offered. Keys must stay valid while the set is in use.
+    bool insert(std::u16string_view key, std::uint64_t hash)
+    {
+        auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.data) {
+                slot = { key.data(), static_cast<std::uint32_t>(key.size()), tag };
+                return true;
+            }
+            if (slot.tag == tag && slot.size == key.size()
+                && std::memcmp(slot.data, key.data(), key.size() * sizeof(char16_t)) == 0)
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        char16_t const* data { nullptr }; // null for a free slot
+        std::uint32_t size { 0 };
+        std::uint32_t tag { 0 };
+    };
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask { 0 };
+};
+
+// The form lines are compared in: the line itself when it is already composed.
+std::optional<std::vector<std::u16string_view>> comparisonKeys(
+    std::span<std::u16string_view const> lines, std::deque<icu::UnicodeString>& normalizedStore)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    // Every key needs an address, even the empty line of an empty text.
+    static constexpr char16_t nothing[1] = { 0 };
+    std::vector<std::u16string_view> keys;
+    keys.reserve(lines.size());
+    for (auto line : lines) {
+        std::u16string_view key = line.empty() ? std::u16string_view(nothing, 0) : line;
+        if (!isTriviallyNormalized(line)) {
+            auto alias = aliasOf(line);
+            if (!nfc->isNormalized(alias, status)) {
+                normalizedStore.push_back(nfc->normalize(alias, status));
+                key = viewOf(normalizedStore.back());
+            }
+            if (U_FAILURE(status))
+                return std::nullopt;
+        }
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 } // namespace
 
 std::u16string deduplicatedLines(std::u16string_view text)
 {
     LineSplit split = splitLines(text);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
+    std::deque<icu::UnicodeString> normalizedStore;
+    auto keys = comparisonKeys(split.lines, normalizedStore);
+    if (!keys)
         return std::u16string(text);
+    std::vector<std::uint64_t> hashes(keys->size());
+    for (std::size_t i = 0; i < keys->size(); ++i)
+        hashes[i] = SeenLines::hashOf((*keys)[i]);
 
-    std::unordered_set<std::u16string_view> seen;
-    seen.reserve(split.lines.size());
-    std::deque<icu::UnicodeString> normalizedKeys;
+    constexpr std::size_t slotLead = 16;
+    constexpr std::size_t candidateLead = 8;
+    SeenLines seen(keys->size());
     std::vector<std::u16string_view> kept;
     kept.reserve(split.lines.size());
-    for (auto line : split.lines) {
-        std::u16string_view key = line;
-        if (!isTriviallyNormalized(line)) {
-            auto alias = aliasOf(line);
-            if (!nfc->isNormalized(alias, status)) {
-                normalizedKeys.push_back(nfc->normalize(alias, status));
-                key = viewOf(normalizedKeys.back());
-            }
-            if (U_FAILURE(status))
-                return std::u16string(text);
-        }
-        if (seen.insert(key).second)
-            kept.push_back(line);
+    for (std::size_t i = 0; i < keys->size(); ++i) {
+        if (i + slotLead < hashes.size())
+            seen.prefetchSlot(hashes[i + slotLead]);
+        if (i + candidateLead < hashes.size())
+            seen.prefetchCandidate(hashes[i + candidateLead]);
+        if (seen.insert((*keys)[i], hashes[i]))
+            kept.push_back(split.lines[i]);
     }
     return joinLines(kept, split.trailingNewline);
 }
@@ -394,19 +548,29 @@ std::u16string deduplicatedLines(std::u16string_view text)
 
 std::u16string nonEmptyLines(std::u16string_view text)
 {
-    LineSplit split = splitLines(text);
-    std::erase_if(split.lines, isBlankLine);
-    return joinLines(split.lines, split.trailingNewline);
+    std::u16string result;
+    result.reserve(text.size());
+    bool trailingNewline = forEachLine(text, [&](std::size_t, std::u16string_view line) {
+        if (isBlankLine(line))
+            return;
+        if (!result.empty())
+            result.push_back(lineFeed);
+        result.append(line);
+    });
+    if (trailingNewline)
+        result.push_back(lineFeed);
+    return result;
 }
 
 namespace {
 
 void appendMarker(std::u16string& result, std::size_t number, NumberingStyle style)
 {
-    char digits[32];
-    int length = std::snprintf(
-        digits, sizeof digits, style == NumberingStyle::zeroPaddedPeriod ? "%02zu" : "%zu", number);
-    result.append(digits, digits + length);
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    if (style == NumberingStyle::zeroPaddedPeriod && number < 10)
+        result.push_back(u'0');
+    result.append(digits, end);
     result.push_back(style == NumberingStyle::decimalParenthesis ? u')' : u'.');
 }
 
@@ -414,7 +578,7 @@ void appendMarker(std::u16string& result, std::size_t number, NumberingStyle sty
 
 std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
 {
-    return mapLines(text, [style](std::size_t index, std::u16string_view line, std::u16string& result) {
+    return mapLines(text, 24, [style](std::size_t index, std::u16string_view line, std::u16string& result) {
         if (isBlankLine(line)) {
             result.append(line);
             return;
@@ -427,7 +591,7 @@ std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
 
 std::u16string bulletedLines(std::u16string_view text)
 {
-    return mapLines(text, [](std::size_t, std::u16string_view line, std::u16string& result) {
+    return mapLines(text, 2, [](std::size_t, std::u16string_view line, std::u16string& result) {
         auto trimmed = trimmedSpaces(line);
         if (trimmed.empty() || trimmed.front() == bullet) {
             result.append(line);
@@ -443,18 +607,17 @@ std::u16string bulletedLines(std::u16string_view text)
 
 std::u16string joinedLines(std::u16string_view text, std::u16string_view separator)
 {
-    LineSplit split = splitLines(text);
     std::u16string result;
-    result.reserve(text.size() + split.lines.size() * separator.size());
+    result.reserve(text.size() + (countLineFeeds(text) + 1) * separator.size());
     bool first = true;
-    for (auto line : split.lines) {
+    forEachLine(text, [&](std::size_t, std::u16string_view line) {
         if (isBlankLine(line))
-            continue;
+            return;
         if (!first)
             result.append(separator);
         result.append(line);
         first = false;
-    }
+    });
     return result;
 }
 
