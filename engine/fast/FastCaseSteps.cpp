@@ -252,6 +252,20 @@ std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCurso
     return endsMarker(after) ? std::optional(after) : std::nullopt;
 }
 
+// Inside a sentence every ASCII character but the sentence ends, line breaks and one that a
+// following mark may join is copied as it is.
+std::size_t plainAsciiRunEnd(std::u16string_view text, std::size_t offset)
+{
+    std::size_t end = offset;
+    while (end + 1 < text.size() && text[end + 1] < 0x80) {
+        char16_t unit = text[end];
+        if (unit >= 0x80 || unit == u'.' || unit == u'!' || unit == u'?' || unit == u'\n' || unit == u'\r')
+            break;
+        ++end;
+    }
+    return end;
+}
+
 bool isLetterAt(std::u16string_view character)
 {
     return isAscii(character[0]) ? isAsciiLetter(character[0]) : isLetter(character);
@@ -413,6 +427,14 @@ std::u16string sentenceCased(std::u16string_view text)
     bool sentenceStart = true;
     std::size_t offset = 0;
     while (offset < text.size()) {
+        if (!sentenceStart) {
+            std::size_t runEnd = plainAsciiRunEnd(text, offset);
+            if (runEnd > offset) {
+                result.append(text.substr(offset, runEnd - offset));
+                offset = runEnd;
+                continue;
+            }
+        }
         std::size_t end = cursor.next(offset);
         std::u16string_view character = text.substr(offset, end - offset);
         if (character == u"\n") {

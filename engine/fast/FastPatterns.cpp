@@ -80,8 +80,8 @@ struct PatternSets {
 
 PatternSets const& sets()
 {
-    static PatternSets const instance;
-    return instance;
+    static PatternSets const* const instance = new PatternSets();
+    return *instance;
 }
 
 uint16_t flagsOf(UChar32 c)
@@ -107,7 +107,15 @@ UChar32 scalarAt(std::u16string_view text, std::size_t offset, std::size_t& end)
 
 std::size_t runEnd(std::u16string_view text, std::size_t offset, uint16_t flag)
 {
+    auto const& bmp = sets().bmp;
     while (offset < text.size()) {
+        char16_t unit = text[offset];
+        if (!U16_IS_SURROGATE(unit)) {
+            if (!(bmp[unit] & flag))
+                break;
+            ++offset;
+            continue;
+        }
         std::size_t next = 0;
         if (!(flagsOf(scalarAt(text, offset, next)) & flag))
             break;
@@ -120,6 +128,24 @@ std::size_t runEnd(std::u16string_view text, std::size_t offset, uint16_t flag)
 std::size_t nonSpaceRunEnd(std::u16string_view text, std::size_t offset)
 {
     while (offset < text.size() && !unitHas(text[offset], regexSpace))
+        ++offset;
+    return offset;
+}
+
+// A set of ASCII characters for scanning to the next one that may start a match.
+struct AsciiSet {
+    std::array<bool, 128> members {};
+    constexpr explicit AsciiSet(std::u16string_view units)
+    {
+        for (char16_t unit : units)
+            members[unit] = true;
+    }
+    constexpr bool contains(char16_t unit) const { return unit < 128 && members[unit]; }
+};
+
+std::size_t nextOf(std::u16string_view text, std::size_t offset, AsciiSet const& set)
+{
+    while (offset < text.size() && !set.contains(text[offset]))
         ++offset;
     return offset;
 }
@@ -261,14 +287,9 @@ bool isRegexWordBoundary(std::u16string_view text, std::size_t offset)
 
 std::vector<Match> findUrls(std::u16string_view text)
 {
+    static constexpr AsciiSet triggers(u"hHwW");
     std::vector<Match> matches;
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        char16_t unit = asciiLower(text[offset]);
-        if (unit != u'h' && unit != u'w') {
-            ++offset;
-            continue;
-        }
+    for (std::size_t offset = nextOf(text, 0, triggers); offset < text.size();) {
         std::size_t prefixEnd = urlPrefixEnd(text, offset);
         if (prefixEnd && isRegexWordBoundary(text, offset)) {
             std::size_t end = prefixEnd;
@@ -276,11 +297,11 @@ std::vector<Match> findUrls(std::u16string_view text)
                 ++end;
             if (end > prefixEnd) {
                 matches.push_back({ offset, end });
-                offset = end;
+                offset = nextOf(text, end, triggers);
                 continue;
             }
         }
-        ++offset;
+        offset = nextOf(text, offset + 1, triggers);
     }
     return matches;
 }
@@ -322,18 +343,26 @@ std::vector<Match> findEmails(std::u16string_view text)
 
 std::vector<Match> findFilePaths(std::u16string_view text)
 {
+    // A drive letter is found through the colon after it.
+    static constexpr AsciiSet triggers(u"/~:");
     std::vector<Match> matches;
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        char16_t unit = text[offset];
-        std::size_t end = 0;
-        if (unit == u'/' || unit == u'~' || isAsciiLetter(unit))
-            end = filePathEnd(text, offset);
+    std::size_t searchStart = 0;
+    for (std::size_t at = nextOf(text, 0, triggers); at < text.size();
+         at = nextOf(text, searchStart, triggers)) {
+        std::size_t start = at;
+        if (text[at] == u':') {
+            if (at == searchStart || !isAsciiLetter(text[at - 1])) {
+                searchStart = at + 1;
+                continue;
+            }
+            start = at - 1;
+        }
+        std::size_t end = filePathEnd(text, start);
         if (end) {
-            matches.push_back({ offset, end });
-            offset = end;
+            matches.push_back({ start, end });
+            searchStart = end;
         } else {
-            ++offset;
+            searchStart = at + 1;
         }
     }
     return matches;

@@ -63,7 +63,8 @@ std::vector<bool> takenMatches(std::u16string_view text, std::vector<Match> cons
     return taken;
 }
 
-void maskDetector(Detector const& detector, std::u16string& working, std::vector<std::u16string>& values)
+void maskDetector(Detector const& detector, std::u16string& working, std::u16string& scratch,
+    std::vector<std::u16string>& values)
 {
     std::vector<Match> matches = detector.find(working);
     if (matches.empty())
@@ -75,8 +76,10 @@ void maskDetector(Detector const& detector, std::u16string& working, std::vector
     // The last match taken gets the first counter.
     std::size_t counter = values.size() + count;
     values.resize(values.size() + count);
-    std::u16string masked;
-    masked.reserve(working.size());
+    // The two buffers take turns, so each detector writes into memory already mapped.
+    std::u16string& masked = scratch;
+    masked.clear();
+    masked.reserve(working.size() + count * 8);
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         if (!taken[i])
@@ -89,7 +92,7 @@ void maskDetector(Detector const& detector, std::u16string& working, std::vector
         cursor = match.end;
     }
     masked.append(working, cursor);
-    working = std::move(masked);
+    working.swap(masked);
 }
 
 std::optional<std::u16string_view> valueOf(Placeholders const& placeholders, std::size_t counter)
@@ -159,9 +162,10 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
 SpanMask maskSpans(std::u16string_view text, TextProtectionOptions const& options)
 {
     SpanMask mask { std::u16string(text), {} };
+    std::u16string scratch;
     for (Detector const& detector : detectors) {
         if (options.*(detector.option))
-            maskDetector(detector, mask.text, mask.placeholders.spans);
+            maskDetector(detector, mask.text, scratch, mask.placeholders.spans);
     }
     return mask;
 }

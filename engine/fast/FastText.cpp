@@ -29,10 +29,11 @@ enum UnitFlag : uint8_t {
     undecided = 16, // a surrogate: the scalar is not known from one unit
 };
 
-std::array<uint8_t, 0x10000> const& unitFlags()
+std::array<uint8_t, 0x10000> const* buildUnitFlags()
 {
-    static std::array<uint8_t, 0x10000> const flags = [] {
-        std::array<uint8_t, 0x10000> table {};
+    auto* flags = new std::array<uint8_t, 0x10000> {};
+    {
+        auto& table = *flags;
         for (UChar32 unit = 0; unit < 0x10000; ++unit) {
             if (U16_IS_SURROGATE(unit)) {
                 table[unit] = undecided;
@@ -62,9 +63,14 @@ std::array<uint8_t, 0x10000> const& unitFlags()
             }
             table[unit] = flag;
         }
-        return table;
-    }();
+    }
     return flags;
+}
+
+std::array<uint8_t, 0x10000> const& unitFlags()
+{
+    static std::array<uint8_t, 0x10000> const* const flags = buildUnitFlags();
+    return *flags;
 }
 
 // Break iterators are costly to make and cannot be shared between threads, so each thread
@@ -134,25 +140,64 @@ void appendIcuMapped(std::u16string& out, std::u16string_view text, Mapping mapp
     out.resize(start + static_cast<std::size_t>(written));
 }
 
-// Root-locale mappings are context-free except the final sigma, so the text may be
-// mapped run by run: ASCII by table, the rest by ICU.
+// Full mappings of the BMP scalars that map to exactly one code unit; 0 where the mapping
+// is longer, depends on context (the final sigma) or needs the surrogate pair.
+struct SingleUnitMappings {
+    std::array<char16_t, 0x10000> upper {};
+    std::array<char16_t, 0x10000> lower {};
+
+    SingleUnitMappings()
+    {
+        for (UChar32 c = 0x80; c < 0x10000; ++c) {
+            if (U16_IS_SURROGATE(c))
+                continue;
+            char16_t unit = static_cast<char16_t>(c);
+            upper[unit] = mappedUnit(unit, Mapping::upper);
+            lower[unit] = c == 0x03A3 ? 0 : mappedUnit(unit, Mapping::lower);
+        }
+    }
+
+    static char16_t mappedUnit(char16_t unit, Mapping mapping)
+    {
+        char16_t buffer[4];
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = mapping == Mapping::upper ? u_strToUpper(buffer, 4, &unit, 1, "", &status)
+                                                   : u_strToLower(buffer, 4, &unit, 1, "", &status);
+        return U_SUCCESS(status) && length == 1 ? buffer[0] : 0;
+    }
+};
+
+SingleUnitMappings const& singleUnitMappings()
+{
+    static SingleUnitMappings const* const mappings = new SingleUnitMappings();
+    return *mappings;
+}
+
+// Root-locale mappings are context-free except the final sigma, so the text may be mapped
+// scalar by scalar from tables, and ICU maps only what the tables do not hold.
 void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping)
 {
     if (mapping == Mapping::lower && containsSigma(text)) {
         appendIcuMapped(out, text, mapping);
         return;
     }
+    auto const& table = mapping == Mapping::upper ? singleUnitMappings().upper : singleUnitMappings().lower;
+    auto simple = [&](char16_t unit) { return isAscii(unit) || table[unit] != 0; };
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t runEnd = i;
-        if (isAscii(text[i])) {
-            while (runEnd < text.size() && isAscii(text[runEnd]))
-                ++runEnd;
-            for (; i < runEnd; ++i)
-                out.push_back(mapping == Mapping::upper ? asciiUpper(text[i]) : asciiLower(text[i]));
+        char16_t unit = text[i];
+        if (isAscii(unit)) {
+            out.push_back(mapping == Mapping::upper ? asciiUpper(unit) : asciiLower(unit));
+            ++i;
             continue;
         }
-        while (runEnd < text.size() && !isAscii(text[runEnd]))
+        if (table[unit]) {
+            out.push_back(table[unit]);
+            ++i;
+            continue;
+        }
+        std::size_t runEnd = i + 1;
+        while (runEnd < text.size() && !simple(text[runEnd]))
             ++runEnd;
         appendIcuMapped(out, text.substr(i, runEnd - i), mapping);
         i = runEnd;
@@ -185,7 +230,7 @@ icu::BreakIterator& GraphemeCursor::iterator()
     return *m_iterator;
 }
 
-std::size_t GraphemeCursor::next(std::size_t offset)
+std::size_t GraphemeCursor::nextSlow(std::size_t offset)
 {
     std::size_t size = m_text.size();
     if (offset + 1 >= size)

@@ -23,10 +23,18 @@ public:
     GraphemeCursor& operator=(GraphemeCursor const&) = delete;
 
     // End of the character that starts at the boundary `offset`.
-    std::size_t next(std::size_t offset);
+    std::size_t next(std::size_t offset)
+    {
+        // Two ASCII units always have a boundary between them, except CR LF.
+        if (offset + 1 < m_text.size() && (m_text[offset] | m_text[offset + 1]) < 0x80
+            && m_text[offset] != u'\r')
+            return offset + 1;
+        return nextSlow(offset);
+    }
     bool isBoundary(std::size_t offset);
 
 private:
+    std::size_t nextSlow(std::size_t offset);
     icu::BreakIterator& iterator();
 
     std::u16string_view m_text;
