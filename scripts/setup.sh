@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth openbox tint2 xdotool xclip x11-utils imagemagick fonts-dejavu-core
+  locales
 )
 
 missing=()
