@@ -49,6 +49,28 @@ bool mayMatchInsidePlaceholder(std::u16string const& term)
     });
 }
 
+// Title Case looks for terms line by line, so a term holding a line feed never matches there.
+std::vector<TextTransformer::Segment> segmentsOfEachLine(
+    std::u16string_view text, std::vector<std::u16string> const& terms)
+{
+    std::vector<TextTransformer::Segment> segments;
+    std::size_t lineStart = 0;
+    std::size_t offset = 0;
+    auto addLine = [&](std::u16string_view line) {
+        auto lineSegments = segmentsByProtectedTerms(line, terms);
+        segments.insert(segments.end(), lineSegments.begin(), lineSegments.end());
+    };
+    for (std::u16string_view character : characters(text)) {
+        offset += character.size();
+        if (isLineFeed(character)) {
+            addLine(text.substr(lineStart, offset - 1 - lineStart));
+            lineStart = offset;
+        }
+    }
+    addLine(text.substr(lineStart));
+    return segments;
+}
+
 // Span values and term spellings in the order the output must hold them, unchanged.
 std::vector<std::u16string> protectedSequence(
     std::u16string const& text, TextTransformer const& transformer, TextTransformKind kind)
@@ -56,10 +78,13 @@ std::vector<std::u16string> protectedSequence(
     bool smart = kind == TextTransformKind::smartCase;
     MaskedText masked
         = maskProtectedSpans(text, smart ? transformer.protectionOptions : transformer.spanOptions());
-    std::vector<TextTransformer::Segment> segments
-        = !smart || transformer.protectionOptions.preserveProtectedTerms
-        ? segmentsByProtectedTerms(masked.text, transformer.protectedTerms)
-        : std::vector { TextTransformer::Segment::plain(masked.text) };
+    std::vector<TextTransformer::Segment> segments;
+    if (smart && !transformer.protectionOptions.preserveProtectedTerms)
+        segments.push_back(TextTransformer::Segment::plain(masked.text));
+    else if (kind == TextTransformKind::titleCase)
+        segments = segmentsOfEachLine(masked.text, transformer.protectedTerms);
+    else
+        segments = segmentsByProtectedTerms(masked.text, transformer.protectedTerms);
     std::vector<std::u16string> sequence;
     for (auto const& segment : segments) {
         if (segment.kind == TextTransformer::Segment::Kind::protected_) {
