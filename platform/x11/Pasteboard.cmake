@@ -6,3 +6,9 @@ target_sources(wl_platform_x11 PRIVATE X11ClipboardTargets.cpp X11SelectionReade
 wordloom_add_test(NAME X11ClipboardTargetsTest SOURCES tests/X11ClipboardTargetsTest.cpp LIBS wl_platform_x11)
 wordloom_add_test(NAME X11PasteboardTest SOURCES tests/X11PasteboardTest.cpp LIBS wl_platform_x11
   LABELS x11 TIMEOUT 180)
+
+# A second X client that owns the clipboard with several targets at once, for display tests.
+if(WORDLOOM_TESTS)
+  add_executable(x11_clipboard_owner tests/ClipboardOwner.cpp)
+  target_link_libraries(x11_clipboard_owner PRIVATE Qt6::Gui)
+endif()

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wordloom::testing {
 
@@ -58,33 +60,13 @@ inline std::uint32_t currentOwner()
     return reader.owner().value_or(0);
 }
 
-// Another program owning the clipboard with one target. xclip runs in the foreground, so the
-// process ends when it loses the selection or when the owner object goes away.
-class XclipOwner {
+// Another program owning the clipboard, as a process of its own that serves until it loses
+// the selection or the owner object goes away.
+class OwnerProcess {
 public:
-    XclipOwner(std::string const& target, std::string const& bytes)
-    {
-        m_input.open();
-        m_input.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        m_input.flush();
-        auto const before = currentOwner();
-        QStringList arguments { "-selection", "clipboard", "-quiet", "-i", m_input.fileName() };
-        if (!target.empty())
-            arguments << "-t" << QString::fromStdString(target);
-        m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start("xclip", arguments);
-        m_ready = m_process.waitForStarted(5000)
-            && pumpUntil(
-                [&] {
-                    m_window = currentOwner();
-                    return m_window != 0 && m_window != before;
-                },
-                std::chrono::seconds(10));
-    }
-    XclipOwner(XclipOwner const&) = delete;
-    XclipOwner& operator=(XclipOwner const&) = delete;
-    ~XclipOwner()
+    OwnerProcess(OwnerProcess const&) = delete;
+    OwnerProcess& operator=(OwnerProcess const&) = delete;
+    ~OwnerProcess()
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
@@ -97,14 +79,68 @@ public:
     }
 
     bool ready() const { return m_ready; }
+    // Freezes the owner the way a hung program is frozen: it keeps the selection, answers nothing.
     void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
 
+protected:
+    OwnerProcess() = default;
+
+    QString keep(std::string const& bytes)
+    {
+        auto& file = *m_files.emplace_back(std::make_unique<QTemporaryFile>());
+        file.open();
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.flush();
+        return file.fileName();
+    }
+
+    void start(QString const& program, QStringList const& arguments)
+    {
+        auto const before = currentOwner();
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        m_ready = m_process.waitForStarted(5000)
+            && pumpUntil(
+                [&] {
+                    m_window = currentOwner();
+                    return m_window != 0 && m_window != before;
+                },
+                std::chrono::seconds(10));
+    }
+
 private:
-    QTemporaryFile m_input;
+    std::vector<std::unique_ptr<QTemporaryFile>> m_files;
     QProcess m_process;
     std::uint32_t m_window { 0 };
     bool m_ready { false };
 };
+
+// xclip with one target; an empty target is xclip's own choice (UTF8_STRING).
+class XclipOwner final : public OwnerProcess {
+public:
+    XclipOwner(std::string const& target, std::string const& bytes)
+    {
+        QStringList arguments { "-selection", "clipboard", "-quiet", "-i", keep(bytes) };
+        if (!target.empty())
+            arguments << "-t" << QString::fromStdString(target);
+        start("xclip", arguments);
+    }
+};
+
+#ifdef WORDLOOM_X11_CLIPBOARD_OWNER
+// A Qt program offering several MIME types at once, as a browser's copy does.
+class MultiTargetOwner final : public OwnerProcess {
+public:
+    explicit MultiTargetOwner(std::vector<std::pair<std::string, std::string>> const& bytesByMimeType)
+    {
+        QStringList arguments;
+        for (auto const& [mimeType, bytes] : bytesByMimeType)
+            arguments << QString::fromStdString(mimeType) + '=' + keep(bytes);
+        start(WORDLOOM_X11_CLIPBOARD_OWNER, arguments);
+    }
+};
+#endif
 
 // What another program reads for a target; Qt's event loop keeps running meanwhile, so a
 // selection this process owns is served.

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include "clipboard/ClipboardManager.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "platform/x11/X11ClipboardTargets.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/tests/X11TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::MultiTargetOwner;
+using testing::pumpFor;
+using testing::pumpUntil;
+using testing::XclipOwner;
+using testing::xclipRead;
+
+std::string const plain(PasteboardType::string);
+
+// The targets another program sees, less the selection protocol's own.
+std::vector<std::string> offeredTypes()
+{
+    auto const listed = xclipRead("TARGETS").value_or("");
+    std::vector<std::string> targets;
+    for (auto const& line : QString::fromStdString(listed).split('\n', Qt::SkipEmptyParts))
+        targets.push_back(line.toStdString());
+    return pasteboardTypesForTargets(targets);
+}
+
+class ClipboardMonitorX11Test : public ::testing::Test {
+protected:
+    ClipboardMonitorX11Test() { pumpFor(30ms); }
+
+    QGuiApplication& application = testing::testApplication();
+    X11Pasteboard pasteboard;
+    ClipboardManager clipboard { pasteboard };
+    bool automaticallyClear = true;
+    ClipboardMonitor monitor { pasteboard, clipboard, [this] { return automaticallyClear; } };
+};
+
+TEST_F(ClipboardMonitorX11Test, ClearsACopiedWebPageWithinASecondAndLeavesOnlyPlainText)
+{
+    monitor.start();
+    MultiTargetOwner browser(
+        { { "text/html", "<p>Line one</p>" }, { "text/plain", "Line one\r\nline two\rthree" } });
+    ASSERT_TRUE(browser.ready());
+
+    EXPECT_TRUE(pumpUntil([&] { return pasteboard.types() == std::vector { plain }; }, 1500ms));
+    EXPECT_EQ(xclipRead(), "Line one\nline two\nthree");
+    EXPECT_EQ(offeredTypes(), std::vector { plain });
+    EXPECT_EQ(monitor.changeCount(), pasteboard.changeCount());
+    EXPECT_EQ(monitor.statistics(), (TextStatistics { 3, 5, 23 }));
+
+    // Our own rewrite is not taken for a new change: nothing more happens.
+    auto const settled = pasteboard.changeCount();
+    pumpFor(2 * ClipboardMonitor::pollInterval);
+    EXPECT_EQ(pasteboard.changeCount(), settled);
+    EXPECT_EQ(monitor.changeCount(), pasteboard.changeCount());
+}
+
+TEST_F(ClipboardMonitorX11Test, TellsWhatKindOfClipboardItIs)
+{
+    struct Case {
+        std::string target;
+        std::string bytes;
+        std::optional<TextStatistics> statistics;
+    };
+    Case const cases[] = {
+        { "text/html", "<b>bold</b> text", TextStatistics { 1, 2, 9 } },
+        { "text/plain;charset=utf-8", "caf\xc3\xa9", TextStatistics { 1, 1, 4 } },
+        { "UTF8_STRING", "caf\xe9", std::nullopt },
+        { "image/png", "\x89PNG\r\n\x1a\n", std::nullopt },
+    };
+    automaticallyClear = false;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.target);
+        XclipOwner owner(c.target, c.bytes);
+        ASSERT_TRUE(owner.ready());
+        monitor.refresh();
+        EXPECT_EQ(monitor.hasUsableText(), c.statistics.has_value());
+        EXPECT_EQ(monitor.statistics(), c.statistics);
+    }
+}
+
+TEST_F(ClipboardMonitorX11Test, AFrozenOwnerHoldsUpTheEventLoopForAboutASecondAtMost)
+{
+    monitor.start();
+    XclipOwner owner("text/html", "<b>never answered</b>");
+    ASSERT_TRUE(owner.ready());
+    owner.stop();
+
+    // A heartbeat on the same event loop: its longest silence is what the user would feel.
+    QElapsedTimer sinceBeat;
+    qint64 longestSilence = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout,
+        [&] { longestSilence = std::max(longestSilence, sinceBeat.restart()); });
+    sinceBeat.start();
+    heartbeat.start(20);
+    pumpFor(3s);
+
+    EXPECT_LT(longestSilence, 1600);
+    EXPECT_FALSE(monitor.hasUsableText());
+    EXPECT_EQ(monitor.changeCount(), pasteboard.changeCount());
+}
+
+} // namespace
+} // namespace wordloom
