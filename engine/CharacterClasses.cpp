@@ -207,18 +207,19 @@ std::vector<Word> wordsSeparatedByWhitespace(std::u16string_view text)
     return words;
 }
 
+// ICU marks a string bogus when it runs out of memory; the text then passes through unmapped.
 std::u16string uppercased(std::u16string_view text)
 {
     icu::UnicodeString mapped = icutext::copyOf(text);
     mapped.toUpper(icu::Locale::getRoot());
-    return icutext::toU16(mapped);
+    return mapped.isBogus() ? std::u16string(text) : icutext::toU16(mapped);
 }
 
 std::u16string lowercased(std::u16string_view text)
 {
     icu::UnicodeString mapped = icutext::copyOf(text);
     mapped.toLower(icu::Locale::getRoot());
-    return icutext::toU16(mapped);
+    return mapped.isBogus() ? std::u16string(text) : icutext::toU16(mapped);
 }
 
 bool containsPrivateUse(std::u16string_view text)
