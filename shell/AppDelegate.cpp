@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include "shell/AppDelegate.h"
+
+#include "capture/CaptureHistory.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardManager.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/DialogPresenter.h"
+#include "engine/ProtectedTermsStore.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/JsonFileUserDefaults.h"
+#include "platform/xdg/XdgAutostartLoginItems.h"
+#include "settings/AppSettings.h"
+#include "shell/ClipboardActions.h"
+#include "shell/MenuBarController.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace wordloom {
+
+// In the order they are made; each is made once and kept until the program ends.
+struct AppDelegate::Objects {
+    explicit Objects(std::unique_ptr<Presenter> ownPresenter)
+        : presenterOwner(std::move(ownPresenter))
+    {
+    }
+
+    JsonFileUserDefaults defaults { JsonFileUserDefaults::standardLocation() };
+    XdgAutostartLoginItems loginItems { XdgAutostartLoginItems::standardEntryLocation(),
+        QCoreApplication::applicationFilePath().toStdString() };
+    ProtectedTermsStore termsStore { defaults };
+    AppSettings& settings { AppSettings::makeShared(defaults, &loginItems) };
+    X11Pasteboard pasteboard;
+    ClipboardManager clipboard { pasteboard };
+    ClipboardHistory history { pasteboard };
+    ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    CaptureHistory captures { defaults };
+    std::unique_ptr<Presenter> presenterOwner;
+    Presenter& presenter { *presenterOwner };
+    XTestKeystrokePoster keystrokes;
+    ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
+        keystrokes } };
+    MenuBarController menuBar { actions, monitor, history, captures, settings };
+};
+
+AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
+    : QObject(parent)
+    , m_objects(
+          std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
+{
+    wireSettingsHooks();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationDidBecomeActive();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+    // The settings outlive us; their hooks must not reach into what is being destroyed.
+    m_objects->settings.setHooks({});
+}
+
+void AppDelegate::setLaunchHooks(LaunchHooks hooks)
+{
+    m_hooks = std::move(hooks);
+    wireSettingsHooks();
+}
+
+// A changed shortcut re-registers the hot keys and redraws the menu's key equivalents; the
+// automatic clear switch acts on the clipboard at once. Both later, on the main thread.
+void AppDelegate::wireSettingsHooks()
+{
+    auto* menuBar = &m_objects->menuBar;
+    auto* monitor = &m_objects->monitor;
+    m_objects->settings.setHooks({
+        .registerHotKeys = m_hooks.reregisterHotKeys,
+        .scheduleMenuRebuild =
+            [menuBar] {
+                QTimer::singleShot(0, menuBar, [menuBar] {
+                    if (menuBar->hasStatusItem())
+                        menuBar->rebuildMenu();
+                });
+            },
+        .scheduleAutomaticClear
+        = [menuBar, monitor] { QTimer::singleShot(0, menuBar, [monitor] { monitor->autoClearIfNeeded(); }); },
+    });
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    auto& objects = *m_objects;
+    objects.menuBar.setUp(&objects.termsStore);
+    if (m_hooks.handTermsToPalette)
+        m_hooks.handTermsToPalette(objects.termsStore);
+    objects.monitor.start();
+    if (m_hooks.registerHotKeys)
+        m_hooks.registerHotKeys();
+    if (m_hooks.installServicesProvider)
+        m_hooks.installServicesProvider(objects.termsStore);
+    if (m_hooks.presentWelcomeGuideIfNeeded) {
+        QTimer::singleShot(0, this, [this] { m_hooks.presentWelcomeGuideIfNeeded(m_objects->termsStore); });
+    }
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (m_objects->menuBar.hasStatusItem())
+        m_objects->menuBar.rebuildMenu();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (m_hooks.unregisterHotKeys)
+        m_hooks.unregisterHotKeys();
+    if (m_hooks.cancelActiveCapture)
+        m_hooks.cancelActiveCapture();
+    if (m_hooks.closePalette)
+        m_hooks.closePalette();
+    m_objects->monitor.stop();
+}
+
+ProtectedTermsStore& AppDelegate::termsStore()
+{
+    return m_objects->termsStore;
+}
+
+MenuBarController& AppDelegate::menuBarController()
+{
+    return m_objects->menuBar;
+}
+
+ClipboardActions& AppDelegate::clipboardActions()
+{
+    return m_objects->actions;
+}
+
+ClipboardMonitor& AppDelegate::clipboardMonitor()
+{
+    return m_objects->monitor;
+}
+
+CaptureHistory& AppDelegate::captureHistory()
+{
+    return m_objects->captures;
+}
+
+} // namespace wordloom

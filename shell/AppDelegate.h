@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "clipboard/ui/Presenter.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace wordloom {
+
+class AppSettings;
+class CaptureHistory;
+class ClipboardActions;
+class ClipboardHistory;
+class ClipboardManager;
+class ClipboardMonitor;
+class MenuBarController;
+class ProtectedTermsStore;
+
+// The parts of the program that plug into start-up and termination from their own folders.
+// Unset ones are skipped.
+struct LaunchHooks {
+    std::function<void(ProtectedTermsStore&)> handTermsToPalette;
+    // Sets the open-palette and capture-screen callbacks, then registers the global hot keys.
+    std::function<void()> registerHotKeys;
+    // Unregisters the four hot keys and registers them again from the current chords.
+    std::function<void()> reregisterHotKeys;
+    std::function<void(ProtectedTermsStore&)> installServicesProvider;
+    // Runs in a later main-thread task; shows the guide only when onboarding is not complete.
+    std::function<void(ProtectedTermsStore&)> presentWelcomeGuideIfNeeded;
+
+    std::function<void()> unregisterHotKeys;
+    // Cancels a selection overlay that is showing and clears the capture's active flag.
+    std::function<void()> cancelActiveCapture;
+    std::function<void()> closePalette;
+};
+
+// Owns the long-lived objects of the running program and starts and stops them in order.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    // Without a presenter, alerts and prompts are real dialogs.
+    explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    void setLaunchHooks(LaunchHooks hooks);
+
+    void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+
+    ProtectedTermsStore& termsStore();
+    MenuBarController& menuBarController();
+    ClipboardActions& clipboardActions();
+    ClipboardMonitor& clipboardMonitor();
+    CaptureHistory& captureHistory();
+
+private:
+    void wireSettingsHooks();
+
+    struct Objects;
+    std::unique_ptr<Objects> m_objects;
+    LaunchHooks m_hooks;
+    bool m_terminated { false };
+};
+
+} // namespace wordloom

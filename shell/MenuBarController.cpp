@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: MIT
+#include "shell/MenuBarController.h"
+
+#include "capture/CaptureHistory.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtText.h"
+#include "settings/AppSettings.h"
+#include "shell/ClipboardActions.h"
+#include "shell/KeyEquivalent.h"
+#include "shell/Symbols.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace wordloom {
+
+namespace {
+
+constexpr std::size_t captureTitleLength = 56;
+
+// Menu titles treat "&" as a mnemonic marker; ours are literal.
+QString literalTitle(QString title)
+{
+    return title.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString titleWithKeyEquivalent(QString const& title, KeyEquivalent const& equivalent)
+{
+    auto shown = equivalent.displayText();
+    return shown.isEmpty() ? title : title + QLatin1Char('\t') + shown;
+}
+
+void setKeyEquivalent(QAction* action, QString const& title, KeyEquivalent const& equivalent)
+{
+    action->setText(literalTitle(titleWithKeyEquivalent(title, equivalent)));
+    action->setProperty("keyEquivalent", equivalent.key);
+    action->setProperty("keyEquivalentModifiers", equivalent.carbonModifiers);
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(ClipboardActions& actions, ClipboardMonitor& monitor,
+    ClipboardHistory& history, CaptureHistory& captures, AppSettings& settings, QObject* parent)
+    : QObject(parent)
+    , m_actions(actions)
+    , m_monitor(monitor)
+    , m_history(history)
+    , m_captures(captures)
+    , m_settings(settings)
+    , m_menu(std::make_unique<QMenu>())
+{
+}
+
+MenuBarController::~MenuBarController()
+{
+    if (m_statusItem)
+        m_statusItem->setContextMenu(nullptr);
+}
+
+void MenuBarController::setUp(ProtectedTermsStore* termsStore)
+{
+    m_actions.setTermsStore(termsStore);
+    if (m_statusItem)
+        return;
+    auto* item = new QSystemTrayIcon(applicationIcon(), this);
+    item->setToolTip(QStringLiteral("Wordloom"));
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::menuWillOpen);
+    m_menu->setToolTipsVisible(true);
+    item->setContextMenu(m_menu.get());
+    // A left click opens the same menu, as the only thing the icon offers.
+    connect(item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_statusItem && !m_menu->isVisible())
+            m_menu->popup(
+                m_statusItem->geometry().isValid() ? m_statusItem->geometry().bottomLeft() : QCursor::pos());
+    });
+    item->show();
+    m_statusItem = item;
+    m_monitor.refresh();
+    rebuildMenu();
+}
+
+void MenuBarController::menuWillOpen()
+{
+    m_monitor.refresh();
+    rebuildMenu();
+}
+
+QAction* MenuBarController::addItem(
+    QMenu* menu, QString const& title, char const* name, std::function<void()> action)
+{
+    auto* item = menu->addAction(literalTitle(title));
+    item->setObjectName(QLatin1String(name));
+    item->setProperty("title", title);
+    if (action)
+        connect(item, &QAction::triggered, this, std::move(action));
+    return item;
+}
+
+void MenuBarController::rebuildMenu()
+{
+    m_menu->clear();
+    for (auto& submenu : m_submenus) {
+        if (submenu)
+            submenu->deleteLater();
+    }
+    m_submenus.clear();
+
+    bool const usable = m_monitor.hasUsableText();
+    auto* menu = m_menu.get();
+
+    addItem(menu, QStringLiteral("Smart Case"), "smartCaseClipboard", [this] {
+        smartCaseClipboard();
+    })->setEnabled(usable);
+    auto* titleCase
+        = addItem(menu, QStringLiteral("Title Case"), "titleCaseClipboard", [this] { titleCaseClipboard(); });
+    setKeyEquivalent(
+        titleCase, QStringLiteral("Title Case"), KeyEquivalent::fromChord(m_settings.titleCaseShortcut()));
+    titleCase->setEnabled(usable);
+    addItem(menu, QStringLiteral("UPPERCASE"), "uppercaseClipboard", [this] {
+        uppercaseClipboard();
+    })->setEnabled(usable);
+    addItem(menu, QStringLiteral("lowercase"), "lowercaseClipboard", [this] {
+        lowercaseClipboard();
+    })->setEnabled(usable);
+    addItem(menu, QStringLiteral("Capitalize Words"), "capitalizeWordsClipboard", [this] {
+        capitalizeWordsClipboard();
+    })->setEnabled(usable);
+    auto* lineProcessing = buildLineProcessingMenu();
+    lineProcessing->menuAction()->setObjectName(QStringLiteral("lineProcessing"));
+    lineProcessing->menuAction()->setProperty("title", QStringLiteral("Line Processing"));
+    menu->addMenu(lineProcessing)->setEnabled(usable);
+    menu->addSeparator();
+
+    addItem(menu, QStringLiteral("Clear Formatting"), "clearFormatting", [this] {
+        clearFormatting();
+    })->setEnabled(usable);
+    auto* automatic = addItem(menu, QStringLiteral("Automatically Clear Formatting"),
+        "toggleAutomaticallyClearFormatting", [this] { toggleAutomaticallyClearFormatting(); });
+    automatic->setCheckable(true);
+    automatic->setChecked(m_settings.automaticallyClearFormatting());
+    auto* paste = addItem(
+        menu, QStringLiteral("Paste as Plain Text"), "pasteAsPlainText", [this] { pasteAsPlainText(); });
+    setKeyEquivalent(paste, QStringLiteral("Paste as Plain Text"),
+        KeyEquivalent::fromChord(m_settings.pastePlainTextShortcut()));
+    paste->setEnabled(usable);
+    menu->addSeparator();
+
+    auto* capture = addItem(menu, QStringLiteral("Capture Text from Screen"), "captureTextFromScreen",
+        [this] { captureTextFromScreen(); });
+    setKeyEquivalent(capture, QStringLiteral("Capture Text from Screen"),
+        KeyEquivalent::fromChord(m_settings.screenCaptureShortcut()));
+    auto* palette = addItem(menu, QStringLiteral("Open Floating Palette"), "openFloatingPalette",
+        [this] { openFloatingPalette(); });
+    setKeyEquivalent(palette, QStringLiteral("Open Floating Palette"),
+        KeyEquivalent::fromChord(m_settings.paletteShortcut()));
+    menu->addSeparator();
+
+    addItem(menu, QStringLiteral("Restore Previous Clipboard"), "restoreClipboard", [this] {
+        restoreClipboard();
+    })->setEnabled(m_history.canRestore());
+    auto* captures = buildCaptureHistoryMenu();
+    captures->menuAction()->setObjectName(QStringLiteral("captureHistory"));
+    captures->menuAction()->setProperty("title", QStringLiteral("Capture History"));
+    menu->addMenu(captures);
+    menu->addSeparator();
+
+    auto* status = addItem(menu, clipboardStatusTitle(), "clipboardStatus", {});
+    status->setEnabled(false);
+    menu->addSeparator();
+
+    auto* settings
+        = addItem(menu, QStringLiteral("Settings\u2026"), "openSettings", [this] { openSettings(); });
+    settings->setIcon(symbolIcon(QStringLiteral("gearshape")));
+    menu->addSeparator();
+    auto* quitItem = addItem(menu, QStringLiteral("Quit Wordloom"), "quit", [this] { quit(); });
+    setKeyEquivalent(
+        quitItem, QStringLiteral("Quit Wordloom"), { QStringLiteral("q"), CarbonModifier::command });
+}
+
+QMenu* MenuBarController::buildLineProcessingMenu()
+{
+    auto* submenu = new QMenu(QStringLiteral("Line Processing"), m_menu.get());
+    m_submenus.emplace_back(submenu);
+    auto add = [&](QString const& title, char const* name, LineToolCommand command) {
+        addItem(submenu, title, name, [this, command] { runLineTool(command); });
+    };
+    add(QStringLiteral("Sort"), "sortLines", LineToolCommand::sortLines);
+    add(QStringLiteral("Remove Duplicates"), "removeDuplicateLines", LineToolCommand::removeDuplicateLines);
+    add(QStringLiteral("Remove Empty"), "removeEmptyLines", LineToolCommand::removeEmptyLines);
+    submenu->addSeparator();
+    add(QStringLiteral("Number\u2026"), "numberLines", LineToolCommand::numberLines);
+    add(QStringLiteral("Bullet"), "bulletLines", LineToolCommand::bulletLines);
+    add(QStringLiteral("Join\u2026"), "joinLines", LineToolCommand::joinLines);
+    add(QStringLiteral("Split\u2026"), "splitLines", LineToolCommand::splitLines);
+    submenu->addSeparator();
+    addItem(submenu, QStringLiteral("HTML to Plain Text"), "htmlToPlainText", [this] { htmlToPlainText(); });
+    add(QStringLiteral("Matching Regex"), "linesMatchingRegex", LineToolCommand::linesMatchingRegex);
+    add(QStringLiteral("Containing\u2026"), "linesContaining", LineToolCommand::linesContaining);
+    submenu->addSeparator();
+    add(QStringLiteral("Fix Whitespace"), "fixWhitespace", LineToolCommand::fixWhitespace);
+    add(QStringLiteral("Find & Replace Clipboard\u2026"), "findAndReplaceClipboard",
+        LineToolCommand::findAndReplaceClipboard);
+    return submenu;
+}
+
+QMenu* MenuBarController::buildCaptureHistoryMenu()
+{
+    auto* submenu = new QMenu(QStringLiteral("Capture History"), m_menu.get());
+    submenu->setToolTipsVisible(true);
+    m_submenus.emplace_back(submenu);
+    auto const& items = m_captures.items();
+    if (items.empty()) {
+        addItem(submenu, QStringLiteral("No Captures"), "noCaptures", {})->setEnabled(false);
+        return submenu;
+    }
+    for (auto const& item : items) {
+        auto* entry = addItem(submenu, toQString(CaptureHistory::menuTitle(item.text, captureTitleLength)),
+            "restoreCaptureFromHistory", {});
+        entry->setData(QString::fromStdString(item.id.toString()));
+        entry->setToolTip(toQString(item.text));
+        connect(entry, &QAction::triggered, this, [this, entry] { restoreCaptureFromHistory(entry); });
+    }
+    submenu->addSeparator();
+    addItem(submenu, QStringLiteral("Clear Capture History"), "clearCaptureHistory",
+        [this] { clearCaptureHistory(); });
+    return submenu;
+}
+
+QString MenuBarController::clipboardStatusTitle() const
+{
+    auto statistics = m_monitor.statistics();
+    if (m_monitor.hasUsableText() && statistics)
+        return toQString(statistics->summary());
+    return QStringLiteral("No text on clipboard");
+}
+
+void MenuBarController::performOnMainTask(std::function<void()> task)
+{
+    QTimer::singleShot(0, this, std::move(task));
+}
+
+void MenuBarController::scheduleTransform(TextTransformKind kind)
+{
+    performOnMainTask([this, kind] { m_actions.transformClipboard(kind); });
+}
+
+void MenuBarController::clearFormatting()
+{
+    performOnMainTask([this] { m_actions.clearFormatting(); });
+}
+
+void MenuBarController::toggleAutomaticallyClearFormatting()
+{
+    if (m_settings.automaticallyClearFormatting()) {
+        m_settings.setAutomaticallyClearFormatting(false);
+        return;
+    }
+    performOnMainTask([this] { m_actions.switchOnAutomaticClearFormatting(); });
+}
+
+void MenuBarController::pasteAsPlainText()
+{
+    performOnMainTask([this] { m_actions.pastePlainText(true); });
+}
+
+void MenuBarController::restoreClipboard()
+{
+    performOnMainTask([this] { m_actions.restoreClipboard(); });
+}
+
+void MenuBarController::restoreCaptureFromHistory(QAction* sender)
+{
+    auto represented = sender ? sender->data() : QVariant();
+    performOnMainTask([this, represented] {
+        if (represented.typeId() == QMetaType::QString)
+            m_actions.restoreCaptureFromHistory(represented.toString().toStdString());
+    });
+}
+
+void MenuBarController::clearCaptureHistory()
+{
+    m_captures.clear();
+}
+
+void MenuBarController::openFloatingPalette()
+{
+    performOnMainTask([this] {
+        if (m_targets.showPalette)
+            m_actions.withTermsStore(m_targets.showPalette);
+    });
+}
+
+void MenuBarController::captureTextFromScreen()
+{
+    performOnMainTask([this] {
+        if (m_targets.beginCapture)
+            m_targets.beginCapture();
+    });
+}
+
+void MenuBarController::openSettings()
+{
+    if (m_targets.openSettings)
+        m_actions.withTermsStore(m_targets.openSettings);
+}
+
+void MenuBarController::quit()
+{
+    QCoreApplication::quit();
+}
+
+void MenuBarController::runLineTool(LineToolCommand command)
+{
+    performOnMainTask([this, command] { m_actions.runLineTool(command); });
+}
+
+void MenuBarController::htmlToPlainText()
+{
+    performOnMainTask([this] { m_actions.htmlToPlainText(); });
+}
+
+} // namespace wordloom

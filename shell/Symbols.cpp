@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "shell/Symbols.h"
+
+#include <array>
+
+// The icons live in a static library, whose resources must be registered by hand.
+static void registerBundledIcons()
+{
+    static bool const registered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace wordloom {
+
+namespace {
+
+struct Symbol {
+    char const* name;
+    char const* themeName;
+    char const* bundled;
+};
+
+constexpr std::array symbols {
+    Symbol { "textformat", "org.wordloom.Wordloom", ":/icons/textformat.svg" },
+    Symbol { "gearshape", "preferences-system", ":/icons/gearshape.svg" },
+};
+
+} // namespace
+
+QIcon symbolIcon(QString const& name)
+{
+    registerBundledIcons();
+    for (auto const& symbol : symbols) {
+        if (name == QLatin1String(symbol.name))
+            return QIcon::fromTheme(QLatin1String(symbol.themeName), QIcon(QLatin1String(symbol.bundled)));
+    }
+    return {};
+}
+
+QIcon applicationIcon()
+{
+    return symbolIcon(QStringLiteral("textformat"));
+}
+
+} // namespace wordloom

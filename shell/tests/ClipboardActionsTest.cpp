@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+#include "shell/tests/ShellTestSupport.h"
+
+#include "clipboard/LineTools.h"
+#include "engine/ProtectedTermsStore.h"
+#include "engine/TextTransformer.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using testing::Application;
+using Answer = ScriptedPresenter::Answer;
+using Kind = ScriptedPresenter::Kind;
+
+std::u16string fromUtf8(QByteArray const& bytes)
+{
+    return QString::fromUtf8(bytes).toStdU16String();
+}
+
+class ClipboardActionsTest : public ::testing::Test {
+protected:
+    Application& app { Application::instance() };
+
+    void TearDown() override
+    {
+        app.closeMenu();
+        app.presenter().forget();
+    }
+    // Chooses a menu command with the clipboard holding `input` as another program put it.
+    void runCommand(QString const& name, QByteArray const& input, std::vector<Answer> answers = {},
+        QString const& target = QStringLiteral("UTF8_STRING"), bool evenIfDisabled = false)
+    {
+        testing::setClipboardFromOutside(input, target);
+        for (auto& answer : answers)
+            app.presenter().answerNext(std::move(answer));
+        app.openMenu();
+        app.choose(name, evenIfDisabled);
+        EXPECT_EQ(app.presenter().unusedAnswers(), 0u);
+    }
+    std::u16string clipboardText()
+    {
+        auto bytes = testing::readClipboardFromOutside();
+        EXPECT_TRUE(bytes);
+        return bytes ? fromUtf8(*bytes) : std::u16string(u"<unreadable>");
+    }
+    bool canRestore()
+    {
+        app.openMenu();
+        bool enabled = app.item("restoreClipboard")->isEnabled();
+        app.closeMenu();
+        return enabled;
+    }
+};
+
+TEST_F(ClipboardActionsTest, EveryTransformRewritesTheClipboardAsPlainTextOnly)
+{
+    auto const input = u"the lord of the rings: visit https://Example.com/Path or mail Bob@Example.com";
+    TextTransformer transformer { app.delegate().termsStore().terms(),
+        AppSettings::shared().protectionOptions() };
+    struct Case {
+        char const* command;
+        TextTransformKind kind;
+    } const cases[] = {
+        { "smartCaseClipboard", TextTransformKind::smartCase },
+        { "titleCaseClipboard", TextTransformKind::titleCase },
+        { "uppercaseClipboard", TextTransformKind::uppercase },
+        { "lowercaseClipboard", TextTransformKind::lowercase },
+        { "capitalizeWordsClipboard", TextTransformKind::capitalizeWords },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.command);
+        runCommand(c.command, QString::fromStdU16String(input).toUtf8());
+        EXPECT_EQ(clipboardText(), transformer.transform(input, c.kind));
+        EXPECT_TRUE(app.presenter().shown().empty());
+    }
+    // The links and addresses are protected in every case.
+    runCommand("uppercaseClipboard", QString::fromStdU16String(input).toUtf8());
+    EXPECT_EQ(
+        clipboardText(), u"THE LORD OF THE RINGS: VISIT https://Example.com/Path OR MAIL Bob@Example.com");
+}
+
+TEST_F(ClipboardActionsTest, TransformsUseTheProtectedTermsAsTheyAreNow)
+{
+    auto& store = app.delegate().termsStore();
+    store.addTerm(u"WordLoomX");
+    runCommand("lowercaseClipboard", "MAKE WORDLOOMX SMALL");
+    EXPECT_EQ(clipboardText(), u"make WordLoomX small");
+    store.removeTerm(u"WordLoomX");
+    runCommand("lowercaseClipboard", "MAKE WORDLOOMX SMALL");
+    EXPECT_EQ(clipboardText(), u"make wordloomx small");
+}
+
+TEST_F(ClipboardActionsTest, EveryLineToolWorksThroughTheRealClipboard)
+{
+    std::u16string const lines = u"pear  \n\napple 2\npear  \n  banana";
+    auto const linesUtf8 = QString::fromStdU16String(lines).toUtf8();
+    struct Case {
+        char const* command;
+        QByteArray input;
+        std::vector<Answer> answers;
+        std::u16string expected;
+    } const cases[] = {
+        { "sortLines", linesUtf8, {}, sortedLines(lines) },
+        { "removeDuplicateLines", linesUtf8, {}, deduplicatedLines(lines) },
+        { "removeEmptyLines", linesUtf8, {}, u"pear  \napple 2\npear  \n  banana" },
+        { "numberLines", "a\nb", { std::size_t { 2 } },
+            numberedLines(u"a\nb", NumberingStyle::decimalParenthesis) },
+        { "bulletLines", "a\n  b", {}, u"\u2022 a\n\u2022 b" },
+        { "joinLines", "a\n\nb", { std::size_t { 4 } },
+            joinedLines(u"a\n\nb", separatorText(JoinSeparator::pipe)) },
+        { "splitLines", "a, b,c", { std::size_t { 0 } }, u"a\nb\nc" },
+        { "splitLines", "a::b", { std::size_t { 3 }, std::u16string(u" :: ") }, u"a\nb" },
+        { "linesMatchingRegex", "x1\ny\n22", { std::size_t { 5 }, std::u16string(u"^\\d+") }, u"22" },
+        { "linesMatchingRegex", "none here", { std::size_t { 5 }, std::u16string(u"^\\d+$") }, u"" },
+        { "linesContaining", "Mail@x\nplain\nAT@y", { std::u16string(u" @ ") }, u"Mail@x\nAT@y" },
+        { "fixWhitespace", "a  b   \n\n\n c", {}, fixedWhitespace(u"a  b   \n\n\n c") },
+        { "findAndReplaceClipboard", "Cat cat", { FindReplaceRequest { u"cat", u"dog", true } }, u"Cat dog" },
+        { "findAndReplaceClipboard", "Cat cat", { FindReplaceRequest { u"x", u"y", false } }, u"Cat cat" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.command);
+        runCommand(c.command, c.input, c.answers);
+        EXPECT_EQ(clipboardText(), c.expected);
+        EXPECT_TRUE(app.presenter().alerts().empty());
+        EXPECT_TRUE(canRestore());
+        app.presenter().forget();
+    }
+}
+
+TEST_F(ClipboardActionsTest, HtmlToPlainTextRendersHtmlAndRefusesPlainText)
+{
+    runCommand("htmlToPlainText", "<ul><li>one</li><li>two</li></ul>", {}, "text/html");
+    auto text = clipboardText();
+    EXPECT_NE(text.find(u"one"), std::u16string::npos);
+    EXPECT_EQ(text.find(u"<li>"), std::u16string::npos);
+    EXPECT_EQ(text.find(u'\r'), std::u16string::npos);
+    EXPECT_FALSE(testing::clipboardTargetsFromOutside().contains("text/html"));
+
+    runCommand("htmlToPlainText", "just text");
+    EXPECT_EQ(app.presenter().alerts(), std::vector<std::u16string> { u"Clipboard does not contain HTML." });
+    EXPECT_EQ(clipboardText(), u"just text");
+}
+
+TEST_F(ClipboardActionsTest, ClearFormattingRewritesEvenBlankTextWithLineBreaksNormalised)
+{
+    runCommand("clearFormatting", "a\r\nb\rc");
+    EXPECT_EQ(clipboardText(), u"a\nb\nc");
+    runCommand("clearFormatting", "   ");
+    EXPECT_EQ(clipboardText(), u"   ");
+    EXPECT_TRUE(canRestore());
+    EXPECT_TRUE(app.presenter().shown().empty());
+}
+
+TEST_F(ClipboardActionsTest, FailuresAlertAndLeaveClipboardAndRestoreAlone)
+{
+    runCommand("uppercaseClipboard", "saved before");
+    ASSERT_TRUE(canRestore());
+    app.presenter().forget();
+    // The image-only clipboards stand for text that went away after the menu was built.
+    QByteArray const image("\x89PNG\r\n", 6);
+    struct Case {
+        char const* command;
+        QByteArray input;
+        QString target;
+        std::vector<Answer> answers;
+        std::vector<std::u16string> alerts;
+        std::size_t promptsShown;
+    } const cases[] = {
+        { "titleCaseClipboard", image, "image/png", {}, { u"Clipboard does not contain text." }, 0 },
+        // Enabled in the menu because HTML counts as usable, but transforms read plain text or RTF.
+        { "titleCaseClipboard", "<b>bold</b>", "text/html", {}, { u"Clipboard does not contain text." }, 0 },
+        { "clearFormatting", image, "image/png", {}, { u"Clipboard does not contain text." }, 0 },
+        { "numberLines", image, "image/png", { std::size_t { 0 } }, { u"Clipboard does not contain text." },
+            1 },
+        { "linesContaining", image, "image/png", {}, { u"Clipboard does not contain text." }, 0 },
+        { "findAndReplaceClipboard", image, "image/png", {}, { u"Clipboard does not contain text." }, 0 },
+        { "splitLines", "a b", "UTF8_STRING", { std::size_t { 3 }, std::u16string(u" ") },
+            { u"Enter a delimiter." }, 2 },
+        { "linesMatchingRegex", "a", "UTF8_STRING", { std::size_t { 5 }, std::u16string(u"[") },
+            { u"Invalid regular expression." }, 2 },
+        { "linesMatchingRegex", "a", "UTF8_STRING", { std::size_t { 5 }, std::u16string(u"\n") },
+            { u"Enter a regex pattern." }, 2 },
+        { "linesContaining", "a", "UTF8_STRING", { std::u16string(u"  ") }, { u"Enter text to match." }, 1 },
+        { "findAndReplaceClipboard", "a", "UTF8_STRING", { FindReplaceRequest { u"", u"b", false } }, {}, 1 },
+        { "numberLines", "a", "UTF8_STRING", { ScriptedPresenter::Cancel {} }, {}, 1 },
+        { "joinLines", "a", "UTF8_STRING", { ScriptedPresenter::Cancel {} }, {}, 1 },
+        { "splitLines", "a", "UTF8_STRING", { std::size_t { 3 }, ScriptedPresenter::Cancel {} }, {}, 2 },
+        { "linesMatchingRegex", "a", "UTF8_STRING", { ScriptedPresenter::Cancel {} }, {}, 1 },
+        { "linesContaining", "a", "UTF8_STRING", { ScriptedPresenter::Cancel {} }, {}, 1 },
+        { "findAndReplaceClipboard", "a", "UTF8_STRING", { ScriptedPresenter::Cancel {} }, {}, 1 },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.input.toStdString());
+        runCommand(c.command, c.input, c.answers, c.target, true);
+        EXPECT_EQ(app.presenter().alerts(), c.alerts);
+        EXPECT_EQ(app.presenter().shown().size() - c.alerts.size(), c.promptsShown);
+        EXPECT_EQ(testing::readClipboardFromOutside(c.target), c.input);
+        app.presenter().forget();
+    }
+    // Nothing above replaced the text saved by the first command.
+    app.openMenu();
+    app.choose("restoreClipboard");
+    EXPECT_EQ(clipboardText(), u"saved before");
+}
+
+TEST_F(ClipboardActionsTest, AnAlertComesAfterTheMenuHasClosed)
+{
+    testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png");
+    app.openMenu();
+    bool menuOpenDuringAlert = true;
+    auto* menu = &app.menu();
+    auto* action = app.item("uppercaseClipboard");
+    action->setEnabled(true);
+    QObject::connect(action, &QAction::triggered, [&] {
+        // The command itself has not run yet while the menu is still handling the click.
+        EXPECT_TRUE(app.presenter().alerts().empty());
+    });
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    menuOpenDuringAlert = menu->isVisible();
+    Application::settle();
+    EXPECT_FALSE(menuOpenDuringAlert);
+    EXPECT_EQ(app.presenter().alerts(), std::vector<std::u16string> { u"Clipboard does not contain text." });
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    auto status = RUN_ALL_TESTS();
+    wordloom::testing::Application::release();
+    return status;
+}

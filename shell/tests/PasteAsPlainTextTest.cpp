@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+#include "shell/tests/ShellTestSupport.h"
+
+#include "shell/ClipboardActions.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using testing::Application;
+
+// The other program's window, started fresh and focused for each test.
+class PasteTarget {
+public:
+    PasteTarget()
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            while (m_process.canReadLine())
+                m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+        });
+        m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), {});
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_lines.contains("ready"); }, 10000));
+        auto window = testing::runProgram("xdotool", { "search", "--sync", "--name", "^Paste target$" });
+        EXPECT_TRUE(window);
+        m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
+        EXPECT_TRUE(testing::runProgram("xdotool", { "windowactivate", "--sync", m_window }));
+        EXPECT_TRUE(testing::runProgram("xdotool", { "windowfocus", "--sync", m_window }));
+        Application::settle(200);
+    }
+    ~PasteTarget()
+    {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    // The field's text after its latest change.
+    QString text() const
+    {
+        for (auto it = m_lines.crbegin(); it != m_lines.crend(); ++it) {
+            if (it->startsWith("text "))
+                return QString::fromUtf8(QByteArray::fromPercentEncoding(it->mid(5).toUtf8()));
+        }
+        return {};
+    }
+    QStringList vPresses() const { return m_lines.filter(QRegularExpression("^key V ")); }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+    QString m_window;
+};
+
+void xdotool(QStringList const& arguments)
+{
+    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
+}
+
+QString const controlOnly = QStringLiteral("key V %1").arg(static_cast<int>(Qt::ControlModifier));
+
+TEST(PasteAsPlainText, ReachesTheFocusedFieldAsControlVOnceTheHotKeyIsReleased)
+{
+    auto& app = Application::instance();
+    PasteTarget target;
+    testing::setClipboardFromOutside("a\r\nb");
+
+    // The hot key's own modifiers are still down when the paste starts.
+    xdotool({ "keydown", "super+alt+shift" });
+    app.delegate().clipboardActions().pastePlainText(false);
+    Application::settle(300);
+    EXPECT_TRUE(target.vPresses().isEmpty()) << target.vPresses().join(',').toStdString();
+    EXPECT_EQ(testing::readClipboardFromOutside(), "a\nb");
+    xdotool({ "keyup", "super+alt+shift" });
+
+    // The target asks us for the clipboard after the keystroke, so we keep serving it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target.text() == "a\nb"; }, 5000))
+        << target.text().toStdString();
+    Application::settle(200);
+    EXPECT_EQ(target.vPresses(), QStringList { controlOnly });
+    EXPECT_TRUE(app.presenter().shown().empty());
+}
+
+TEST(PasteAsPlainText, FromTheMenuPastesIntoTheWindowThatHadFocus)
+{
+    auto& app = Application::instance();
+    PasteTarget target;
+    testing::setClipboardFromOutside("from the menu");
+    app.openMenu();
+    app.choose("pasteAsPlainText");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target.text() == "from the menu"; }, 5000))
+        << target.text().toStdString();
+    EXPECT_EQ(target.vPresses(), QStringList { controlOnly });
+    app.openMenu();
+    EXPECT_TRUE(app.item("restoreClipboard")->isEnabled());
+    app.closeMenu();
+}
+
+TEST(PasteAsPlainText, BlankClipboardAlertsFromTheMenuAndStaysSilentFromTheHotKey)
+{
+    auto& app = Application::instance();
+    app.presenter().forget();
+    testing::setClipboardFromOutside(" \n ");
+    app.delegate().clipboardActions().pastePlainText(false);
+    Application::settle();
+    EXPECT_TRUE(app.presenter().shown().empty());
+    app.delegate().clipboardActions().pastePlainText(true);
+    EXPECT_EQ(app.presenter().alerts(), std::vector<std::u16string> { u"Clipboard does not contain text." });
+    EXPECT_EQ(testing::readClipboardFromOutside(), " \n ");
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    auto status = RUN_ALL_TESTS();
+    wordloom::testing::Application::release();
+    return status;
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// A window of another program with a focused text field: it reports its text and every V key
+// press on standard output, one line each.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+
+namespace {
+
+class ReportingEditor : public QPlainTextEdit {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_V) {
+            std::printf("key V %d\n", static_cast<int>(event->modifiers()));
+            std::fflush(stdout);
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ReportingEditor editor;
+    editor.setWindowTitle(QStringLiteral("Paste target"));
+    editor.resize(400, 200);
+    QObject::connect(&editor, &QPlainTextEdit::textChanged, [&editor] {
+        auto text = editor.toPlainText().toUtf8().toPercentEncoding();
+        std::printf("text %s\n", text.constData());
+        std::fflush(stdout);
+    });
+    editor.show();
+    editor.activateWindow();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}

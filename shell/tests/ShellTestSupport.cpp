@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "shell/tests/ShellTestSupport.h"
+
+#include "shell/MenuBarController.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom::testing {
+
+std::optional<QByteArray> runProgram(
+    QString const& program, QStringList const& arguments, QByteArray const& input, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000))
+        return std::nullopt;
+    process.write(input);
+    process.closeWriteChannel();
+    QByteArray output;
+    QObject::connect(
+        &process, &QProcess::readyReadStandardOutput, [&] { output += process.readAllStandardOutput(); });
+    bool finished = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    output += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return output;
+}
+
+void setClipboardFromOutside(QByteArray const& bytes, QString const& target)
+{
+    // xclip stays behind as the clipboard's owner until someone else takes it.
+    auto done = runProgram(QStringLiteral("sh"),
+        { QStringLiteral("-c"), QStringLiteral("xclip -selection clipboard -t \"$0\" -i >/dev/null 2>&1"),
+            target },
+        bytes);
+    ASSERT_TRUE(done) << "xclip could not take the clipboard";
+    // Our monitor notices on its next poll; the commands read the clipboard afresh anyway.
+    Application::settle(50);
+}
+
+std::optional<QByteArray> readClipboardFromOutside(QString const& target)
+{
+    return runProgram(QStringLiteral("xclip"),
+        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+            QStringLiteral("-t"), target });
+}
+
+QStringList clipboardTargetsFromOutside()
+{
+    auto targets = readClipboardFromOutside(QStringLiteral("TARGETS"));
+    if (!targets)
+        return {};
+    return QString::fromUtf8(*targets).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::unique_ptr<Application>& Application::slot()
+{
+    static std::unique_ptr<Application> application;
+    return application;
+}
+
+Application& Application::instance()
+{
+    if (!slot())
+        slot().reset(new Application);
+    return *slot();
+}
+
+void Application::release()
+{
+    slot().reset();
+}
+
+Application::~Application() = default;
+
+Application::Application()
+{
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
+    auto presenter = std::make_unique<ScriptedPresenter>();
+    m_presenter = presenter.get();
+    m_delegate = std::make_unique<AppDelegate>(std::move(presenter));
+    m_delegate->applicationDidFinishLaunching();
+}
+
+QMenu& Application::menu()
+{
+    return *m_delegate->menuBarController().menu();
+}
+
+void Application::openMenu()
+{
+    menu().popup(QPoint(200, 200));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu()));
+}
+
+void Application::closeMenu()
+{
+    menu().hide();
+    settle(20);
+}
+
+QAction* Application::item(QString const& name)
+{
+    for (auto* action : menu().actions()) {
+        if (action->objectName() == name)
+            return action;
+        if (auto* submenu = action->menu()) {
+            for (auto* inner : submenu->actions()) {
+                if (inner->objectName() == name)
+                    return inner;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Application::choose(QString const& name, bool evenIfDisabled)
+{
+    auto* action = item(name);
+    EXPECT_TRUE(action) << name.toStdString();
+    if (!action)
+        return;
+    if (evenIfDisabled)
+        action->setEnabled(true);
+    if (menu().actions().contains(action)) {
+        QTest::mouseClick(&menu(), Qt::LeftButton, {}, menu().actionGeometry(action).center());
+    } else {
+        action->trigger();
+        closeMenu();
+    }
+    settle();
+}
+
+void Application::settle(int ms)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace wordloom::testing

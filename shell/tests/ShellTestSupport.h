@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "clipboard/ui/ScriptedPresenter.h"
+#include "shell/AppDelegate.h"
+
+#include <QAction>
+#include <QByteArray>
+#include <QMenu>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace wordloom::testing {
+
+// Runs a program while the event loop keeps going, so that it can ask us for the clipboard
+// we own. Nothing when it did not finish in time or failed.
+std::optional<QByteArray> runProgram(QString const& program, QStringList const& arguments,
+    QByteArray const& input = {}, int timeoutMs = 10000);
+
+// Another X client (xclip) owns the clipboard with these bytes under this target.
+void setClipboardFromOutside(QByteArray const& bytes, QString const& target = QStringLiteral("UTF8_STRING"));
+// What another X client reads from the clipboard.
+std::optional<QByteArray> readClipboardFromOutside(QString const& target = QStringLiteral("UTF8_STRING"));
+QStringList clipboardTargetsFromOutside();
+
+// The whole application once per test program, with a private settings folder and a presenter
+// the tests script. Made on first use.
+class Application {
+public:
+    static Application& instance();
+    // Ends it while the Qt application still exists.
+    static void release();
+
+    AppDelegate& delegate() { return *m_delegate; }
+    ScriptedPresenter& presenter() { return *m_presenter; }
+    QMenu& menu();
+
+    // Opens the tray menu as a click would (it is rebuilt first) and leaves it open.
+    void openMenu();
+    void closeMenu();
+    // The action of the open menu (or one of its submenus) with this command name.
+    QAction* item(QString const& name);
+    // Chooses an item of the open menu with the mouse and lets the scheduled command run.
+    // `evenIfDisabled` stands for a clipboard that changed after the menu was built.
+    void choose(QString const& name, bool evenIfDisabled = false);
+    // Lets queued main-thread tasks run.
+    static void settle(int ms = 100);
+
+    ~Application();
+
+private:
+    Application();
+    static std::unique_ptr<Application>& slot();
+
+    QTemporaryDir m_home;
+    ScriptedPresenter* m_presenter { nullptr };
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+} // namespace wordloom::testing
