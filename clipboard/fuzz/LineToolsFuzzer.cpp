@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// Runs every line tool over arbitrary UTF-16 (lone surrogates included) and checks what must
+// hold whatever the text: the line model round-trips, the tidying tools are idempotent, sort
+// only reorders, and Fix Whitespace leaves none of what it removes.
+#include "clipboard/LineTools.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace wordloom;
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+std::vector<std::u16string> sortedCopyOfLines(std::u16string_view text)
+{
+    LineSplit split = splitLines(text);
+    std::vector<std::u16string> lines(split.lines.begin(), split.lines.end());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+void checkLineModel(std::u16string_view text)
+{
+    LineSplit split = splitLines(text);
+    require(joinLines(split.lines, split.trailingNewline) == text);
+}
+
+void checkTidyingTools(std::u16string_view text)
+{
+    auto bulleted = bulletedLines(text);
+    require(bulletedLines(bulleted) == bulleted);
+    auto deduplicated = deduplicatedLines(text);
+    require(deduplicatedLines(deduplicated) == deduplicated);
+    auto nonEmpty = nonEmptyLines(text);
+    require(nonEmptyLines(nonEmpty) == nonEmpty);
+    auto numbered = numberedLines(text, NumberingStyle::zeroPaddedPeriod);
+    require(splitLines(numbered).lines.size() == splitLines(text).lines.size());
+}
+
+void checkSort(std::u16string_view text)
+{
+    auto sorted = sortedLines(text);
+    require(sortedCopyOfLines(sorted) == sortedCopyOfLines(text));
+    require(sortedLines(sorted) == sorted);
+}
+
+void checkFixWhitespace(std::u16string_view text)
+{
+    auto fixed = fixedWhitespace(text);
+    for (std::u16string_view unwanted :
+        { u"  ", u"\t", u"\r", u"\n\n\n", u"\u200B", u"\uFEFF", u"\u00A0", u"\u3000" })
+        require(fixed.find(unwanted) == std::u16string::npos);
+    require(fixed.empty()
+        || (!isSpacesAndNewlinesClass(fixed.front()) && !isSpacesAndNewlinesClass(fixed.back())));
+    require(fixedWhitespace(fixed) == fixed);
+}
+
+// The first code units of the text double as the tools' parameters.
+void checkParameterisedTools(std::u16string_view text, std::size_t parameterLength)
+{
+    auto parameter = text.substr(0, std::min(parameterLength, text.size()));
+    require(replacedText(text, parameter, parameter, true) == text);
+    replacedText(text, parameter, u"x", false);
+    splitText(text, parameter);
+    joinedLines(text, parameter);
+    auto containing = linesContaining(text, parameter);
+    for (auto line : splitLines(containing).lines)
+        require(text.find(line) != std::u16string_view::npos);
+    if (auto pattern = LinePattern::compile(parameter))
+        linesMatching(text, *pattern, MatchLimits { 20, 40 });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    std::size_t parameterLength = data[0] % 8;
+    std::u16string text((size - 1) / 2, u'\0');
+    std::memcpy(text.data(), data + 1, text.size() * sizeof(char16_t));
+
+    checkLineModel(text);
+    checkTidyingTools(text);
+    checkSort(text);
+    checkFixWhitespace(text);
+    checkParameterisedTools(text, parameterLength);
+    return 0;
+}
