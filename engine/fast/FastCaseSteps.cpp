@@ -8,6 +8,8 @@
 #include "engine/fast/FastPatterns.h"
 #include "engine/fast/FastText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,17 +24,17 @@ bool isSingleAscii(std::u16string_view character)
 
 bool isWhitespaceAt(std::u16string_view character)
 {
-    return isAscii(character[0]) ? isAsciiWhitespace(character[0]) : isWhitespace(character);
+    return isWhitespaceCharacter(character);
 }
 
 bool isLetterOnlyAt(std::u16string_view character)
 {
-    return isSingleAscii(character) ? isAsciiLetter(character[0]) : isLetterOnly(character);
+    return isLetterOnlyCharacter(character);
 }
 
 bool isNumberAt(std::u16string_view character)
 {
-    return isAscii(character[0]) ? isAsciiDigit(character[0]) : isNumber(character);
+    return isNumberCharacter(character);
 }
 
 // Calls visit(start, end) for every run of non-whitespace characters; returns their count.
@@ -66,14 +68,44 @@ std::size_t wordCount(std::u16string_view text)
     return forEachWord(text, [](std::size_t, std::size_t) {});
 }
 
+// The small words packed into integers, four letters at most: one comparison each.
+uint64_t packedAsciiLower(std::u16string_view word)
+{
+    uint64_t packed = 0;
+    for (char16_t unit : word)
+        packed = packed << 16 | asciiLower(unit);
+    return packed;
+}
+
+std::vector<uint64_t> const& packedSmallWords()
+{
+    static std::vector<uint64_t> const words = [] {
+        std::vector<uint64_t> packed;
+        for (auto const& word : smallWords())
+            packed.push_back(packedAsciiLower(word));
+        return packed;
+    }();
+    return words;
+}
+
 bool isSmallAsciiWord(std::u16string_view core)
 {
-    if (core.size() > 4)
-        return false;
-    char16_t lowered[4];
-    for (std::size_t i = 0; i < core.size(); ++i)
-        lowered[i] = asciiLower(core[i]);
-    return isSmallWord(std::u16string_view(lowered, core.size()));
+    if (core.size() > 4) {
+        // Only reached if the list ever gains a longer word.
+        static bool const anyLonger = std::any_of(
+            smallWords().begin(), smallWords().end(), [](auto const& word) { return word.size() > 4; });
+        if (!anyLonger)
+            return false;
+        std::u16string lowered;
+        appendLowercased(lowered, core);
+        return isSmallWord(lowered);
+    }
+    uint64_t packed = packedAsciiLower(core);
+    for (uint64_t word : packedSmallWords()) {
+        if (word == packed)
+            return true;
+    }
+    return false;
 }
 
 void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bool edgeWord)
@@ -193,9 +225,9 @@ bool allLettersUppercase(std::u16string_view word)
         std::size_t end = cursor.next(offset);
         std::u16string_view character = word.substr(offset, end - offset);
         offset = end;
-        if (!isLetter(character))
+        if (!isLetterCharacter(character))
             continue;
-        if (!isUppercaseCharacter(character))
+        if (!isUppercaseLetterCharacter(character))
             return false;
         anyLetter = true;
     }
@@ -268,7 +300,7 @@ std::size_t plainAsciiRunEnd(std::u16string_view text, std::size_t offset)
 
 bool isLetterAt(std::u16string_view character)
 {
-    return isAscii(character[0]) ? isAsciiLetter(character[0]) : isLetter(character);
+    return isLetterCharacter(character);
 }
 
 } // namespace
@@ -319,6 +351,15 @@ bool isAllCapsProse(std::u16string_view text)
     std::size_t capitals = 0;
     GraphemeCursor cursor(text);
     for (std::size_t offset = 0; offset < text.size();) {
+        // ASCII followed by ASCII is a character of its own.
+        while (
+            offset + 1 < text.size() && (text[offset] | text[offset + 1]) < 0x80 && text[offset] != u'\r') {
+            char16_t unit = text[offset++];
+            if (isAsciiLetter(unit)) {
+                ++letters;
+                capitals += unit <= u'Z' ? 1 : 0;
+            }
+        }
         std::size_t end = cursor.next(offset);
         std::u16string_view character = text.substr(offset, end - offset);
         offset = end;
@@ -329,10 +370,10 @@ bool isAllCapsProse(std::u16string_view text)
             }
             continue;
         }
-        if (!isLetter(character))
+        if (!isLetterCharacter(character))
             continue;
         ++letters;
-        if (isUppercaseCharacter(character))
+        if (isUppercaseLetterCharacter(character))
             ++capitals;
     }
     if (letters < 4)

@@ -27,6 +27,7 @@ enum UnitFlag : uint8_t {
     simpleLeft = 4, // Other, Extend or SpacingMark: what follows decides alone
     attaches = 8, // Extend, ZWJ or SpacingMark: joins the character before
     undecided = 16, // a surrogate: the scalar is not known from one unit
+    mark = 32, // Extend or SpacingMark (not ZWJ): always joins, never starts an emoji sequence
 };
 
 std::array<uint8_t, 0x10000> const* buildUnitFlags()
@@ -53,7 +54,7 @@ std::array<uint8_t, 0x10000> const* buildUnitFlags()
                 break;
             case U_GCB_EXTEND:
             case U_GCB_SPACING_MARK:
-                flag = simpleLeft | attaches;
+                flag = simpleLeft | attaches | mark;
                 break;
             case U_GCB_ZWJ:
                 flag = attaches;
@@ -71,6 +72,41 @@ std::array<uint8_t, 0x10000> const& unitFlags()
 {
     static std::array<uint8_t, 0x10000> const* const flags = buildUnitFlags();
     return *flags;
+}
+
+enum ScalarFact : uint8_t {
+    alphabetic = 1,
+    whiteSpace = 2,
+    numeric = 4,
+    letterOrMark = 8,
+    uppercaseCharacter = 16,
+};
+
+// The character classes of every BMP scalar standing alone, taken from the definitions
+// themselves so that the table cannot drift from them.
+std::array<uint8_t, 0x10000> const* buildScalarFacts()
+{
+    auto* facts = new std::array<uint8_t, 0x10000> {};
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        if (U16_IS_SURROGATE(c))
+            continue;
+        char16_t unit = static_cast<char16_t>(c);
+        std::u16string_view character(&unit, 1);
+        uint8_t fact = 0;
+        fact |= isLetter(character) ? alphabetic : 0;
+        fact |= isWhitespace(character) ? whiteSpace : 0;
+        fact |= isNumber(character) ? numeric : 0;
+        fact |= isLetterOnly(character) ? letterOrMark : 0;
+        fact |= isUppercaseCharacter(character) ? uppercaseCharacter : 0;
+        (*facts)[unit] = fact;
+    }
+    return facts;
+}
+
+std::array<uint8_t, 0x10000> const& scalarFacts()
+{
+    static std::array<uint8_t, 0x10000> const* const facts = buildScalarFacts();
+    return *facts;
 }
 
 // Break iterators are costly to make and cannot be shared between threads, so each thread
@@ -245,6 +281,22 @@ std::size_t GraphemeCursor::nextSlow(std::size_t offset)
         return offset + 1;
     if ((unitFlag & simpleLeft) && !(flags[following] & (attaches | undecided)))
         return offset + 1;
+    // A simple scalar (also outside the BMP), then marks, then a character that joins nothing:
+    // no rule but the mark rules applies, so the character ends before that last one.
+    std::size_t end = offset + 1;
+    bool simple = unitFlag & simpleLeft;
+    if (U16_IS_LEAD(unit) && U16_IS_TRAIL(following)) {
+        UChar32 scalar = U16_GET_SUPPLEMENTARY(unit, following);
+        auto breakClass = u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        simple = breakClass == U_GCB_OTHER || breakClass == U_GCB_EXTEND || breakClass == U_GCB_SPACING_MARK;
+        end = offset + 2;
+    }
+    if (simple) {
+        while (end < size && (flags[m_text[end]] & (mark | undecided)) == mark)
+            ++end;
+        if (end == size || !(flags[m_text[end]] & (attaches | undecided)))
+            return end;
+    }
     return static_cast<std::size_t>(iterator().following(static_cast<int32_t>(offset)));
 }
 
@@ -282,23 +334,39 @@ bool isAsciiOnly(std::u16string_view text)
 bool isLetterCharacter(std::u16string_view character)
 {
     // Only the first scalar counts.
-    if (!character.empty() && isAscii(character[0]))
-        return isAsciiLetter(character[0]);
-    return isLetter(character);
+    char16_t first = character[0];
+    return U16_IS_SURROGATE(first) ? isLetter(character) : (scalarFacts()[first] & alphabetic) != 0;
 }
 
 bool isLetterOnlyCharacter(std::u16string_view character)
 {
-    if (character.size() == 1 && isAscii(character[0]))
-        return isAsciiLetter(character[0]);
-    return isLetterOnly(character);
+    auto const& facts = scalarFacts();
+    for (char16_t unit : character) {
+        if (U16_IS_SURROGATE(unit))
+            return isLetterOnly(character);
+        if (!(facts[unit] & letterOrMark))
+            return false;
+    }
+    return !character.empty();
 }
 
 bool isWhitespaceCharacter(std::u16string_view character)
 {
-    if (!character.empty() && isAscii(character[0]))
-        return isAsciiWhitespace(character[0]);
-    return isWhitespace(character);
+    char16_t first = character[0];
+    return U16_IS_SURROGATE(first) ? isWhitespace(character) : (scalarFacts()[first] & whiteSpace) != 0;
+}
+
+bool isNumberCharacter(std::u16string_view character)
+{
+    char16_t first = character[0];
+    return U16_IS_SURROGATE(first) ? isNumber(character) : (scalarFacts()[first] & numeric) != 0;
+}
+
+bool isUppercaseLetterCharacter(std::u16string_view character)
+{
+    if (character.size() == 1 && !U16_IS_SURROGATE(character[0]))
+        return (scalarFacts()[character[0]] & uppercaseCharacter) != 0;
+    return isUppercaseCharacter(character);
 }
 
 void appendUppercased(std::u16string& out, std::u16string_view text)

@@ -72,6 +72,8 @@ bool isAsciiOnly(std::u16string_view text);
 bool isLetterCharacter(std::u16string_view character);
 bool isLetterOnlyCharacter(std::u16string_view character);
 bool isWhitespaceCharacter(std::u16string_view character);
+bool isNumberCharacter(std::u16string_view character);
+bool isUppercaseLetterCharacter(std::u16string_view character);
 
 // Full root-locale case mapping of the whole string, appended to `out`.
 void appendUppercased(std::u16string& out, std::u16string_view text);
