@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/HtmlReader.h"
 
-#include "engine/Utf8.h"
-
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
@@ -367,13 +366,13 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
 {
     if (html.size() > htmlMaximumInputBytes)
         return std::nullopt;
+    xmlInitParser();
     xmlSetGenericErrorFunc(nullptr, ignoreMessage);
     std::unique_ptr<htmlParserCtxt, ParserFreer> parser(
         htmlCreateMemoryParserCtxt(html.data(), static_cast<int>(html.size())));
     if (!parser)
         return std::nullopt;
-    // Undeclared bytes are taken as UTF-8 until they prove otherwise, as libxml2's own document reader takes
-    // them.
+    // Undeclared bytes are UTF-8 until they prove otherwise, as in libxml2's own reader.
     parser->charset = XML_CHAR_ENCODING_UTF8;
     HtmlRenderer renderer(*parser);
     *parser->sax = HtmlRenderer::handler();
@@ -383,7 +382,10 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
     if (encoding == HtmlEncoding::utf8)
         imposeUtf8(*parser);
     htmlParseDocument(parser.get());
-    return utf16FromUtf8(renderer.output());
+    // Bytes the parser could not decode reach the text unchanged; they become U+FFFD rather
+    // than costing the whole document.
+    auto text = icu::UnicodeString::fromUTF8(renderer.output());
+    return std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length()));
 }
 
 } // namespace wordloom

@@ -68,6 +68,12 @@ TEST(HtmlReader, OwnTextIsAlwaysUtf8)
     EXPECT_EQ(text, u"caf\u00E9");
 }
 
+TEST(HtmlReader, UndecodableBytesCostOnlyThemselves)
+{
+    EXPECT_EQ(plainTextFromHtml("<p>a\xff\xfe b</p>", HtmlEncoding::utf8), u"a\uFFFD\uFFFD b");
+    EXPECT_EQ(plainTextFromHtml("<p>a &\xff b</p>"), u"a &\uFFFD b");
+}
+
 TEST(HtmlReader, ByteOrderMarkDecidesEncoding)
 {
     using namespace std::string_view_literals;
