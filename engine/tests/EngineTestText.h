@@ -6,6 +6,8 @@
 #include "engine/TextTransformer.h"
 #include "engine/Utf8.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +49,15 @@ inline TextProtectionOptions noProtections()
     return { false, false, false, false, false, false, false };
 }
 
+// What users get, checked against the step-by-step reference on every call.
 inline std::string transformed(std::string_view text, TextTransformKind kind,
     std::vector<std::u16string> const& termList = {}, TextProtectionOptions options = {})
 {
-    return u8(TextTransformer { termList, options }.transform(u16(text), kind));
+    TextTransformer transformer { termList, options };
+    std::string result = u8(transformer.transform(u16(text), kind));
+    std::string reference = u8(transformer.transformReference(u16(text), kind));
+    EXPECT_EQ(result, reference) << "reference differs for: " << text;
+    return result;
 }
 
 } // namespace wordloom::testing

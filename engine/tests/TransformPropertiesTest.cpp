@@ -230,6 +230,15 @@ rc::Gen<Strings> anyTerms()
     return rc::gen::container<Strings>(rc::gen::elementOf(termPool()));
 }
 
+// The transform users get, which must also be what the step-by-step reference gives.
+std::u16string transformedBothWays(
+    TextTransformer const& transformer, std::u16string_view text, TextTransformKind kind)
+{
+    std::u16string result = transformer.transform(text, kind);
+    RC_ASSERT(result == transformer.transformReference(text, kind));
+    return result;
+}
+
 rc::Gen<TextTransformKind> anyKind()
 {
     return rc::gen::elementOf(allTextTransformKinds);
@@ -287,7 +296,7 @@ RC_GTEST_PROP(ProtectedSpansProperties, RoundTripHoldsForArbitraryCodeUnits, (st
     MaskedText masked = maskProtectedSpans(text, TextProtectionOptions {});
     RC_ASSERT(restorePlaceholders(masked.text, masked.placeholders) == text);
     for (TextTransformKind kind : allTextTransformKinds)
-        TextTransformer { termPool(), TextProtectionOptions {} }.transform(text, kind);
+        transformedBothWays(TextTransformer { termPool(), TextProtectionOptions {} }, text, kind);
 }
 
 RC_GTEST_PROP(TransformProperties, ProtectedTextComesOutUnchangedAndInOrder, ())
@@ -296,7 +305,7 @@ RC_GTEST_PROP(TransformProperties, ProtectedTextComesOutUnchangedAndInOrder, ())
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     TextTransformKind kind = *anyKind();
-    std::u16string output = transformer.transform(text, kind);
+    std::u16string output = transformedBothWays(transformer, text, kind);
     std::size_t cursor = 0;
     for (auto const& expected : protectedSequence(text, transformer, kind)) {
         std::size_t found = output.find(expected, cursor);
@@ -316,9 +325,9 @@ RC_GTEST_PROP(TransformProperties, UppercaseAndLowercaseAreIdempotent, ())
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     for (TextTransformKind kind : { TextTransformKind::uppercase, TextTransformKind::lowercase }) {
-        std::u16string once = transformer.transform(text, kind);
+        std::u16string once = transformedBothWays(transformer, text, kind);
         RC_LOG() << "once " << escaped(once) << '\n';
-        RC_ASSERT(transformer.transform(once, kind) == once);
+        RC_ASSERT(transformedBothWays(transformer, once, kind) == once);
     }
 }
 
@@ -331,9 +340,9 @@ RC_GTEST_PROP(TransformProperties, TitleCaseIsIdempotent, ())
     std::u16string text = *mixedText(Letters::lengthKeeping, Joints::spaced);
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
-    std::u16string once = transformer.transform(text, TextTransformKind::titleCase);
+    std::u16string once = transformedBothWays(transformer, text, TextTransformKind::titleCase);
     RC_LOG() << "once " << escaped(once) << '\n';
-    RC_ASSERT(transformer.transform(once, TextTransformKind::titleCase) == once);
+    RC_ASSERT(transformedBothWays(transformer, once, TextTransformKind::titleCase) == once);
 }
 
 // With length-keeping letters every character must stay where it was: nothing is inserted
@@ -344,7 +353,7 @@ RC_GTEST_PROP(TransformProperties, NoTransformSplitsACharacterOrASurrogatePair, 
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     TextTransformKind kind = *anyKind();
-    std::u16string output = transformer.transform(text, kind);
+    std::u16string output = transformedBothWays(transformer, text, kind);
     RC_ASSERT(output.size() == text.size());
     RC_ASSERT(characterBoundaries(output) == characterBoundaries(text));
     for (std::size_t i = 0; i < text.size(); ++i) {
