@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// The line tools in process, without reading or writing: where the time of a whole
+// wordloom-text run goes apart from decoding and encoding.
+#include "clipboard/LineTools.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace wordloom;
+
+// Words, numbers, capitals, repeated lines, blank lines, tabs and runs of spaces.
+std::u16string const& sampleText()
+{
+    static std::u16string const text = [] {
+        std::u16string const words[] = { u"alpha", u"Beta", u"gamma", u"Delta", u"omega", u"Item", u"file",
+            u"note", u"Task", u"caf\u00E9" };
+        std::mt19937 random(7);
+        std::u16string result;
+        for (int i = 0; i < 100000; ++i) {
+            auto r = random() % 100;
+            if (r < 5) {
+                result += u"\n";
+                continue;
+            }
+            if (r < 8) {
+                result += u"  \t \n";
+                continue;
+            }
+            auto number = std::to_string(random() % (r < 50 ? 1000 : 200000));
+            std::u16string line = words[random() % 10] + u" " + std::u16string(number.begin(), number.end());
+            if (r < 20)
+                line = u"  " + line + u"\t\u00A0 ";
+            result += line + u"\n";
+        }
+        return result;
+    }();
+    return text;
+}
+
+template<typename Tool> void runTool(benchmark::State& state, Tool tool)
+{
+    auto const& text = sampleText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tool(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
+}
+
+void sort(benchmark::State& state)
+{
+    runTool(state, sortedLines);
+}
+
+void removeDuplicates(benchmark::State& state)
+{
+    runTool(state, deduplicatedLines);
+}
+
+void removeEmpty(benchmark::State& state)
+{
+    runTool(state, nonEmptyLines);
+}
+
+void number(benchmark::State& state)
+{
+    runTool(state, [](auto text) { return numberedLines(text, NumberingStyle::decimalPeriod); });
+}
+
+void fixWhitespace(benchmark::State& state)
+{
+    runTool(state, fixedWhitespace);
+}
+
+void containing(benchmark::State& state)
+{
+    runTool(state, [](auto text) { return linesContaining(text, u"TASK 1"); });
+}
+
+void matching(benchmark::State& state)
+{
+    auto pattern = LinePattern::compile(u"^\\w+ \\d{3}$");
+    runTool(state, [&pattern](auto text) { return linesMatching(text, *pattern).text; });
+}
+
+void replaceIgnoringCase(benchmark::State& state)
+{
+    runTool(state, [](auto text) { return replacedText(text, u"ITEM", u"entry", false); });
+}
+
+} // namespace
+
+BENCHMARK(sort)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeDuplicates)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeEmpty)->Unit(benchmark::kMillisecond);
+BENCHMARK(number)->Unit(benchmark::kMillisecond);
+BENCHMARK(fixWhitespace)->Unit(benchmark::kMillisecond);
+BENCHMARK(containing)->Unit(benchmark::kMillisecond);
+BENCHMARK(matching)->Unit(benchmark::kMillisecond);
+BENCHMARK(replaceIgnoringCase)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
