@@ -13,3 +13,11 @@ if(TARGET ClipboardMonitorX11Test AND TARGET x11_clipboard_owner)
   target_compile_definitions(ClipboardMonitorX11Test PRIVATE
     WORDLOOM_X11_CLIPBOARD_OWNER="$<TARGET_FILE:x11_clipboard_owner>")
 endif()
+
+# Not named *_benchmark: it needs a display, so bench/monitor_refresh.sh runs it on the test
+# desktop instead of the headless benchmark loop.
+if(WORDLOOM_BENCHMARKS)
+  add_executable(clipboard_monitor_refresh_bench bench/ClipboardMonitorRefreshBench.cpp)
+  target_link_libraries(clipboard_monitor_refresh_bench PRIVATE wl_clipboard_ui wl_platform_x11
+    benchmark::benchmark)
+endif()

@@ -88,13 +88,15 @@ void X11Pasteboard::adoptClipboardContents()
     if (!mime)
         return;
     if (mime->hasText())
-        m_written.emplace_back(PasteboardType::string, toStdString(mime->text().toUtf8()));
+        m_written.emplace_back(PasteboardType::string, mime->text().toStdU16String());
     for (auto const& format : mime->formats()) {
         auto type = pasteboardTypeForTarget(format.toStdString());
         if (!type || *type == PasteboardType::string || !isTextPasteboardType(*type))
             continue;
-        if (std::ranges::find(m_written, *type, &decltype(m_written)::value_type::first) == m_written.end())
-            m_written.emplace_back(std::move(*type), toStdString(mime->data(format)));
+        if (std::ranges::find(m_written, *type, &Representations::value_type::first) != m_written.end())
+            continue;
+        if (auto text = utf16FromUtf8(toStdString(mime->data(format))))
+            m_written.emplace_back(std::move(*type), std::move(*text));
     }
 }
 
@@ -122,12 +124,20 @@ std::vector<std::string> X11Pasteboard::ownTypes() const
     return types;
 }
 
-std::optional<std::string> X11Pasteboard::ownData(std::string_view type) const
+std::optional<std::u16string> X11Pasteboard::ownString(std::string_view type) const
 {
-    auto it = std::ranges::find(m_written, type, &decltype(m_written)::value_type::first);
+    auto it = std::ranges::find(m_written, type, &Representations::value_type::first);
     if (it == m_written.end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> X11Pasteboard::ownData(std::string_view type) const
+{
+    auto it = std::ranges::find(m_written, type, &Representations::value_type::first);
+    if (it == m_written.end())
+        return std::nullopt;
+    return utf8FromUtf16(it->second);
 }
 
 std::vector<std::string> X11Pasteboard::types()
@@ -142,10 +152,8 @@ std::optional<std::u16string> X11Pasteboard::stringForType(std::string_view type
 {
     if (!isTextPasteboardType(type))
         return std::nullopt;
-    if (ownsSelection()) {
-        auto bytes = ownData(type);
-        return bytes ? utf16FromUtf8(*bytes) : std::nullopt;
-    }
+    if (ownsSelection())
+        return ownString(type);
     auto data = foreignData(type);
     if (!data)
         return std::nullopt;
@@ -193,12 +201,11 @@ bool X11Pasteboard::setString(std::u16string_view text, std::string_view type)
     // Taking the selection drops whatever another owner offered.
     if (!ownsSelection())
         m_written.clear();
-    auto bytes = utf8FromUtf16(text);
-    auto it = std::ranges::find(m_written, type, &decltype(m_written)::value_type::first);
+    auto it = std::ranges::find(m_written, type, &Representations::value_type::first);
     if (it != m_written.end())
-        it->second = std::move(bytes);
+        it->second = std::u16string(text);
     else
-        m_written.emplace_back(std::string(type), std::move(bytes));
+        m_written.emplace_back(std::string(type), std::u16string(text));
     publishWritten();
     ++m_changeCount;
     m_cleared.reset();
@@ -208,7 +215,7 @@ bool X11Pasteboard::setString(std::u16string_view text, std::string_view type)
     // heard of yet is newer, so the server kept that one although ours came later. Once Qt has
     // handled that copy its clock is past it: claim again then, unless yet another copy came.
     if (auto owner = m_reader->owner(); owner && *owner != 0) {
-        m_refusedWrite = RefusedWrite { *owner, m_written };
+        m_refusedWrite = RefusedWrite { *owner, std::move(m_written) };
         QTimer::singleShot(refusedWriteRetryDelay, this, &X11Pasteboard::retryRefusedWrite);
     }
     m_written.clear();
@@ -233,12 +240,14 @@ void X11Pasteboard::retryRefusedWrite()
 void X11Pasteboard::publishWritten()
 {
     auto* mime = new QMimeData;
-    for (auto const& [type, bytes] : m_written) {
-        auto data = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        if (type == PasteboardType::string)
-            mime->setText(QString::fromUtf8(data));
-        else
-            mime->setData(mimeTypeForPasteboardType(type), data);
+    for (auto const& [type, text] : m_written) {
+        if (type == PasteboardType::string) {
+            mime->setText(QString::fromStdU16String(text));
+            continue;
+        }
+        auto const bytes = utf8FromUtf16(text);
+        mime->setData(
+            mimeTypeForPasteboardType(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     }
     m_writing = true;
     m_clipboard->setMimeData(mime, QClipboard::Clipboard);

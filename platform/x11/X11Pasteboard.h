@@ -59,6 +59,7 @@ private:
     bool ownsSelection();
     void retryRefusedWrite();
     std::vector<std::string> ownTypes() const;
+    std::optional<std::u16string> ownString(std::string_view type) const;
     std::optional<std::string> ownData(std::string_view type) const;
     void publishWritten();
     std::optional<std::vector<std::string>> foreignTargets();
@@ -66,8 +67,10 @@ private:
 
     QPointer<QClipboard> m_clipboard;
     std::unique_ptr<X11SelectionReader> m_reader;
-    // What this program put on the clipboard, in writing order, as type and UTF-8 bytes.
-    std::vector<std::pair<std::string, std::string>> m_written;
+    // What this program put on the clipboard, in writing order. Kept as text: a large text is
+    // read back far more often than another program asks for its bytes.
+    using Representations = std::vector<std::pair<std::string, std::u16string>>;
+    Representations m_written;
     // Windows of Qt's own connection carry its resource-id base.
     std::uint32_t m_qtIdBase { 0 };
     std::uint32_t m_qtIdMask { 0 };
@@ -78,7 +81,7 @@ private:
     // A write the server refused in favour of a copy Qt had not heard of yet.
     struct RefusedWrite {
         std::uint32_t owner;
-        std::vector<std::pair<std::string, std::string>> written;
+        Representations written;
     };
     std::optional<RefusedWrite> m_refusedWrite;
     long m_changeCount { 0 };
