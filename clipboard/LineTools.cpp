@@ -49,10 +49,6 @@ std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lines)
     return joinLines(lines, false);
 }
 
-} // namespace
-
-namespace {
-
 // Four code units at a time; the classic zero-lane test only says whether one of the four is
 // a line feed, the short loop after it says which.
 std::size_t findLineFeed(std::u16string_view text, std::size_t start)
@@ -330,7 +326,7 @@ constexpr std::size_t inlineKeyBytes = 16;
 
 struct SortEntry {
     std::array<std::uint64_t, inlineKeyBytes / 8> prefix; // big-endian, padded with zeros
-    std::uint32_t keyOffset;
+    std::size_t keyOffset;
     std::uint32_t keyLength;
     std::uint32_t line;
 };
@@ -372,8 +368,7 @@ std::u16string sortedLines(std::u16string_view text)
             auto capacity = static_cast<int32_t>(std::min<std::size_t>(keys.size() - used, INT32_MAX));
             int32_t length = collator->getSortKey(line, keys.data() + used, capacity);
             if (length <= capacity) {
-                entries[i] = { {}, static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(length),
-                    static_cast<std::uint32_t>(i) };
+                entries[i] = { {}, used, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(i) };
                 used += static_cast<std::size_t>(length);
                 break;
             }
