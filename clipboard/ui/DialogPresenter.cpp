@@ -19,6 +19,9 @@ void DialogPresenter::showAlert(std::u16string_view message)
         QMessageBox::Warning, QStringLiteral("Wordloom"), QStringLiteral("Wordloom"), QMessageBox::Ok);
     alert.setInformativeText(toQString(message));
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The title reads as a heading and the sentence stays on one line where it fits.
+    alert.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"
+                                       "QLabel#qt_msgbox_informativelabel { min-width: 260px; }"));
     alert.exec();
 }
 

@@ -41,7 +41,9 @@ QPushButton* button(QString const& title, QWidget* parent)
 
 PromptDialog::PromptDialog(
     QString const& title, QString const& message, QString const& confirmTitle, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle(title);
     setWindowIcon(QApplication::windowIcon());
