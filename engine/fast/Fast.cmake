@@ -13,6 +13,7 @@ target_sources(wl_engine PRIVATE
 wordloom_add_test(NAME engine_fast_test
   SOURCES
     fast/tests/FastPatternsTest.cpp
+    fast/tests/FastTextTest.cpp
     fast/tests/FastDifferentialTest.cpp
   LIBS wl_engine)
 

@@ -45,8 +45,16 @@ template<typename Visit> std::size_t forEachWord(std::u16string_view text, Visit
     std::size_t wordStart = 0;
     bool inWord = false;
     for (std::size_t offset = 0; offset < text.size();) {
-        std::size_t end = cursor.next(offset);
-        bool space = isWhitespaceAt(text.substr(offset, end - offset));
+        char16_t unit = text[offset];
+        std::size_t end = offset + 1;
+        bool space = false;
+        // ASCII before ASCII stands alone; CR LF, taken as two, is whitespace either way.
+        if (isAscii(unit) && (end == text.size() || isAscii(text[end]))) {
+            space = isAsciiWhitespace(unit);
+        } else {
+            end = cursor.next(offset);
+            space = isWhitespaceAt(text.substr(offset, end - offset));
+        }
         if (space && inWord) {
             visit(wordStart, offset);
             ++words;
@@ -311,6 +319,23 @@ void appendCapitalizedWords(std::u16string& out, std::u16string_view segment)
     std::size_t wordStart = 0;
     bool betweenWords = true;
     for (std::size_t offset = 0; offset < segment.size();) {
+        char16_t unit = segment[offset];
+        // An ASCII unit before another ASCII unit is a character of its own; a CR LF pair,
+        // taken as two, ends a word and is copied all the same.
+        if (isAscii(unit) && (offset + 1 == segment.size() || isAscii(segment[offset + 1]))) {
+            if (isAsciiLetter(unit)) {
+                if (betweenWords)
+                    wordStart = offset;
+                betweenWords = false;
+            } else {
+                if (!betweenWords)
+                    appendCapitalizedWord(out, segment.substr(wordStart, offset - wordStart));
+                out.push_back(unit);
+                betweenWords = true;
+            }
+            ++offset;
+            continue;
+        }
         std::size_t end = cursor.next(offset);
         std::u16string_view character = segment.substr(offset, end - offset);
         if (isLetterOnlyAt(character)) {

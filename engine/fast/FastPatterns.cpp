@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/fast/FastPatterns.h"
 
+#include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 
 #include <unicode/uchar.h>
@@ -33,7 +34,7 @@ struct PatternSets {
     icu::UnicodeSet local;
     icu::UnicodeSet domain;
     icu::UnicodeSet letters;
-    std::array<uint16_t, 0x10000> bmp {};
+    LazyBmpTable<uint16_t> bmp { [this](char16_t unit) { return compute(unit); } };
 
     PatternSets()
     {
@@ -47,8 +48,6 @@ struct PatternSets {
             set->closeOver(USET_CASE_INSENSITIVE);
             set->removeAllStrings();
         }
-        for (UChar32 c = 0; c < 0x10000; ++c)
-            bmp[static_cast<std::size_t>(c)] = compute(c);
     }
 
     uint16_t compute(UChar32 c) const
@@ -87,7 +86,7 @@ PatternSets const& sets()
 uint16_t flagsOf(UChar32 c)
 {
     if (c < 0x10000)
-        return sets().bmp[static_cast<std::size_t>(c)];
+        return sets().bmp[static_cast<char16_t>(c)];
     return sets().compute(c);
 }
 

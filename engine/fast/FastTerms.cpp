@@ -148,7 +148,18 @@ void TermMatcher::segment(std::u16string_view text, PieceVisitor const& visit) c
             ++position;
             continue;
         }
-        std::vector<std::size_t> const* candidates = candidatesAt(text, position);
+        char16_t unit = text[position];
+        std::vector<std::size_t> const* candidates = nullptr;
+        if (isAscii(unit)) {
+            auto const& list = m_asciiIndex[asciiLower(unit)];
+            if (list.empty()) {
+                ++position;
+                continue;
+            }
+            candidates = &list;
+        } else {
+            candidates = candidatesAt(text, position);
+        }
         std::size_t end = 0;
         std::size_t matchedTerm = 0;
         if (candidates) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine/fast/FastText.h"
 
+#include "engine/fast/FastTables.h"
+
 #include "engine/CharacterClasses.h"
 #include "engine/TextTransformer.h"
 
@@ -30,47 +32,31 @@ enum UnitFlag : uint8_t {
     mark = 32, // Extend or SpacingMark (not ZWJ): always joins, never starts an emoji sequence
 };
 
-std::array<uint8_t, 0x10000> const* buildUnitFlags()
+uint8_t unitFlagOf(char16_t unit)
 {
-    auto* flags = new std::array<uint8_t, 0x10000> {};
-    {
-        auto& table = *flags;
-        for (UChar32 unit = 0; unit < 0x10000; ++unit) {
-            if (U16_IS_SURROGATE(unit)) {
-                table[unit] = undecided;
-                continue;
-            }
-            uint8_t flag = 0;
-            switch (u_getIntPropertyValue(unit, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
-            case U_GCB_CONTROL:
-            case U_GCB_LF:
-                flag = breaksAfter | breaksBefore;
-                break;
-            case U_GCB_CR:
-                flag = breaksBefore;
-                break;
-            case U_GCB_OTHER:
-                flag = simpleLeft;
-                break;
-            case U_GCB_EXTEND:
-            case U_GCB_SPACING_MARK:
-                flag = simpleLeft | attaches | mark;
-                break;
-            case U_GCB_ZWJ:
-                flag = attaches;
-                break;
-            default:
-                break;
-            }
-            table[unit] = flag;
-        }
+    if (U16_IS_SURROGATE(unit))
+        return undecided;
+    switch (u_getIntPropertyValue(unit, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_CONTROL:
+    case U_GCB_LF:
+        return breaksAfter | breaksBefore;
+    case U_GCB_CR:
+        return breaksBefore;
+    case U_GCB_OTHER:
+        return simpleLeft;
+    case U_GCB_EXTEND:
+    case U_GCB_SPACING_MARK:
+        return simpleLeft | attaches | mark;
+    case U_GCB_ZWJ:
+        return attaches;
+    default:
+        return 0;
     }
-    return flags;
 }
 
-std::array<uint8_t, 0x10000> const& unitFlags()
+LazyBmpTable<uint8_t> const& unitFlags()
 {
-    static std::array<uint8_t, 0x10000> const* const flags = buildUnitFlags();
+    static LazyBmpTable<uint8_t> const* const flags = new LazyBmpTable<uint8_t>(unitFlagOf);
     return *flags;
 }
 
@@ -82,30 +68,13 @@ enum ScalarFact : uint8_t {
     uppercaseCharacter = 16,
 };
 
-// The character classes of every BMP scalar standing alone, taken from the definitions
-// themselves so that the table cannot drift from them.
-std::array<uint8_t, 0x10000> const* buildScalarFacts()
-{
-    auto* facts = new std::array<uint8_t, 0x10000> {};
-    for (UChar32 c = 0; c < 0x10000; ++c) {
-        if (U16_IS_SURROGATE(c))
-            continue;
-        char16_t unit = static_cast<char16_t>(c);
-        std::u16string_view character(&unit, 1);
-        uint8_t fact = 0;
-        fact |= isLetter(character) ? alphabetic : 0;
-        fact |= isWhitespace(character) ? whiteSpace : 0;
-        fact |= isNumber(character) ? numeric : 0;
-        fact |= isLetterOnly(character) ? letterOrMark : 0;
-        fact |= isUppercaseCharacter(character) ? uppercaseCharacter : 0;
-        (*facts)[unit] = fact;
-    }
-    return facts;
-}
+// The character classes of every BMP scalar standing alone, as CharacterClasses.h defines
+// them (a test holds the table to those definitions for every scalar).
+uint8_t scalarFactOf(char16_t unit);
 
-std::array<uint8_t, 0x10000> const& scalarFacts()
+LazyBmpTable<uint8_t> const& scalarFacts()
 {
-    static std::array<uint8_t, 0x10000> const* const facts = buildScalarFacts();
+    static LazyBmpTable<uint8_t> const* const facts = new LazyBmpTable<uint8_t>(scalarFactOf);
     return *facts;
 }
 
@@ -178,35 +147,44 @@ void appendIcuMapped(std::u16string& out, std::u16string_view text, Mapping mapp
 
 // Full mappings of the BMP scalars that map to exactly one code unit; 0 where the mapping
 // is longer, depends on context (the final sigma) or needs the surrogate pair.
-struct SingleUnitMappings {
-    std::array<char16_t, 0x10000> upper {};
-    std::array<char16_t, 0x10000> lower {};
-
-    SingleUnitMappings()
-    {
-        for (UChar32 c = 0x80; c < 0x10000; ++c) {
-            if (U16_IS_SURROGATE(c))
-                continue;
-            char16_t unit = static_cast<char16_t>(c);
-            upper[unit] = mappedUnit(unit, Mapping::upper);
-            lower[unit] = c == 0x03A3 ? 0 : mappedUnit(unit, Mapping::lower);
-        }
-    }
-
-    static char16_t mappedUnit(char16_t unit, Mapping mapping)
-    {
-        char16_t buffer[4];
-        UErrorCode status = U_ZERO_ERROR;
-        int32_t length = mapping == Mapping::upper ? u_strToUpper(buffer, 4, &unit, 1, "", &status)
-                                                   : u_strToLower(buffer, 4, &unit, 1, "", &status);
-        return U_SUCCESS(status) && length == 1 ? buffer[0] : 0;
-    }
-};
-
-SingleUnitMappings const& singleUnitMappings()
+char16_t singleUnitMapping(char16_t unit, Mapping mapping)
 {
-    static SingleUnitMappings const* const mappings = new SingleUnitMappings();
-    return *mappings;
+    if (U16_IS_SURROGATE(unit) || (mapping == Mapping::lower && unit == u'\u03A3'))
+        return 0;
+    char16_t buffer[4];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = mapping == Mapping::upper ? u_strToUpper(buffer, 4, &unit, 1, "", &status)
+                                               : u_strToLower(buffer, 4, &unit, 1, "", &status);
+    return U_SUCCESS(status) && length == 1 ? buffer[0] : 0;
+}
+
+LazyBmpTable<char16_t> const& singleUnitMappings(Mapping mapping)
+{
+    static LazyBmpTable<char16_t> const* const upper
+        = new LazyBmpTable<char16_t>([](char16_t unit) { return singleUnitMapping(unit, Mapping::upper); });
+    static LazyBmpTable<char16_t> const* const lower
+        = new LazyBmpTable<char16_t>([](char16_t unit) { return singleUnitMapping(unit, Mapping::lower); });
+    return mapping == Mapping::upper ? *upper : *lower;
+}
+
+uint8_t scalarFactOf(char16_t unit)
+{
+    if (U16_IS_SURROGATE(unit))
+        return 0;
+    UChar32 c = unit;
+    uint8_t fact = 0;
+    fact |= u_hasBinaryProperty(c, UCHAR_ALPHABETIC) ? alphabetic : 0;
+    fact |= u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) ? whiteSpace : 0;
+    fact |= u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE ? numeric : 0;
+    fact |= (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) ? letterOrMark : 0;
+    // Uppercase, or its own uppercase form and cased; a longer mapping is never its own form.
+    bool ownUpper
+        = isAscii(unit) ? asciiUpper(unit) == unit : singleUnitMappings(Mapping::upper)[unit] == unit;
+    char16_t lower = isAscii(unit) ? asciiLower(unit) : singleUnitMappings(Mapping::lower)[unit];
+    if (u_hasBinaryProperty(c, UCHAR_UPPERCASE)
+        || (ownUpper && (u_hasBinaryProperty(c, UCHAR_CASED) || lower != unit)))
+        fact |= uppercaseCharacter;
+    return fact;
 }
 
 // Root-locale mappings are context-free except the final sigma, so the text may be mapped
@@ -217,7 +195,7 @@ void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping
         appendIcuMapped(out, text, mapping);
         return;
     }
-    auto const& table = mapping == Mapping::upper ? singleUnitMappings().upper : singleUnitMappings().lower;
+    auto const& table = singleUnitMappings(mapping);
     auto simple = [&](char16_t unit) { return isAscii(unit) || table[unit] != 0; };
     std::size_t i = 0;
     while (i < text.size()) {
@@ -383,6 +361,11 @@ void appendCapitalizedWord(std::u16string& out, std::u16string_view word)
 {
     if (word.empty())
         return;
+    if (isAscii(word[0]) && (word.size() == 1 || isAscii(word[1])) && word[0] != u'\r') {
+        out.push_back(asciiUpper(word[0]));
+        appendLowercased(out, word.substr(1));
+        return;
+    }
     GraphemeCursor cursor(word);
     std::size_t firstEnd = cursor.next(0);
     appendUppercased(out, word.substr(0, firstEnd));

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// The character tables of the fast path against the definitions they stand for, scalar by scalar.
+
+#include "engine/fast/FastText.h"
+#include "engine/CharacterClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace wordloom::fast {
+namespace {
+
+TEST(CharacterTables, agreeWithTheDefinitionsForEveryBmpScalar)
+{
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        char16_t unit = static_cast<char16_t>(c);
+        std::u16string_view character(&unit, 1);
+        ASSERT_EQ(isLetterCharacter(character), isLetter(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isLetterOnlyCharacter(character), isLetterOnly(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isWhitespaceCharacter(character), isWhitespace(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isNumberCharacter(character), isNumber(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isUppercaseLetterCharacter(character), isUppercaseCharacter(character)) << std::hex << static_cast<uint32_t>(c);
+        std::u16string upper, lower;
+        appendUppercased(upper, character);
+        appendLowercased(lower, character);
+        ASSERT_EQ(upper, uppercased(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(lower, lowercased(character)) << std::hex << static_cast<uint32_t>(c);
+    }
+}
+
+// A base letter followed by marks, and emoji outside the BMP, take the table path of the
+// cursor; sequences that join (ZWJ, flags, Hangul, Prepend) must still come out as ICU has them.
+TEST(CharacterTables, cursorKeepsJoinedSequencesWhole)
+{
+    std::u16string text
+        = u"e\u0301\u0302x \U0001F44D\U0001F3FD \U0001F468\u200D\U0001F469 \U0001F1FA\U0001F1F8"
+          u"\U0001F1E9 \u1100\u1161\u11A8 \u0600a \u0D4E\u0D15 \r\n\u0301";
+    std::vector<std::size_t> expected = characterBoundaries(text);
+    GraphemeCursor cursor(text);
+    std::vector<std::size_t> walked { 0 };
+    while (walked.back() < text.size())
+        walked.push_back(cursor.next(walked.back()));
+    EXPECT_EQ(walked, expected);
+}
+
+} // namespace
+} // namespace wordloom::fast
