@@ -2,13 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Runs a command on a private headless desktop: Xvfb, a window manager and a tray host.
 # Usage: scripts/desktop.sh COMMAND [ARGS...]
+# Display tests share that desktop's one clipboard, so run them one at a time on it.
 set -euo pipefail
 
-display_number=$(( 90 + RANDOM % 400 ))
-while [ -e "/tmp/.X11-unix/X${display_number}" ] || [ -e "/tmp/.X${display_number}-lock" ]; do
-  display_number=$(( display_number + 1 ))
-done
-export DISPLAY=":${display_number}"
 runtime=$(mktemp -d)
 pids=()
 cleanup() {
@@ -18,22 +14,33 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1600x1000x24 -nolisten tcp >"$runtime/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and says which once it accepts connections: two desktops
+# started at the same moment can never end up sharing one display (and one clipboard).
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
+for _ in $(seq 1 200); do
+  [ -s "$runtime/display" ] && break
+  kill -0 "${pids[0]}" 2>/dev/null || { cat "$runtime/xvfb.log" >&2; exit 1; }
   sleep 0.05
 done
+[ -s "$runtime/display" ] || { echo "Xvfb did not start" >&2; cat "$runtime/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$runtime/display")"
+
 openbox >"$runtime/openbox.log" 2>&1 &
 pids+=($!)
 tint2 >"$runtime/tint2.log" 2>&1 &
 pids+=($!)
-# The tray host must own its selection before a tray icon can embed.
 for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
   sleep 0.05
 done
-sleep 0.5
+# The tray host must own its selection before a tray icon can embed; on a busy machine tint2
+# takes well over a second to get there. Its panel window appears with its tray.
+for _ in $(seq 1 200); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"tint2"' && break
+  sleep 0.05
+done
+sleep 0.3
 
 export XDG_RUNTIME_DIR="$runtime"
 export QT_QPA_PLATFORM=xcb
