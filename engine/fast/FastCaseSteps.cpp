@@ -38,9 +38,9 @@ bool isNumberAt(std::u16string_view character)
 }
 
 // Calls visit(start, end) for every run of non-whitespace characters; returns their count.
-template<typename Visit> std::size_t forEachWord(std::u16string_view text, Visit const& visit)
+template<typename Visit>
+std::size_t forEachWord(std::u16string_view text, GraphemeCursor& cursor, Visit const& visit)
 {
-    GraphemeCursor cursor(text);
     std::size_t words = 0;
     std::size_t wordStart = 0;
     bool inWord = false;
@@ -73,7 +73,8 @@ template<typename Visit> std::size_t forEachWord(std::u16string_view text, Visit
 
 std::size_t wordCount(std::u16string_view text)
 {
-    return forEachWord(text, [](std::size_t, std::size_t) {});
+    GraphemeCursor cursor(text);
+    return forEachWord(text, cursor, [](std::size_t, std::size_t) {});
 }
 
 // The small words packed into integers, four letters at most: one comparison each.
@@ -116,6 +117,12 @@ bool isSmallAsciiWord(std::u16string_view core)
     return false;
 }
 
+void appendAsciiLowercased(std::u16string& out, std::u16string_view text)
+{
+    for (char16_t unit : text)
+        out.push_back(asciiLower(unit));
+}
+
 void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bool edgeWord)
 {
     std::size_t first = 0;
@@ -131,23 +138,25 @@ void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bo
     std::u16string_view core = word.substr(first, last - first);
     out.append(word.substr(0, first));
     if (!edgeWord && isSmallAsciiWord(core)) {
-        appendLowercased(out, core);
+        appendAsciiLowercased(out, core);
     } else {
         out.push_back(asciiUpper(core[0]));
-        appendLowercased(out, core.substr(1));
+        appendAsciiLowercased(out, core.substr(1));
     }
     out.append(word.substr(last));
 }
 
-void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view word, bool edgeWord)
+// The word is segment[start, end); its characters are those of the segment, which the
+// cursor walks, since a word begins and ends between characters of its segment.
+void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment, GraphemeCursor& cursor,
+    std::size_t start, std::size_t end, bool edgeWord)
 {
-    std::vector<std::size_t> boundaries { 0 };
-    GraphemeCursor cursor(word);
-    for (std::size_t offset = 0; offset < word.size(); offset = boundaries.back())
-        boundaries.push_back(cursor.next(offset));
+    std::vector<std::size_t> boundaries { start };
+    while (boundaries.back() < end)
+        boundaries.push_back(cursor.next(boundaries.back()));
     std::size_t count = boundaries.size() - 1;
     auto letterOnlyAt = [&](std::size_t i) {
-        return isLetterOnlyAt(word.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
+        return isLetterOnlyAt(segment.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
     };
     std::size_t first = 0;
     while (first < count && !letterOnlyAt(first))
@@ -160,20 +169,24 @@ void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view word, bo
             --last;
     std::size_t coreStart = boundaries[first];
     std::size_t coreEnd = boundaries[last];
-    std::u16string_view core = word.substr(coreStart, coreEnd - coreStart);
-    out.append(word.substr(0, coreStart));
+    std::u16string_view core = segment.substr(coreStart, coreEnd - coreStart);
+    out.append(segment.substr(start, coreStart - start));
     std::u16string loweredCore;
     appendLowercased(loweredCore, core);
-    if (!edgeWord && isSmallWord(loweredCore))
+    if (!edgeWord && isSmallWord(loweredCore)) {
         out.append(loweredCore);
-    else
-        appendCapitalizedWord(out, core);
-    out.append(word.substr(coreEnd));
+    } else {
+        std::size_t firstLength = boundaries[first + 1] - coreStart;
+        appendUppercased(out, core.substr(0, firstLength));
+        appendLowercased(out, core.substr(firstLength));
+    }
+    out.append(segment.substr(coreEnd, end - coreEnd));
 }
 
-void appendTitleCasedWord(
-    std::u16string& out, std::u16string_view word, std::size_t lineIndex, std::size_t total)
+void appendTitleCasedWord(std::u16string& out, std::u16string_view segment, GraphemeCursor& cursor,
+    std::size_t start, std::size_t end, std::size_t lineIndex, std::size_t total)
 {
+    std::u16string_view word = segment.substr(start, end - start);
     if (word.find(placeholderStart) != std::u16string_view::npos) {
         out.append(word);
         return;
@@ -182,20 +195,21 @@ void appendTitleCasedWord(
     if (isAsciiOnly(word))
         appendTitleCasedAsciiWord(out, word, edgeWord);
     else
-        appendTitleCasedOtherWord(out, word, edgeWord);
+        appendTitleCasedOtherWord(out, segment, cursor, start, end, edgeWord);
 }
 
 std::size_t appendTitleCasedSegment(
     std::u16string& out, std::u16string_view segment, std::size_t firstIndex, std::size_t total)
 {
-    std::size_t cursor = 0;
+    std::size_t copied = 0;
     std::size_t index = firstIndex;
-    std::size_t words = forEachWord(segment, [&](std::size_t start, std::size_t end) {
-        out.append(segment.substr(cursor, start - cursor));
-        appendTitleCasedWord(out, segment.substr(start, end - start), index++, total);
-        cursor = end;
+    GraphemeCursor cursor(segment);
+    std::size_t words = forEachWord(segment, cursor, [&](std::size_t start, std::size_t end) {
+        out.append(segment.substr(copied, start - copied));
+        appendTitleCasedWord(out, segment, cursor, start, end, index++, total);
+        copied = end;
     });
-    out.append(segment.substr(cursor));
+    out.append(segment.substr(copied));
     return words;
 }
 
