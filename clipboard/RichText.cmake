@@ -19,3 +19,9 @@ if(WORDLOOM_FUZZ)
   target_compile_options(wl_clipboard PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
   target_link_options(wl_clipboard INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Over the real X11 clipboard, with xclip as the other program.
+if(WORDLOOM_GUI)
+  wordloom_add_test(NAME ClipboardManagerX11Test SOURCES tests/ClipboardManagerX11Test.cpp
+    LIBS wl_clipboard wl_platform_x11 LABELS x11 TIMEOUT 180)
+endif()
