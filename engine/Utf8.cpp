@@ -37,4 +37,4 @@ std::string utf8FromUtf16(std::u16string_view text)
     return bytes;
 }
 
-}
+} // namespace wordloom

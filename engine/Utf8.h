@@ -14,4 +14,4 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view bytes);
 // The core's UTF-16 out as UTF-8. A lone surrogate cannot be encoded and becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view text);
 
-}
+} // namespace wordloom

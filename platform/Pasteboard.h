@@ -15,7 +15,7 @@ inline constexpr std::string_view string = "public.utf8-plain-text";
 inline constexpr std::string_view rtf = "public.rtf";
 inline constexpr std::string_view rtfd = "com.apple.flat-rtfd";
 inline constexpr std::string_view html = "public.html";
-}
+} // namespace PasteboardType
 
 // One clipboard shared with every other program of the session. Nothing is locked: another
 // program may change it between two calls, and each call answers for the moment it is made.
@@ -38,4 +38,4 @@ public:
     virtual long changeCount() = 0;
 };
 
-}
+} // namespace wordloom

@@ -42,8 +42,7 @@ public:
     bool setBool(bool value, std::string_view key) { return setObject(value, key); }
 
 private:
-    template<typename T>
-    std::optional<T> get(std::string_view key) const
+    template<typename T> std::optional<T> get(std::string_view key) const
     {
         auto value = objectForKey(key);
         if (!value)
@@ -54,4 +53,4 @@ private:
     }
 };
 
-}
+} // namespace wordloom

@@ -15,12 +15,11 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=
   -DWORDLOOM_FUZZ=ON -DWORDLOOM_GUI=OFF -DWORDLOOM_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
-scripts/check-format.sh
-
 # Tests get a private home so they never touch the user's own settings.
 export HOME=$(mktemp -d)
 export XDG_CONFIG_HOME="$HOME/.config"
 status=0
+scripts/check-format.sh || status=1
 ctest --test-dir build -L headless --output-on-failure -j "$jobs" || status=1
 ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" || status=1
 if ctest --test-dir build -L x11 -N | grep -q 'Total Tests: [1-9]'; then

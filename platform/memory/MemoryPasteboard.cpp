@@ -59,4 +59,4 @@ void MemoryPasteboard::addData(std::string_view type, std::string bytes)
     ++m_changeCount;
 }
 
-}
+} // namespace wordloom

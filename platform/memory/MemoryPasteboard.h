@@ -27,4 +27,4 @@ private:
     long m_changeCount { 0 };
 };
 
-}
+} // namespace wordloom

@@ -31,4 +31,4 @@ private:
     bool m_refuseWrites { false };
 };
 
-}
+} // namespace wordloom
