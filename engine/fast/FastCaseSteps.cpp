@@ -542,7 +542,9 @@ std::u16string sentenceCased(std::u16string_view text)
                 while (offset < text.size()) {
                     end = cursor.next(offset);
                     character = text.substr(offset, end - offset);
-                    if (isLetterAt(character))
+                    if (character.size() == 1 && isAsciiLetter(character[0]))
+                        result.push_back(asciiLower(character[0]));
+                    else if (isLetterAt(character))
                         appendLowercased(result, character);
                     else if (character == u"'")
                         result.append(character);

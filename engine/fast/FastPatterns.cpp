@@ -241,16 +241,22 @@ void forEachRunMatch(
     std::size_t offset = 0;
     while (offset < text.size()) {
         char16_t unit = text[offset];
-        if (isAscii(unit) && !isAsciiLetter(unit)) {
-            ++offset;
+        std::size_t end = offset + 1;
+        if (isAscii(unit)) {
+            bool member = flag == uppercaseLetter ? unit >= u'A' && unit <= u'Z' : isAsciiLetter(unit);
+            if (!member) {
+                ++offset;
+                continue;
+            }
+        } else if (!(flagsOf(scalarAt(text, offset, end)) & flag)) {
+            offset = end;
             continue;
         }
-        std::size_t next = 0;
-        if (!(flagsOf(scalarAt(text, offset, next)) & flag)) {
-            offset = next;
-            continue;
+        if (flag == letter) {
+            while (end < text.size() && isAsciiLetter(text[end]))
+                ++end;
         }
-        std::size_t end = runEnd(text, offset, flag);
+        end = runEnd(text, end, flag);
         visitRunMatch(text, offset, end, minimumScalars, visit);
         offset = end;
     }

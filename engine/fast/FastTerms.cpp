@@ -145,7 +145,11 @@ void TermMatcher::segment(std::u16string_view text, PieceVisitor const& visit) c
     std::size_t pending = 0;
     while (position < text.size()) {
         if (position > 0 && !isWordEdgeUnit(text[position - 1])) {
+            // Inside a word: no term can start before its end.
             ++position;
+            while (
+                position < text.size() && isAscii(text[position - 1]) && !isWordEdgeUnit(text[position - 1]))
+                ++position;
             continue;
         }
         char16_t unit = text[position];
