@@ -197,6 +197,32 @@ TEST_F(JsonFileUserDefaultsTest, WritesOfTwoStoresOnOneFileMerge)
     EXPECT_TRUE(reader.boolForKey("fromOther"));
 }
 
+TEST_F(JsonFileUserDefaultsTest, ConcurrentWritersInSeveralProcessesLoseNoKey)
+{
+    constexpr int writers = 4;
+    constexpr int keysEach = 40;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < writers; ++writer) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            JsonFileUserDefaults store(file);
+            for (int key = 0; key < keysEach; ++key) {
+                if (!store.setBool(true, "writer" + std::to_string(writer) + ".key" + std::to_string(key)))
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto document = nlohmann::json::parse(fileBytes(file));
+    EXPECT_EQ(document.size(), static_cast<std::size_t>(writers * keysEach));
+}
+
 TEST_F(JsonFileUserDefaultsTest, AValueTheFileCannotHoldIsRefused)
 {
     JsonFileUserDefaults store(file);
