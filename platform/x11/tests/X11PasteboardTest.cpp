@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace wordloom {
 namespace {
 
@@ -169,6 +171,26 @@ TEST_F(X11PasteboardTest, AStalledOwnerCostsAboutOneSecondOnce)
     XclipOwner next("", "thawed");
     ASSERT_TRUE(next.ready());
     EXPECT_EQ(pasteboard.stringForType(plain), u"thawed");
+}
+
+std::string largeText();
+
+TEST_F(X11PasteboardTest, AnOwnerFrozenHalfwayThroughALargeTransferCostsAboutOneSecond)
+{
+    XclipOwner owner("", largeText());
+    ASSERT_TRUE(owner.ready());
+    // Frozen once the transfer in pieces is under way.
+    std::thread freezer([pid = owner.pid()] {
+        std::this_thread::sleep_for(20ms);
+        ::kill(pid, SIGSTOP);
+    });
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto const read = pasteboard.stringForType(plain);
+    freezer.join();
+    EXPECT_FALSE(read.has_value()) << "a transfer that never finished is no text, not part of one";
+    EXPECT_LT(elapsed.elapsed(), 2500);
 }
 
 std::string largeText()

@@ -80,7 +80,8 @@ public:
 
     bool ready() const { return m_ready; }
     // Freezes the owner the way a hung program is frozen: it keeps the selection, answers nothing.
-    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void stop() { ::kill(pid(), SIGSTOP); }
+    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
 
 protected:
     OwnerProcess() = default;
