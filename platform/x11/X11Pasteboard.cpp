@@ -82,8 +82,11 @@ void X11Pasteboard::noticeChange()
 
 void X11Pasteboard::adoptClipboardContents()
 {
-    // Only called while Qt owns the selection, so this is Qt's local copy: no round trip.
+    // Only while Qt owns the selection is this Qt's local copy; otherwise it would be a
+    // request to the owner, without a deadline.
     m_written.clear();
+    if (!m_clipboard->ownsClipboard())
+        return;
     QMimeData const* mime = m_clipboard->mimeData(QClipboard::Clipboard);
     if (!mime)
         return;
