@@ -89,10 +89,11 @@ void MenuBarController::menuWillOpen()
     rebuildMenu();
 }
 
-QAction* MenuBarController::addItem(
-    QMenu* menu, QString const& title, char const* name, std::function<void()> action)
+QAction* MenuBarController::addItem(QMenu* menu, QString const& title, char const* name,
+    std::function<void()> action, KeyEquivalent const& equivalent)
 {
-    auto* item = menu->addAction(literalTitle(title));
+    auto* item = menu->addAction(QString());
+    setKeyEquivalent(item, title, equivalent);
     item->setObjectName(QLatin1String(name));
     item->setProperty("title", title);
     if (action)
@@ -108,77 +109,80 @@ void MenuBarController::rebuildMenu()
             submenu->deleteLater();
     }
     m_submenus.clear();
+    addTextCommands();
+    m_menu->addSeparator();
+    addClipboardCareCommands();
+    m_menu->addSeparator();
+    addItem(
+        m_menu.get(), QStringLiteral("Capture Text from Screen"), "captureTextFromScreen",
+        [this] { captureTextFromScreen(); }, KeyEquivalent::fromChord(m_settings.screenCaptureShortcut()));
+    addItem(
+        m_menu.get(), QStringLiteral("Open Floating Palette"), "openFloatingPalette",
+        [this] { openFloatingPalette(); }, KeyEquivalent::fromChord(m_settings.paletteShortcut()));
+    m_menu->addSeparator();
+    addHistoryCommands();
+    m_menu->addSeparator();
+    addItem(m_menu.get(), clipboardStatusTitle(), "clipboardStatus", {})->setEnabled(false);
+    m_menu->addSeparator();
+    addItem(m_menu.get(), QStringLiteral("Settings\u2026"), "openSettings", [this] {
+        openSettings();
+    })->setIcon(symbolIcon(QStringLiteral("gearshape")));
+    m_menu->addSeparator();
+    addItem(m_menu.get(), QStringLiteral("Quit Wordloom"), "quit", [this] { quit(); },
+        { QStringLiteral("q"), CarbonModifier::command });
+}
 
-    bool const usable = m_monitor.hasUsableText();
+void MenuBarController::addTextCommands()
+{
     auto* menu = m_menu.get();
-
-    addItem(menu, QStringLiteral("Smart Case"), "smartCaseClipboard", [this] {
-        smartCaseClipboard();
-    })->setEnabled(usable);
-    auto* titleCase
-        = addItem(menu, QStringLiteral("Title Case"), "titleCaseClipboard", [this] { titleCaseClipboard(); });
-    setKeyEquivalent(
-        titleCase, QStringLiteral("Title Case"), KeyEquivalent::fromChord(m_settings.titleCaseShortcut()));
-    titleCase->setEnabled(usable);
-    addItem(menu, QStringLiteral("UPPERCASE"), "uppercaseClipboard", [this] {
-        uppercaseClipboard();
-    })->setEnabled(usable);
-    addItem(menu, QStringLiteral("lowercase"), "lowercaseClipboard", [this] {
-        lowercaseClipboard();
-    })->setEnabled(usable);
-    addItem(menu, QStringLiteral("Capitalize Words"), "capitalizeWordsClipboard", [this] {
-        capitalizeWordsClipboard();
-    })->setEnabled(usable);
+    bool const usable = m_monitor.hasUsableText();
+    // The plain transforms carry the Command mask without a key, which shows nothing.
+    KeyEquivalent const commandWithoutKey { {}, CarbonModifier::command };
+    auto add = [&](QString const& title, char const* name, TextTransformKind kind,
+                   KeyEquivalent const& equivalent) {
+        addItem(
+            menu, title, name, [this, kind] { scheduleTransform(kind); }, equivalent)
+            ->setEnabled(usable);
+    };
+    add(QStringLiteral("Smart Case"), "smartCaseClipboard", TextTransformKind::smartCase, commandWithoutKey);
+    add(QStringLiteral("Title Case"), "titleCaseClipboard", TextTransformKind::titleCase,
+        KeyEquivalent::fromChord(m_settings.titleCaseShortcut()));
+    add(QStringLiteral("UPPERCASE"), "uppercaseClipboard", TextTransformKind::uppercase, commandWithoutKey);
+    add(QStringLiteral("lowercase"), "lowercaseClipboard", TextTransformKind::lowercase, commandWithoutKey);
+    add(QStringLiteral("Capitalize Words"), "capitalizeWordsClipboard", TextTransformKind::capitalizeWords,
+        commandWithoutKey);
     auto* lineProcessing = buildLineProcessingMenu();
     lineProcessing->menuAction()->setObjectName(QStringLiteral("lineProcessing"));
     lineProcessing->menuAction()->setProperty("title", QStringLiteral("Line Processing"));
     menu->addMenu(lineProcessing)->setEnabled(usable);
-    menu->addSeparator();
+}
 
-    addItem(menu, QStringLiteral("Clear Formatting"), "clearFormatting", [this] {
-        clearFormatting();
-    })->setEnabled(usable);
+void MenuBarController::addClipboardCareCommands()
+{
+    auto* menu = m_menu.get();
+    bool const usable = m_monitor.hasUsableText();
+    addItem(menu, QStringLiteral("Clear Formatting"), "clearFormatting", [this] { clearFormatting(); },
+        { {}, CarbonModifier::command })
+        ->setEnabled(usable);
     auto* automatic = addItem(menu, QStringLiteral("Automatically Clear Formatting"),
         "toggleAutomaticallyClearFormatting", [this] { toggleAutomaticallyClearFormatting(); });
     automatic->setCheckable(true);
     automatic->setChecked(m_settings.automaticallyClearFormatting());
-    auto* paste = addItem(
-        menu, QStringLiteral("Paste as Plain Text"), "pasteAsPlainText", [this] { pasteAsPlainText(); });
-    setKeyEquivalent(paste, QStringLiteral("Paste as Plain Text"),
-        KeyEquivalent::fromChord(m_settings.pastePlainTextShortcut()));
-    paste->setEnabled(usable);
-    menu->addSeparator();
+    addItem(
+        menu, QStringLiteral("Paste as Plain Text"), "pasteAsPlainText", [this] { pasteAsPlainText(); },
+        KeyEquivalent::fromChord(m_settings.pastePlainTextShortcut()))
+        ->setEnabled(usable);
+}
 
-    auto* capture = addItem(menu, QStringLiteral("Capture Text from Screen"), "captureTextFromScreen",
-        [this] { captureTextFromScreen(); });
-    setKeyEquivalent(capture, QStringLiteral("Capture Text from Screen"),
-        KeyEquivalent::fromChord(m_settings.screenCaptureShortcut()));
-    auto* palette = addItem(menu, QStringLiteral("Open Floating Palette"), "openFloatingPalette",
-        [this] { openFloatingPalette(); });
-    setKeyEquivalent(palette, QStringLiteral("Open Floating Palette"),
-        KeyEquivalent::fromChord(m_settings.paletteShortcut()));
-    menu->addSeparator();
-
-    addItem(menu, QStringLiteral("Restore Previous Clipboard"), "restoreClipboard", [this] {
+void MenuBarController::addHistoryCommands()
+{
+    addItem(m_menu.get(), QStringLiteral("Restore Previous Clipboard"), "restoreClipboard", [this] {
         restoreClipboard();
     })->setEnabled(m_history.canRestore());
     auto* captures = buildCaptureHistoryMenu();
     captures->menuAction()->setObjectName(QStringLiteral("captureHistory"));
     captures->menuAction()->setProperty("title", QStringLiteral("Capture History"));
-    menu->addMenu(captures);
-    menu->addSeparator();
-
-    auto* status = addItem(menu, clipboardStatusTitle(), "clipboardStatus", {});
-    status->setEnabled(false);
-    menu->addSeparator();
-
-    auto* settings
-        = addItem(menu, QStringLiteral("Settings\u2026"), "openSettings", [this] { openSettings(); });
-    settings->setIcon(symbolIcon(QStringLiteral("gearshape")));
-    menu->addSeparator();
-    auto* quitItem = addItem(menu, QStringLiteral("Quit Wordloom"), "quit", [this] { quit(); });
-    setKeyEquivalent(
-        quitItem, QStringLiteral("Quit Wordloom"), { QStringLiteral("q"), CarbonModifier::command });
+    m_menu->addMenu(captures);
 }
 
 QMenu* MenuBarController::buildLineProcessingMenu()

@@ -3,6 +3,7 @@
 
 #include "clipboard/ui/LineToolPrompts.h"
 #include "engine/TextTransformer.h"
+#include "shell/KeyEquivalent.h"
 
 #include <QObject>
 #include <QPointer>
@@ -75,9 +76,13 @@ public:
 
 private:
     void scheduleTransform(TextTransformKind kind);
+    void addTextCommands();
+    void addClipboardCareCommands();
+    void addHistoryCommands();
     QMenu* buildLineProcessingMenu();
     QMenu* buildCaptureHistoryMenu();
-    QAction* addItem(QMenu* menu, QString const& title, char const* name, std::function<void()> action);
+    QAction* addItem(QMenu* menu, QString const& title, char const* name, std::function<void()> action,
+        KeyEquivalent const& equivalent = {});
 
     ClipboardActions& m_actions;
     ClipboardMonitor& m_monitor;

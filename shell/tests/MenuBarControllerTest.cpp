@@ -86,6 +86,11 @@ TEST_F(MenuBarControllerTest, ListsAllEntriesInOrderWithKeyEquivalents)
         QString::fromUtf8("Quit Wordloom\t⌘Q"),
     };
     EXPECT_EQ(entries, expected);
+    for (auto const* name : { "smartCaseClipboard", "uppercaseClipboard", "lowercaseClipboard",
+             "capitalizeWordsClipboard", "clearFormatting" }) {
+        EXPECT_EQ(app.item(name)->property("keyEquivalent").toString(), "") << name;
+        EXPECT_EQ(app.item(name)->property("keyEquivalentModifiers").toUInt(), 0x100u) << name;
+    }
     EXPECT_FALSE(app.item("openSettings")->icon().isNull());
     EXPECT_TRUE(app.item("toggleAutomaticallyClearFormatting")->isCheckable());
 

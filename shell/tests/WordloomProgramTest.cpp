@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+std::optional<QString> xdotool(QStringList const& arguments)
+{
+    QProcess process;
+    process.start("xdotool", arguments);
+    if (!process.waitForFinished(15000) || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class WordloomProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_home.path());
+        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        environment.insert("XDG_RUNTIME_DIR", m_home.path());
+        m_program.setProcessEnvironment(environment);
+        m_program.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
+        ASSERT_TRUE(m_program.waitForStarted(5000));
+        // The tray icon is the program's only window at start.
+        auto icon = xdotool({ "search", "--sync", "--onlyvisible", "--classname", "wordloom" });
+        ASSERT_TRUE(icon);
+        m_icon = icon->split('\n').first();
+    }
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.terminate();
+            m_program.waitForFinished(5000);
+        }
+    }
+    void openMenu()
+    {
+        ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
+        QTest::qWait(500);
+    }
+    void keys(QStringList names)
+    {
+        for (auto const& name : names)
+            ASSERT_TRUE(xdotool({ "key", name }));
+        QTest::qWait(300);
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_program;
+    QString m_icon;
+};
+
+TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
+{
+    QProcess::execute("sh", { "-c", "printf 'b\\na' | xclip -selection clipboard" });
+    openMenu();
+    // Line Processing, then Number… in its submenu.
+    keys({ "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return" });
+    auto prompt = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Number Lines$" });
+    ASSERT_TRUE(prompt);
+    keys({ "Escape" });
+    QTest::qWait(500);
+    EXPECT_FALSE(xdotool({ "search", "--onlyvisible", "--name", "^Number Lines$" }));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+
+    openMenu();
+    // The last entry is Quit Wordloom.
+    keys({ "Up", "Return" });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_program.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0);
+}
+
+TEST_F(WordloomProgramTest, TitleCaseFromTheMenuRewritesTheClipboardForOtherPrograms)
+{
+    QProcess::execute("sh", { "-c", "printf 'the lord of the rings' | xclip -selection clipboard" });
+    QTest::qWait(300);
+    openMenu();
+    keys({ "Down", "Down", "Return" });
+    QTest::qWait(300);
+    QProcess reader;
+    reader.start("xclip", { "-selection", "clipboard", "-o" });
+    ASSERT_TRUE(reader.waitForFinished(5000));
+    EXPECT_EQ(reader.readAllStandardOutput(), "The Lord of the Rings");
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
