@@ -5,6 +5,7 @@
 #include "engine/ProtectedSpans.h"
 #include "engine/SmartCase.h"
 #include "engine/TitleCase.h"
+#include "engine/fast/FastTransform.h"
 
 namespace wordloom {
 
@@ -57,7 +58,7 @@ TextProtectionOptions TextTransformer::spanOptions() const
 
 std::u16string TextTransformer::transform(std::u16string_view text, TextTransformKind kind) const
 {
-    return transformReference(text, kind);
+    return fast::transformed(text, kind, protectedTerms, protectionOptions);
 }
 
 std::u16string TextTransformer::transformReference(std::u16string_view text, TextTransformKind kind) const
