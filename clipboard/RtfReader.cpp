@@ -225,6 +225,7 @@ private:
     std::u16string m_text;
     std::string m_pendingBytes;
     Converter m_converter;
+    int m_codePage { defaultCodePage };
     long long m_fallbackToSkip { 0 };
     bool m_documentClosed { false };
 };
@@ -505,9 +506,13 @@ void RtfReader::flushBytes()
 
 void RtfReader::setCodePage(int codePage)
 {
+    if (codePage == m_codePage)
+        return;
     flushBytes();
-    if (auto converter = converterForCodePage(codePage))
+    if (auto converter = converterForCodePage(codePage)) {
         m_converter = std::move(converter);
+        m_codePage = codePage;
+    }
 }
 
 } // namespace
