@@ -24,16 +24,20 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
 
 std::string utf8FromUtf16(std::u16string_view text)
 {
-    if (text.size() > INT32_MAX / 3)
+    if (text.size() > INT32_MAX)
         return {};
-    std::string bytes(text.size() * 3, '\0');
+    auto const units = static_cast<int32_t>(text.size());
+    // Measuring first keeps a large text from costing three bytes a code unit up front.
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &length, text.data(),
-        static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    u_strToUTF8WithSub(nullptr, 0, &length, text.data(), units, 0xFFFD, nullptr, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        return {};
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(bytes.data(), length, &length, text.data(), units, 0xFFFD, nullptr, &status);
     if (U_FAILURE(status))
         return {};
-    bytes.resize(static_cast<std::size_t>(length));
     return bytes;
 }
 
