@@ -161,7 +161,7 @@ public:
 
     void endPreformatted()
     {
-        --m_preformattedDepth;
+        m_preformattedDepth = std::max(0, m_preformattedDepth - 1);
         blockEdge();
     }
 
