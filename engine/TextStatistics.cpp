@@ -1,29 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "engine/TextStatistics.h"
 
-#include "engine/CharacterClasses.h"
+#include "engine/fast/FastStatistics.h"
 
-#include <algorithm>
+#include <string>
 
 namespace wordloom {
 
 namespace {
-
-std::u16string withLineFeedsOnly(std::u16string_view text)
-{
-    std::u16string normalised;
-    normalised.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') {
-            normalised.push_back(text[i]);
-            continue;
-        }
-        normalised.push_back(u'\n');
-        if (i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-    }
-    return normalised;
-}
 
 std::u16string decimal(std::size_t value)
 {
@@ -36,11 +20,8 @@ std::u16string decimal(std::size_t value)
 } // namespace
 
 TextStatistics::TextStatistics(std::u16string_view text)
+    : TextStatistics(fast::statistics(text))
 {
-    std::u16string normalised = withLineFeedsOnly(text);
-    lines = static_cast<std::size_t>(std::count(normalised.begin(), normalised.end(), u'\n')) + 1;
-    words = wordsSeparatedByWhitespace(normalised).size();
-    characters = characterCount(normalised);
 }
 
 std::u16string TextStatistics::summary() const

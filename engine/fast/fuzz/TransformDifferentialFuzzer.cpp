@@ -4,9 +4,7 @@
 // terms and text separated by zero bytes. Bytes below 0x80 are ASCII, 0x80 to 0xEF pick a
 // hostile piece, 0xF0 to 0xFF take the next two bytes as a raw UTF-16 code unit.
 
-#include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
-#include "engine/fast/FastStatistics.h"
 #include "engine/fast/FastTransform.h"
 #include "engine/fast/tests/HostilePieces.h"
 
@@ -65,7 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
             != transformer.transformReference(text, kind))
             std::abort();
     }
-    if (wordloom::fast::statistics(text) != wordloom::TextStatistics(text))
-        std::abort();
     return 0;
 }

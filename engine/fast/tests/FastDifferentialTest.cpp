@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The fast path and the step-by-step reference must give the same text for every input.
 
+#include "engine/CharacterClasses.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
 #include "engine/fast/FastStatistics.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
+
+#include <algorithm>
 
 namespace wordloom::fast {
 namespace {
@@ -108,12 +111,24 @@ TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
             transformer.transformReference(text, kind));
 }
 
-RC_GTEST_PROP(FastStatistics, equalsReference, ())
+// The counts step by step: line breaks made line feeds, then pieces, words and characters.
+TextStatistics statisticsStepByStep(std::u16string_view text)
+{
+    std::u16string normalised;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        normalised.push_back(text[i] == u'\r' ? u'\n' : text[i]);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    auto lines = static_cast<std::size_t>(std::count(normalised.begin(), normalised.end(), u'\n')) + 1;
+    return { lines, wordsSeparatedByWhitespace(normalised).size(), characterCount(normalised) };
+}
+
+RC_GTEST_PROP(FastStatistics, equalsTheCountsStepByStep, ())
 {
     std::u16string text = *testing::hostileText(60);
-    TextStatistics expected(text);
-    TextStatistics actual = statistics(text);
-    RC_ASSERT(actual == expected);
+    RC_ASSERT(statistics(text) == statisticsStepByStep(text));
+    RC_ASSERT(TextStatistics(text) == statisticsStepByStep(text));
 }
 
 } // namespace

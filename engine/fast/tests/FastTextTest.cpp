@@ -17,10 +17,13 @@ TEST(CharacterTables, agreeWithTheDefinitionsForEveryBmpScalar)
         char16_t unit = static_cast<char16_t>(c);
         std::u16string_view character(&unit, 1);
         ASSERT_EQ(isLetterCharacter(character), isLetter(character)) << std::hex << static_cast<uint32_t>(c);
-        ASSERT_EQ(isLetterOnlyCharacter(character), isLetterOnly(character)) << std::hex << static_cast<uint32_t>(c);
-        ASSERT_EQ(isWhitespaceCharacter(character), isWhitespace(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isLetterOnlyCharacter(character), isLetterOnly(character))
+            << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isWhitespaceCharacter(character), isWhitespace(character))
+            << std::hex << static_cast<uint32_t>(c);
         ASSERT_EQ(isNumberCharacter(character), isNumber(character)) << std::hex << static_cast<uint32_t>(c);
-        ASSERT_EQ(isUppercaseLetterCharacter(character), isUppercaseCharacter(character)) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(isUppercaseLetterCharacter(character), isUppercaseCharacter(character))
+            << std::hex << static_cast<uint32_t>(c);
         std::u16string upper, lower;
         appendUppercased(upper, character);
         appendLowercased(lower, character);
