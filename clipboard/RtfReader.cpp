@@ -412,6 +412,8 @@ void RtfReader::apply(ControlWord const& word, Parameter parameter)
         group.skipped = true;
         break;
     case Action::unicode: {
+        if (!parameter.present)
+            break;
         // Values above 32767 are written as negative 16-bit numbers.
         auto value = parameter.value;
         bool inRange = value >= -32768 && value <= 0xFFFF;
