@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memory/MemoryPasteboard.h"
 
+#include "engine/Utf8.h"
+
 #include <unicode/unistr.h>
 
 namespace wordloom {
@@ -18,8 +20,8 @@ std::optional<std::u16string> MemoryPasteboard::stringForType(std::string_view t
     auto it = m_bytesByType.find(type);
     if (it == m_bytesByType.end())
         return std::nullopt;
-    auto text = icu::UnicodeString::fromUTF8(it->second);
-    return std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length()));
+    // Like the real clipboard: bytes that are not clean UTF-8 are no text at all.
+    return utf16FromUtf8(it->second);
 }
 
 std::optional<std::string> MemoryPasteboard::dataForType(std::string_view type)
