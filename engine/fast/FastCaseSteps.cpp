@@ -420,10 +420,10 @@ bool isAllCapsProse(std::u16string_view text)
     return static_cast<double>(capitals) / static_cast<double>(letters) >= 0.85;
 }
 
-std::u16string capitalizeShoutedWords(std::u16string_view text)
+void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)
 {
-    std::u16string result;
-    result.reserve(text.size());
+    result.clear();
+    result.reserve(withHeadroom(text.size()));
     std::size_t cursor = 0;
     GraphemeCursor graphemes(text);
     // Replacing a word never touches the character after it (the next word starts later), so
@@ -441,13 +441,12 @@ std::u16string capitalizeShoutedWords(std::u16string_view text)
         cursor = match.end;
     });
     result.append(text.substr(cursor));
-    return result;
 }
 
-std::u16string lowercaseMinorWords(std::u16string_view text)
+void lowercaseMinorWords(std::u16string_view text, std::u16string& result)
 {
-    std::u16string result;
-    result.reserve(text.size());
+    result.clear();
+    result.reserve(withHeadroom(text.size()));
     std::size_t cursor = 0;
     bool sentenceStart = true;
     GraphemeCursor graphemes(text);
@@ -473,13 +472,12 @@ std::u16string lowercaseMinorWords(std::u16string_view text)
         cursor = match.end;
     });
     result.append(text.substr(cursor));
-    return result;
 }
 
-std::u16string lowercaseShoutedWords(std::u16string_view text)
+void lowercaseShoutedWords(std::u16string_view text, std::u16string& result)
 {
-    std::u16string result;
-    result.reserve(text.size());
+    result.clear();
+    result.reserve(withHeadroom(text.size()));
     std::size_t cursor = 0;
     GraphemeCursor graphemes(text);
     forEachShoutedWord(text, [&](Match match) {
@@ -496,13 +494,12 @@ std::u16string lowercaseShoutedWords(std::u16string_view text)
         cursor = match.end;
     });
     result.append(text.substr(cursor));
-    return result;
 }
 
-std::u16string sentenceCased(std::u16string_view text)
+void sentenceCased(std::u16string_view text, std::u16string& result)
 {
-    std::u16string result;
-    result.reserve(text.size());
+    result.clear();
+    result.reserve(withHeadroom(text.size()));
     GraphemeCursor cursor(text);
     bool sentenceStart = true;
     std::size_t offset = 0;
@@ -565,7 +562,6 @@ std::u16string sentenceCased(std::u16string_view text)
             sentenceStart = true;
         offset = end;
     }
-    return result;
 }
 
 } // namespace wordloom::fast

@@ -15,10 +15,11 @@ namespace wordloom::fast {
 void appendCapitalizedWords(std::u16string& out, std::u16string_view segment);
 void appendTitleCased(std::u16string& out, std::u16string_view text, TermMatcher const& terms);
 
+// Each step writes its result into `out`, which it clears first.
 bool isAllCapsProse(std::u16string_view text);
-std::u16string capitalizeShoutedWords(std::u16string_view text);
-std::u16string lowercaseMinorWords(std::u16string_view text);
-std::u16string lowercaseShoutedWords(std::u16string_view text);
-std::u16string sentenceCased(std::u16string_view text);
+void capitalizeShoutedWords(std::u16string_view text, std::u16string& out);
+void lowercaseMinorWords(std::u16string_view text, std::u16string& out);
+void lowercaseShoutedWords(std::u16string_view text, std::u16string& out);
+void sentenceCased(std::u16string_view text, std::u16string& out);
 
 } // namespace wordloom::fast

@@ -63,36 +63,35 @@ std::vector<bool> takenMatches(std::u16string_view text, std::vector<Match> cons
     return taken;
 }
 
-void maskDetector(Detector const& detector, std::u16string& working, std::u16string& scratch,
+// Writes the masked text into `into` when the detector takes a match; false when it takes none.
+bool maskDetector(Detector const& detector, std::u16string_view working, std::u16string& into,
     std::vector<std::u16string>& values)
 {
     std::vector<Match> matches = detector.find(working);
     if (matches.empty())
-        return;
+        return false;
     std::vector<bool> taken = takenMatches(working, matches);
     std::size_t count = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), true));
     if (count == 0)
-        return;
+        return false;
     // The last match taken gets the first counter.
     std::size_t counter = values.size() + count;
     values.resize(values.size() + count);
-    // The two buffers take turns, so each detector writes into memory already mapped.
-    std::u16string& masked = scratch;
-    masked.clear();
-    masked.reserve(working.size() + count * 8);
+    into.clear();
+    into.reserve(withHeadroom(working.size() + count * 8));
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         if (!taken[i])
             continue;
         Match match = matches[i];
-        masked.append(working, cursor, match.start - cursor);
+        into.append(working.substr(cursor, match.start - cursor));
         --counter;
-        appendPlaceholder(masked, counter);
+        appendPlaceholder(into, counter);
         values[counter] = working.substr(match.start, match.end - match.start);
         cursor = match.end;
     }
-    masked.append(working, cursor);
-    working.swap(masked);
+    into.append(working.substr(cursor));
+    return true;
 }
 
 std::optional<std::u16string_view> valueOf(Placeholders const& placeholders, std::size_t counter)
@@ -133,14 +132,14 @@ bool valuesMayFormPlaceholders(Placeholders const& placeholders)
     });
 }
 
-std::u16string restoreOneByOne(std::u16string_view text, Placeholders const& placeholders)
+void restoreOneByOne(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
 {
     PlaceholderMap map;
     for (std::size_t i = 0; i < placeholders.spans.size(); ++i)
         map.emplace(placeholder(i), placeholders.spans[i]);
     for (std::size_t i = 0; i < placeholders.terms.size(); ++i)
         map.emplace(placeholder(placeholders.firstTerm + i), std::u16string(placeholders.terms[i]));
-    return restorePlaceholders(text, map);
+    out = restorePlaceholders(text, map);
 }
 
 } // namespace
@@ -159,25 +158,46 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
     out.push_back(placeholderEnd);
 }
 
-SpanMask maskSpans(std::u16string_view text, TextProtectionOptions const& options)
+Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& options, std::u16string& out,
+    std::u16string& scratch)
 {
-    SpanMask mask { std::u16string(text), {} };
-    std::u16string scratch;
+    Placeholders placeholders;
+    // The text is copied only once a detector takes something; from then on the two
+    // buffers take turns and the result always ends up in `out`.
+    bool inOut = false;
     for (Detector const& detector : detectors) {
-        if (options.*(detector.option))
-            maskDetector(detector, mask.text, scratch, mask.placeholders.spans);
+        if (!(options.*(detector.option)))
+            continue;
+        if (!inOut) {
+            inOut = maskDetector(detector, text, out, placeholders.spans);
+        } else if (maskDetector(detector, out, scratch, placeholders.spans)) {
+            out.swap(scratch);
+        }
     }
-    return mask;
+    if (!inOut)
+        out.assign(text);
+    return placeholders;
 }
 
-std::u16string restore(std::u16string_view text, Placeholders const& placeholders)
+void restore(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
 {
-    if (placeholders.spans.empty() && placeholders.terms.empty())
-        return std::u16string(text);
-    if (valuesMayFormPlaceholders(placeholders))
-        return restoreOneByOne(text, placeholders);
-    std::u16string restored;
-    restored.reserve(text.size());
+    out.clear();
+    if (placeholders.spans.empty() && placeholders.terms.empty()) {
+        out.assign(text);
+        return;
+    }
+    if (valuesMayFormPlaceholders(placeholders)) {
+        restoreOneByOne(text, placeholders, out);
+        return;
+    }
+    // At most every value comes back once: reserving for that keeps the buffer from moving
+    // (and for a moment doubling) while it fills; pages never written cost nothing.
+    std::size_t valueLength = 0;
+    for (auto const& value : placeholders.spans)
+        valueLength += value.size();
+    for (auto value : placeholders.terms)
+        valueLength += value.size();
+    out.reserve(text.size() + valueLength);
     std::size_t cursor = 0;
     for (std::size_t start = text.find(placeholderStart); start != std::u16string_view::npos;
          start = text.find(placeholderStart, start + 1)) {
@@ -189,12 +209,11 @@ std::u16string restore(std::u16string_view text, Placeholders const& placeholder
         auto value = valueOf(placeholders, found->first);
         if (!value)
             continue;
-        restored.append(text.substr(cursor, start - cursor));
-        restored.append(*value);
+        out.append(text.substr(cursor, start - cursor));
+        out.append(*value);
         cursor = start + found->second;
     }
-    restored.append(text.substr(cursor));
-    return restored;
+    out.append(text.substr(cursor));
 }
 
 } // namespace wordloom::fast

@@ -18,18 +18,15 @@ struct Placeholders {
     std::vector<std::u16string_view> terms;
 };
 
-struct SpanMask {
-    std::u16string text;
-    Placeholders placeholders;
-};
-
 void appendPlaceholder(std::u16string& out, std::size_t counter);
 
-// maskProtectedSpans: detector by detector, matches replaced from the last to the first.
-SpanMask maskSpans(std::u16string_view text, TextProtectionOptions const& options);
+// maskProtectedSpans into `out` (`scratch` is working room): detector by detector, matches
+// replaced from the last to the first.
+Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& options, std::u16string& out,
+    std::u16string& scratch);
 
-// restorePlaceholders, in one pass where that gives the same text as replacing placeholder
-// after placeholder.
-std::u16string restore(std::u16string_view text, Placeholders const& placeholders);
+// restorePlaceholders into `out`, in one pass where that gives the same text as replacing
+// placeholder after placeholder.
+void restore(std::u16string_view text, Placeholders const& placeholders, std::u16string& out);
 
 } // namespace wordloom::fast

@@ -68,6 +68,13 @@ inline bool isAsciiWhitespace(char16_t unit)
 }
 bool isAsciiOnly(std::u16string_view text);
 
+// Room for a step's output: case mappings may lengthen a text a little ('ß' to "SS"), and a
+// buffer that has to grow moves, holding old and new copies for a moment.
+inline std::size_t withHeadroom(std::size_t length)
+{
+    return length + length / 8 + 64;
+}
+
 // Predicates on one character (a whole grapheme cluster), as in CharacterClasses.h.
 bool isLetterCharacter(std::u16string_view character);
 bool isLetterOnlyCharacter(std::u16string_view character);

@@ -14,44 +14,59 @@ namespace wordloom::fast {
 namespace {
 
 // Term occurrences become placeholders numbered after every span placeholder.
-void maskTerms(SpanMask& mask, TermMatcher const& terms)
+// Term occurrences become placeholders numbered after every span placeholder.
+void maskTerms(
+    std::u16string_view text, TermMatcher const& terms, Placeholders& placeholders, std::u16string& out)
 {
-    if (mask.text.empty() || terms.empty())
-        return;
-    Placeholders& placeholders = mask.placeholders;
     placeholders.firstTerm = std::max(firstTermPlaceholder, placeholders.spans.size());
-    std::u16string masked;
-    masked.reserve(mask.text.size());
-    std::u16string_view text = mask.text;
+    out.clear();
+    out.reserve(withHeadroom(text.size()));
     terms.segment(text, [&](TermMatcher::Piece const& piece) {
         if (!piece.isProtected) {
-            masked.append(text.substr(piece.start, piece.end - piece.start));
+            out.append(text.substr(piece.start, piece.end - piece.start));
             return;
         }
-        appendPlaceholder(masked, placeholders.firstTerm + placeholders.terms.size());
+        appendPlaceholder(out, placeholders.firstTerm + placeholders.terms.size());
         placeholders.terms.push_back(piece.term);
     });
-    mask.text = std::move(masked);
 }
+
+// Every step reads one buffer and writes the other, so a whole transform holds two texts
+// besides its input, whatever the number of steps.
+struct Buffers {
+    std::u16string current;
+    std::u16string next;
+
+    template<typename Step> void apply(Step const& step)
+    {
+        step(std::u16string_view(current), next);
+        current.swap(next);
+    }
+};
 
 std::u16string smartCased(
     std::u16string_view text, std::vector<std::u16string> const& terms, TextProtectionOptions const& options)
 {
     if (text.empty())
         return {};
-    SpanMask mask = maskSpans(text, options);
+    Buffers buffers;
+    Placeholders placeholders = maskSpans(text, options, buffers.current, buffers.next);
     TermMatcher matcher(terms);
-    if (options.preserveProtectedTerms)
-        maskTerms(mask, matcher);
-    std::u16string working = std::move(mask.text);
+    if (options.preserveProtectedTerms && !buffers.current.empty() && !matcher.empty())
+        buffers.apply(
+            [&](std::u16string_view in, std::u16string& out) { maskTerms(in, matcher, placeholders, out); });
     if (options.correctAllUppercaseProse) {
-        if (isAllCapsProse(working))
-            working = lowercaseMinorWords(capitalizeShoutedWords(working));
-        else
-            working = lowercaseShoutedWords(working);
+        if (isAllCapsProse(buffers.current)) {
+            buffers.apply(capitalizeShoutedWords);
+            buffers.apply(lowercaseMinorWords);
+        } else {
+            buffers.apply(lowercaseShoutedWords);
+        }
     }
-    working = sentenceCased(working);
-    return restore(working, mask.placeholders);
+    buffers.apply(sentenceCased);
+    buffers.apply([&](std::u16string_view in, std::u16string& out) { restore(in, placeholders, out); });
+    std::u16string().swap(buffers.next);
+    return std::move(buffers.current);
 }
 
 void appendPlainSegment(std::u16string& out, std::u16string_view segment, TextTransformKind kind)
@@ -82,24 +97,26 @@ std::u16string transformed(std::u16string_view text, TextTransformKind kind,
         return smartCased(text, terms, options);
     TextProtectionOptions spanOptions = options;
     spanOptions.preserveProtectedTerms = false;
-    SpanMask mask = maskSpans(text, spanOptions);
+    Buffers buffers;
+    Placeholders placeholders = maskSpans(text, spanOptions, buffers.current, buffers.next);
     TermMatcher matcher(terms);
-    std::u16string transformedText;
-    transformedText.reserve(mask.text.size() + mask.text.size() / 16);
-    if (kind == TextTransformKind::titleCase) {
-        appendTitleCased(transformedText, mask.text, matcher);
-    } else {
-        std::u16string_view masked = mask.text;
+    buffers.apply([&](std::u16string_view masked, std::u16string& out) {
+        out.clear();
+        out.reserve(withHeadroom(masked.size()));
+        if (kind == TextTransformKind::titleCase) {
+            appendTitleCased(out, masked, matcher);
+            return;
+        }
         matcher.segment(masked, [&](TermMatcher::Piece const& piece) {
             if (piece.isProtected)
-                transformedText.append(piece.term);
+                out.append(piece.term);
             else
-                appendPlainSegment(
-                    transformedText, masked.substr(piece.start, piece.end - piece.start), kind);
+                appendPlainSegment(out, masked.substr(piece.start, piece.end - piece.start), kind);
         });
-    }
-    std::u16string().swap(mask.text);
-    return restore(transformedText, mask.placeholders);
+    });
+    buffers.apply([&](std::u16string_view in, std::u16string& out) { restore(in, placeholders, out); });
+    std::u16string().swap(buffers.next);
+    return std::move(buffers.current);
 }
 
 } // namespace wordloom::fast
