@@ -306,18 +306,18 @@ std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCurso
     return endsMarker(after) ? std::optional(after) : std::nullopt;
 }
 
-// Inside a sentence every ASCII character but the sentence ends, line breaks and one that a
-// following mark may join is copied as it is.
-std::size_t plainAsciiRunEnd(std::u16string_view text, std::size_t offset)
+// Inside a sentence only a sentence end or a line feed changes anything, and each is a
+// single code unit standing as a character of its own: everything before the next such unit
+// is copied as it is.
+std::size_t nextSentenceBreakUnit(std::u16string_view text, std::size_t offset)
 {
-    std::size_t end = offset;
-    while (end + 1 < text.size() && text[end + 1] < 0x80) {
-        char16_t unit = text[end];
-        if (unit >= 0x80 || unit == u'.' || unit == u'!' || unit == u'?' || unit == u'\n' || unit == u'\r')
+    while (offset < text.size()) {
+        char16_t unit = text[offset];
+        if (unit == u'.' || unit == u'!' || unit == u'?' || unit == u'\n' || unit == u'\u2026')
             break;
-        ++end;
+        ++offset;
     }
-    return end;
+    return offset;
 }
 
 bool isLetterAt(std::u16string_view character)
@@ -505,12 +505,13 @@ void sentenceCased(std::u16string_view text, std::u16string& result)
     std::size_t offset = 0;
     while (offset < text.size()) {
         if (!sentenceStart) {
-            std::size_t runEnd = plainAsciiRunEnd(text, offset);
-            if (runEnd > offset) {
-                result.append(text.substr(offset, runEnd - offset));
-                offset = runEnd;
-                continue;
-            }
+            std::size_t candidate = nextSentenceBreakUnit(text, offset);
+            while (candidate < text.size() && !cursor.isBoundary(candidate))
+                candidate = nextSentenceBreakUnit(text, candidate + 1);
+            result.append(text.substr(offset, candidate - offset));
+            offset = candidate;
+            if (offset == text.size())
+                break;
         }
         std::size_t end = cursor.next(offset);
         std::u16string_view character = text.substr(offset, end - offset);

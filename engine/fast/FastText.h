@@ -25,8 +25,9 @@ public:
     // End of the character that starts at the boundary `offset`.
     std::size_t next(std::size_t offset)
     {
-        // Two ASCII units always have a boundary between them, except CR LF.
-        if (offset + 1 < m_text.size() && (m_text[offset] | m_text[offset + 1]) < 0x80
+        // Below U+0300 nothing joins the character before it and nothing but CR holds on to
+        // the next one, so two such units always have a boundary between them, except CR LF.
+        if (offset + 1 < m_text.size() && (m_text[offset] | m_text[offset + 1]) < 0x300
             && m_text[offset] != u'\r')
             return offset + 1;
         return nextSlow(offset);

@@ -32,6 +32,19 @@ TEST(CharacterTables, agreeWithTheDefinitionsForEveryBmpScalar)
     }
 }
 
+// The cursor's shortcut: below U+0300 every pair but CR LF has a boundary between them.
+TEST(CharacterTables, pairsBelowCombiningMarksBreakAsIcuHasThem)
+{
+    for (char16_t first = 0; first < 0x300; ++first) {
+        for (char16_t second = 0; second < 0x300; ++second) {
+            char16_t pair[] = { first, second };
+            std::u16string_view text(pair, 2);
+            GraphemeCursor cursor(text);
+            ASSERT_EQ(cursor.next(0), characterBoundaries(text)[1]) << int(first) << " " << int(second);
+        }
+    }
+}
+
 // A base letter followed by marks, and emoji outside the BMP, take the table path of the
 // cursor; sequences that join (ZWJ, flags, Hangul, Prepend) must still come out as ICU has them.
 TEST(CharacterTables, cursorKeepsJoinedSequencesWhole)
