@@ -9,6 +9,7 @@
 #include "engine/fast/FastText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -213,9 +214,46 @@ std::size_t appendTitleCasedSegment(
     return words;
 }
 
+// Pure ASCII has one character per code unit (a CR LF pair, taken as two, is whitespace
+// either way), so its words are runs of non-whitespace units.
+template<typename Visit> std::size_t forEachAsciiWord(std::u16string_view text, Visit const& visit)
+{
+    std::size_t words = 0;
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        while (offset < text.size() && isAsciiWhitespace(text[offset]))
+            ++offset;
+        if (offset == text.size())
+            break;
+        std::size_t start = offset;
+        while (offset < text.size() && !isAsciiWhitespace(text[offset]))
+            ++offset;
+        visit(start, offset);
+        ++words;
+    }
+    return words;
+}
+
+std::size_t appendTitleCasedAsciiSegment(
+    std::u16string& out, std::u16string_view segment, std::size_t firstIndex, std::size_t total)
+{
+    std::size_t copied = 0;
+    std::size_t index = firstIndex;
+    std::size_t words = forEachAsciiWord(segment, [&](std::size_t start, std::size_t end) {
+        out.append(segment.substr(copied, start - copied));
+        bool edgeWord = index == 0 || index + 1 == total;
+        appendTitleCasedAsciiWord(out, segment.substr(start, end - start), edgeWord);
+        ++index;
+        copied = end;
+    });
+    out.append(segment.substr(copied));
+    return words;
+}
+
 void appendTitleCasedLine(std::u16string& out, std::u16string_view line, TermMatcher const& terms)
 {
-    std::size_t total = wordCount(line);
+    bool ascii = isAsciiOnly(line);
+    std::size_t total = ascii ? forEachAsciiWord(line, [](std::size_t, std::size_t) {}) : wordCount(line);
     if (total == 0) {
         out.append(line);
         return;
@@ -227,8 +265,9 @@ void appendTitleCasedLine(std::u16string& out, std::u16string_view line, TermMat
             index += wordCount(piece.term);
             return;
         }
-        index
-            += appendTitleCasedSegment(out, line.substr(piece.start, piece.end - piece.start), index, total);
+        std::u16string_view segment = line.substr(piece.start, piece.end - piece.start);
+        index += ascii ? appendTitleCasedAsciiSegment(out, segment, index, total)
+                       : appendTitleCasedSegment(out, segment, index, total);
     });
 }
 
@@ -311,9 +350,15 @@ std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCurso
 // is copied as it is.
 std::size_t nextSentenceBreakUnit(std::u16string_view text, std::size_t offset)
 {
+    static constexpr auto stops = [] {
+        std::array<bool, 128> table {};
+        for (char16_t unit : std::u16string_view(u".!?\n"))
+            table[unit] = true;
+        return table;
+    }();
     while (offset < text.size()) {
         char16_t unit = text[offset];
-        if (unit == u'.' || unit == u'!' || unit == u'?' || unit == u'\n' || unit == u'\u2026')
+        if (unit < 128 ? stops[unit] : unit == u'\u2026')
             break;
         ++offset;
     }
@@ -390,13 +435,20 @@ bool isAllCapsProse(std::u16string_view text)
     std::size_t capitals = 0;
     GraphemeCursor cursor(text);
     for (std::size_t offset = 0; offset < text.size();) {
-        // ASCII followed by ASCII is a character of its own.
-        while (
-            offset + 1 < text.size() && (text[offset] | text[offset + 1]) < 0x80 && text[offset] != u'\r') {
+        // Below U+0300 a unit followed by another is a character of its own (CR is no letter).
+        while (offset + 1 < text.size() && (text[offset] | text[offset + 1]) < 0x300) {
             char16_t unit = text[offset++];
-            if (isAsciiLetter(unit)) {
+            if (isAscii(unit)) {
+                if (isAsciiLetter(unit)) {
+                    ++letters;
+                    capitals += unit <= u'Z' ? 1 : 0;
+                }
+                continue;
+            }
+            std::u16string_view character(&text[offset - 1], 1);
+            if (isLetterCharacter(character)) {
                 ++letters;
-                capitals += unit <= u'Z' ? 1 : 0;
+                capitals += isUppercaseLetterCharacter(character) ? 1 : 0;
             }
         }
         std::size_t end = cursor.next(offset);
