@@ -220,6 +220,40 @@ void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping
 
 } // namespace
 
+GraphemeBits const& graphemeBits()
+{
+    static GraphemeBits const* const bits = [] {
+        auto* built = new GraphemeBits();
+        for (UChar32 c = 0; c < 0x10000; ++c) {
+            if (U16_IS_SURROGATE(c) || c == u'\r')
+                continue;
+            auto breakClass = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+            auto bit = uint64_t(1) << (c & 63);
+            switch (breakClass) {
+            case U_GCB_OTHER:
+            case U_GCB_CONTROL:
+            case U_GCB_LF:
+                built->breaksUnlessJoined[static_cast<std::size_t>(c >> 6)] |= bit;
+                built->standsAlone[static_cast<std::size_t>(c >> 6)] |= bit;
+                break;
+            case U_GCB_EXTEND:
+            case U_GCB_SPACING_MARK:
+                built->breaksUnlessJoined[static_cast<std::size_t>(c >> 6)] |= bit;
+                break;
+            case U_GCB_ZWJ:
+                break;
+            default:
+                built->standsAlone[static_cast<std::size_t>(c >> 6)] |= bit;
+                break;
+            }
+        }
+        // CR stands alone before anything but LF, which the cursor tests itself.
+        built->standsAlone[u'\r' >> 6] |= uint64_t(1) << (u'\r' & 63);
+        return built;
+    }();
+    return *bits;
+}
+
 GraphemeCursor::GraphemeCursor(std::u16string_view text)
     : m_text(text)
 {

@@ -7,11 +7,27 @@
 
 #include <unicode/brkiter.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace wordloom::fast {
+
+// For every BMP code unit: whether a boundary follows it whenever the next unit does not
+// attach (Other, Extend, SpacingMark, controls), and whether it never attaches to what comes
+// before (anything but Extend, ZWJ, SpacingMark and surrogates).
+struct GraphemeBits {
+    std::array<uint64_t, 1024> breaksUnlessJoined {};
+    std::array<uint64_t, 1024> standsAlone {};
+
+    static bool has(std::array<uint64_t, 1024> const& bits, char16_t unit)
+    {
+        return (bits[unit >> 6] >> (unit & 63)) & 1;
+    }
+};
+GraphemeBits const& graphemeBits();
 
 // Extended grapheme clusters of one text, walked forward from boundaries. ICU is consulted
 // only where a table cannot decide (combining marks, emoji sequences, Hangul, surrogates).
@@ -27,9 +43,15 @@ public:
     {
         // Below U+0300 nothing joins the character before it and nothing but CR holds on to
         // the next one, so two such units always have a boundary between them, except CR LF.
-        if (offset + 1 < m_text.size() && (m_text[offset] | m_text[offset + 1]) < 0x300
-            && m_text[offset] != u'\r')
-            return offset + 1;
+        if (offset + 1 < m_text.size()) {
+            char16_t unit = m_text[offset];
+            char16_t following = m_text[offset + 1];
+            if ((unit | following) < 0x300 && unit != u'\r')
+                return offset + 1;
+            if (GraphemeBits::has(m_bits.breaksUnlessJoined, unit)
+                && GraphemeBits::has(m_bits.standsAlone, following))
+                return offset + 1;
+        }
         return nextSlow(offset);
     }
     bool isBoundary(std::size_t offset);
@@ -39,6 +61,7 @@ private:
     icu::BreakIterator& iterator();
 
     std::u16string_view m_text;
+    GraphemeBits const& m_bits { graphemeBits() };
     icu::BreakIterator* m_iterator { nullptr };
 };
 
