@@ -52,7 +52,9 @@ TEST_F(MenuBarControllerTest, ShowsItsIconInTheTray)
     auto* item = app.delegate().menuBarController().statusItem();
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isVisible());
-    EXPECT_FALSE(item->icon().isNull());
+    // The bundled drawing, as the test desktop has no icon theme.
+    EXPECT_FALSE(item->icon().pixmap(22, 22).isNull());
+    EXPECT_FALSE(app.item("openSettings")->icon().pixmap(16, 16).isNull());
     EXPECT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
     EXPECT_EQ(item->contextMenu(), &app.menu());
 }
