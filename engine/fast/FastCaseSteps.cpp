@@ -350,19 +350,11 @@ std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCurso
 // is copied as it is.
 std::size_t nextSentenceBreakUnit(std::u16string_view text, std::size_t offset)
 {
-    static constexpr auto stops = [] {
-        std::array<bool, 128> table {};
-        for (char16_t unit : std::u16string_view(u".!?\n"))
-            table[unit] = true;
-        return table;
-    }();
-    while (offset < text.size()) {
-        char16_t unit = text[offset];
-        if (unit < 128 ? stops[unit] : unit == u'\u2026')
-            break;
-        ++offset;
-    }
-    return offset;
+    static constexpr UnitSet asciiStops(u".!?\n");
+    static constexpr UnitSet ellipsis(u"\u2026");
+    std::size_t stop = findFirstOf(text, offset, asciiStops);
+    // The ellipsis is rare: look for it only up to the next ASCII stop.
+    return findFirstOf(text.substr(0, stop), offset, ellipsis);
 }
 
 bool isLetterAt(std::u16string_view character)

@@ -131,7 +131,8 @@ std::size_t nonSpaceRunEnd(std::u16string_view text, std::size_t offset)
     return offset;
 }
 
-// A set of ASCII characters for scanning to the next one that may start a match.
+// Triggers that are common in prose ('h', 'w', '/'): a table test per unit beats comparing
+// blocks, which would stop in nearly every block anyway.
 struct AsciiSet {
     std::array<bool, 128> members {};
     constexpr explicit AsciiSet(std::u16string_view units)
@@ -315,7 +316,9 @@ std::vector<Match> findEmails(std::u16string_view text)
 {
     std::vector<Match> matches;
     std::size_t searchStart = 0;
-    for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos; at = text.find(u'@', at + 1)) {
+    static constexpr UnitSet atSign(u"@");
+    for (std::size_t at = findFirstOf(text, 0, atSign); at < text.size();
+         at = findFirstOf(text, at + 1, atSign)) {
         if (at < searchStart)
             continue;
         std::size_t start = at;
@@ -375,19 +378,16 @@ std::vector<Match> findFilePaths(std::u16string_view text)
 
 std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
 {
+    static constexpr UnitSet signs(u"@#");
     std::vector<Match> matches;
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        char16_t unit = text[offset];
-        if (unit == u'@' || unit == u'#') {
-            std::size_t end = runEnd(text, offset + 1, tagBody);
-            if (end > offset + 1) {
-                matches.push_back({ offset, end });
-                offset = end;
-                continue;
-            }
+    for (std::size_t offset = findFirstOf(text, 0, signs); offset < text.size();) {
+        std::size_t end = runEnd(text, offset + 1, tagBody);
+        if (end > offset + 1) {
+            matches.push_back({ offset, end });
+            offset = findFirstOf(text, end, signs);
+        } else {
+            offset = findFirstOf(text, offset + 1, signs);
         }
-        ++offset;
     }
     return matches;
 }
@@ -395,17 +395,18 @@ std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
 std::vector<Match> findCodeSpans(std::u16string_view text)
 {
     std::vector<Match> matches;
-    std::size_t open = text.find(u'`');
-    while (open != std::u16string_view::npos) {
-        std::size_t close = text.find(u'`', open + 1);
-        if (close == std::u16string_view::npos)
+    static constexpr UnitSet backtick(u"`");
+    std::size_t open = findFirstOf(text, 0, backtick);
+    while (open < text.size()) {
+        std::size_t close = findFirstOf(text, open + 1, backtick);
+        if (close == text.size())
             break;
         if (close == open + 1) {
             open = close;
             continue;
         }
         matches.push_back({ open, close + 1 });
-        open = text.find(u'`', close + 1);
+        open = findFirstOf(text, close + 1, backtick);
     }
     return matches;
 }

@@ -199,8 +199,9 @@ void restore(std::u16string_view text, Placeholders const& placeholders, std::u1
         valueLength += value.size();
     out.reserve(text.size() + valueLength);
     std::size_t cursor = 0;
-    for (std::size_t start = text.find(placeholderStart); start != std::u16string_view::npos;
-         start = text.find(placeholderStart, start + 1)) {
+    static constexpr UnitSet starts(u"\uE000");
+    for (std::size_t start = findFirstOf(text, 0, starts); start < text.size();
+         start = findFirstOf(text, start + 1, starts)) {
         if (start < cursor)
             continue;
         auto found = placeholderAt(text, start);

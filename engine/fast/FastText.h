@@ -99,6 +99,38 @@ inline std::size_t withHeadroom(std::size_t length)
     return length + length / 8 + 64;
 }
 
+// Up to four code units to search for, compared sixteen units at a time in a loop the
+// compiler turns into vector compares: most text holds none of them for long stretches.
+struct UnitSet {
+    std::array<char16_t, 4> units {};
+    constexpr explicit UnitSet(std::u16string_view members)
+    {
+        for (std::size_t i = 0; i < units.size(); ++i)
+            units[i] = members[i < members.size() ? i : members.size() - 1];
+    }
+    constexpr bool contains(char16_t unit) const
+    {
+        return (unit == units[0]) | (unit == units[1]) | (unit == units[2]) | (unit == units[3]);
+    }
+};
+
+// The first offset at or after `offset` holding a unit of the set, or the text's length.
+inline std::size_t findFirstOf(std::u16string_view text, std::size_t offset, UnitSet const& set)
+{
+    constexpr std::size_t block = 16;
+    while (offset + block <= text.size()) {
+        bool any = false;
+        for (std::size_t i = 0; i < block; ++i)
+            any |= set.contains(text[offset + i]);
+        if (any)
+            break;
+        offset += block;
+    }
+    while (offset < text.size() && !set.contains(text[offset]))
+        ++offset;
+    return offset;
+}
+
 // Predicates on one character (a whole grapheme cluster), as in CharacterClasses.h.
 bool isLetterCharacter(std::u16string_view character);
 bool isLetterOnlyCharacter(std::u16string_view character);
