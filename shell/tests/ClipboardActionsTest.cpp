@@ -133,6 +133,17 @@ TEST_F(ClipboardActionsTest, EveryLineToolWorksThroughTheRealClipboard)
     }
 }
 
+TEST_F(ClipboardActionsTest, AnRtfOnlyClipboardIsTransformedButSavesNothingForRestoring)
+{
+    runCommand("uppercaseClipboard", "first");
+    runCommand("uppercaseClipboard", "{\\rtf1\\ansi rich {\\b words}}", {}, "text/rtf");
+    EXPECT_EQ(clipboardText(), u"RICH WORDS");
+    app.openMenu();
+    app.choose("restoreClipboard");
+    EXPECT_EQ(clipboardText(), u"first");
+    EXPECT_TRUE(app.presenter().shown().empty());
+}
+
 TEST_F(ClipboardActionsTest, HtmlToPlainTextRendersHtmlAndRefusesPlainText)
 {
     runCommand("htmlToPlainText", "<ul><li>one</li><li>two</li></ul>", {}, "text/html");
