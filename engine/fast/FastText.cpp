@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wordloom::fast {
@@ -293,23 +294,61 @@ std::size_t GraphemeCursor::nextSlow(std::size_t offset)
         return offset + 1;
     if ((unitFlag & simpleLeft) && !(flags[following] & (attaches | undecided)))
         return offset + 1;
-    // A simple scalar (also outside the BMP), then marks, then a character that joins nothing:
-    // no rule but the mark rules applies, so the character ends before that last one.
-    std::size_t end = offset + 1;
-    bool simple = unitFlag & simpleLeft;
-    if (U16_IS_LEAD(unit) && U16_IS_TRAIL(following)) {
-        UChar32 scalar = U16_GET_SUPPLEMENTARY(unit, following);
-        auto breakClass = u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK);
-        simple = breakClass == U_GCB_OTHER || breakClass == U_GCB_EXTEND || breakClass == U_GCB_SPACING_MARK;
-        end = offset + 2;
-    }
-    if (simple) {
-        while (end < size && (flags[m_text[end]] & (mark | undecided)) == mark)
-            ++end;
-        if (end == size || !(flags[m_text[end]] & (attaches | undecided)))
-            return end;
-    }
+    // The common sequences the table cannot take in one step: a base (also outside the BMP,
+    // or a pair of regional indicators), then marks and joiners, with emoji joined by ZWJ.
+    if (std::optional<std::size_t> end = simpleSequenceEnd(offset))
+        return *end;
     return static_cast<std::size_t>(iterator().following(static_cast<int32_t>(offset)));
+}
+
+std::optional<std::size_t> GraphemeCursor::simpleSequenceEnd(std::size_t offset) const
+{
+    std::size_t size = m_text.size();
+    auto scalarAt = [&](std::size_t at, std::size_t& after) {
+        UChar32 scalar = 0;
+        after = at;
+        U16_NEXT(m_text.data(), after, size, scalar);
+        return scalar;
+    };
+    auto breakClass
+        = [](UChar32 scalar) { return u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK); };
+    std::size_t end = offset;
+    UChar32 base = scalarAt(offset, end);
+    auto baseClass = breakClass(base);
+    if (baseClass == U_GCB_REGIONAL_INDICATOR) {
+        // A boundary before a regional indicator means it opens a pair.
+        std::size_t after = end;
+        if (end < size && breakClass(scalarAt(end, after)) == U_GCB_REGIONAL_INDICATOR)
+            end = after;
+    } else if (baseClass != U_GCB_OTHER && baseClass != U_GCB_EXTEND && baseClass != U_GCB_SPACING_MARK) {
+        return std::nullopt;
+    }
+    // Whether the text so far ends in an emoji followed by nothing but Extend characters.
+    bool emoji = u_hasBinaryProperty(base, UCHAR_EXTENDED_PICTOGRAPHIC);
+    while (end < size) {
+        std::size_t after = end;
+        UChar32 scalar = scalarAt(end, after);
+        auto scalarClass = breakClass(scalar);
+        if (scalarClass == U_GCB_EXTEND) {
+            end = after;
+        } else if (scalarClass == U_GCB_SPACING_MARK) {
+            end = after;
+            emoji = false;
+        } else if (scalarClass == U_GCB_ZWJ) {
+            end = after;
+            std::size_t pictographEnd = end;
+            if (emoji && end < size
+                && u_hasBinaryProperty(scalarAt(end, pictographEnd), UCHAR_EXTENDED_PICTOGRAPHIC))
+                end = pictographEnd;
+            else
+                emoji = false;
+        } else {
+            // Nothing else joins what came before: the rules for Prepend, Hangul and regional
+            // indicators need one of those before the break, and none is there.
+            return end;
+        }
+    }
+    return end;
 }
 
 bool GraphemeCursor::isBoundary(std::size_t offset)

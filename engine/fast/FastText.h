@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,7 @@ public:
 
 private:
     std::size_t nextSlow(std::size_t offset);
+    std::optional<std::size_t> simpleSequenceEnd(std::size_t offset) const;
     icu::BreakIterator& iterator();
 
     std::u16string_view m_text;

@@ -51,7 +51,10 @@ TEST(CharacterTables, cursorKeepsJoinedSequencesWhole)
 {
     std::u16string text
         = u"e\u0301\u0302x \U0001F44D\U0001F3FD \U0001F468\u200D\U0001F469 \U0001F1FA\U0001F1F8"
-          u"\U0001F1E9 \u1100\u1161\u11A8 \u0600a \u0D4E\u0D15 \r\n\u0301";
+          u"\U0001F1E9 \u1100\u1161\u11A8 \u0600a \u0D4E\u0D15 \r\n\u0301 \u2764\u200D\U0001F525 "
+          u"a\u200D\U0001F44D \U0001F44D\u0903\u200D\U0001F44D \U0001F44D\U0001F3FD\u200D\U0001F4BB "
+          u"\U0001F1FA\U0001F1F8\u0301\U0001F1FA \U0001F44D\u200D\u200D\U0001F44D x";
+    text += u'\xD83D'; // a lone lead surrogate at the end
     std::vector<std::size_t> expected = characterBoundaries(text);
     GraphemeCursor cursor(text);
     std::vector<std::size_t> walked { 0 };
