@@ -36,8 +36,7 @@ struct XTestKeystrokePoster::Connection {
             connection = nullptr;
             return;
         }
-        symbols = xcb_key_symbols_alloc(connection);
-        loadModifierKeys();
+        reloadMapping();
     }
     ~Connection()
     {
@@ -51,8 +50,18 @@ struct XTestKeystrokePoster::Connection {
 
     bool usable() const { return connection && symbols; }
 
+    // The layout may have changed since the last paste, so the key tables are read afresh.
+    void reloadMapping()
+    {
+        if (symbols)
+            xcb_key_symbols_free(symbols);
+        symbols = xcb_key_symbols_alloc(connection);
+        loadModifierKeys();
+    }
+
     void loadModifierKeys()
     {
+        modifierKeys.clear();
         Reply<xcb_get_modifier_mapping_reply_t> reply(
             xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
         if (!reply)
@@ -126,6 +135,8 @@ void XTestKeystrokePoster::postPasteKeystroke(std::function<void(bool posted)> d
     m_pending.push_back(std::move(done));
     if (m_pollTimer.isActive())
         return;
+    if (m_connection->connection)
+        m_connection->reloadMapping();
     m_waitedMs = 0;
     poll();
 }
