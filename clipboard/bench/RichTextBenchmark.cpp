@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Throughput of the RTF and HTML readers on generated documents of 1 and 10 MB: ordinary
-// office-style text, and markup-heavy text that stresses the per-token paths.
+// Throughput of the RTF and HTML readers on generated documents of 1 and 10 MB: office text
+// as word processors and browsers write it (browsers escape little beyond &amp; and &nbsp;),
+// and markup-heavy text with an element or entity every few bytes, the slow paths' worst case.
 #include "clipboard/HtmlReader.h"
 #include "clipboard/RtfReader.h"
 
@@ -41,7 +42,7 @@ std::string officeHtml(std::size_t size)
     return repeatedUpTo(size,
         "<html><head><meta charset=\"utf-8\"><style>p { margin: 0 }</style></head><body>\n",
         "<p class=\"body\">The quick brown fox <b>jumps</b> over the <i>lazy</i> dog, caf\xc3\xa9 &amp; "
-        "&ldquo;quoted&rdquo; <a href=\"https://example.org/\">link</a></p>\n"
+        "\xe2\x80\x9cquoted\xe2\x80\x9d&nbsp;<a href=\"https://example.org/\">link</a></p>\n"
         "<table><tr><td>cell one</td><td>cell two</td></tr></table>\n",
         "</body></html>");
 }
