@@ -25,7 +25,7 @@ bool isSingleAscii(std::u16string_view character)
 
 bool isWhitespaceAt(std::u16string_view character)
 {
-    return isWhitespaceCharacter(character);
+    return isWhitespaceStart(character[0]);
 }
 
 bool isLetterOnlyAt(std::u16string_view character)

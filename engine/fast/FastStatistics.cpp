@@ -37,8 +37,7 @@ TextStatistics countNormalised(std::u16string_view text)
     for (std::size_t offset = 0; offset < text.size();) {
         std::size_t end = cursor.next(offset);
         char16_t first = text[offset];
-        bool space = isAscii(first) ? isAsciiWhitespace(first)
-                                    : isWhitespaceCharacter(text.substr(offset, end - offset));
+        bool space = isWhitespaceStart(first);
         if (!space && !inWord)
             ++words;
         inWord = !space;

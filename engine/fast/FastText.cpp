@@ -403,8 +403,7 @@ bool isLetterOnlyCharacter(std::u16string_view character)
 
 bool isWhitespaceCharacter(std::u16string_view character)
 {
-    char16_t first = character[0];
-    return U16_IS_SURROGATE(first) ? isWhitespace(character) : (scalarFacts()[first] & whiteSpace) != 0;
+    return isWhitespaceStart(character[0]);
 }
 
 bool isNumberCharacter(std::u16string_view character)

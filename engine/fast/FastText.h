@@ -94,6 +94,16 @@ inline bool isAsciiWhitespace(char16_t unit)
 }
 bool isAsciiOnly(std::u16string_view text);
 
+// White_Space of the scalar that starts with this unit. The property holds for 25 scalars,
+// all in the BMP; a test holds this list to ICU for every code point.
+inline bool isWhitespaceStart(char16_t unit)
+{
+    if (unit < 0x80)
+        return isAsciiWhitespace(unit);
+    return unit == 0x85 || unit == 0xA0 || unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A)
+        || unit == 0x2028 || unit == 0x2029 || unit == 0x202F || unit == 0x205F || unit == 0x3000;
+}
+
 // Room for a step's output: case mappings may lengthen a text a little ('ß' to "SS"), and a
 // buffer that has to grow moves, holding old and new copies for a moment.
 inline std::size_t withHeadroom(std::size_t length)

@@ -5,6 +5,7 @@
 #include "engine/CharacterClasses.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf16.h>
 
 namespace wordloom::fast {
 namespace {
@@ -29,6 +30,19 @@ TEST(CharacterTables, agreeWithTheDefinitionsForEveryBmpScalar)
         appendLowercased(lower, character);
         ASSERT_EQ(upper, uppercased(character)) << std::hex << static_cast<uint32_t>(c);
         ASSERT_EQ(lower, lowercased(character)) << std::hex << static_cast<uint32_t>(c);
+    }
+}
+
+TEST(CharacterTables, whitespaceListMatchesIcuEverywhere)
+{
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        char16_t units[2];
+        std::size_t length = 0;
+        U16_APPEND_UNSAFE(units, length, c);
+        std::u16string_view character(units, length);
+        ASSERT_EQ(isWhitespaceStart(units[0]), isWhitespace(character)) << std::hex << c;
     }
 }
 
