@@ -29,11 +29,12 @@ std::optional<std::uint8_t> hexValue(char c)
 
 Uuid Uuid::random()
 {
-    static thread_local std::mt19937_64 generator { std::random_device {}() };
+    // Straight from the system's entropy source: identifiers must not repeat across launches.
+    std::random_device entropy;
     Uuid uuid;
-    for (std::size_t i = 0; i < uuid.m_bytes.size(); i += 8) {
-        auto word = generator();
-        for (std::size_t j = 0; j < 8; ++j)
+    for (std::size_t i = 0; i < uuid.m_bytes.size(); i += 4) {
+        auto word = entropy();
+        for (std::size_t j = 0; j < 4; ++j)
             uuid.m_bytes[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
     }
     uuid.m_bytes[6] = static_cast<std::uint8_t>((uuid.m_bytes[6] & 0x0F) | 0x40);
