@@ -87,12 +87,15 @@ uint64_t packedAsciiLower(std::u16string_view word)
     return packed;
 }
 
-std::vector<uint64_t> const& packedSmallWords()
+// By first letter, so a word is compared with the few small words that start like it.
+std::array<std::vector<uint64_t>, 26> const& packedSmallWords()
 {
-    static std::vector<uint64_t> const words = [] {
-        std::vector<uint64_t> packed;
-        for (auto const& word : smallWords())
-            packed.push_back(packedAsciiLower(word));
+    static std::array<std::vector<uint64_t>, 26> const words = [] {
+        std::array<std::vector<uint64_t>, 26> packed;
+        for (auto const& word : smallWords()) {
+            if (!word.empty() && word[0] >= u'a' && word[0] <= u'z' && word.size() <= 4)
+                packed[word[0] - u'a'].push_back(packedAsciiLower(word));
+        }
         return packed;
     }();
     return words;
@@ -110,8 +113,10 @@ bool isSmallAsciiWord(std::u16string_view core)
         appendLowercased(lowered, core);
         return isSmallWord(lowered);
     }
+    if (core.empty() || !isAsciiLetter(core[0]))
+        return false;
     uint64_t packed = packedAsciiLower(core);
-    for (uint64_t word : packedSmallWords()) {
+    for (uint64_t word : packedSmallWords()[asciiLower(core[0]) - u'a']) {
         if (word == packed)
             return true;
     }
@@ -188,13 +193,13 @@ void appendTitleCasedWord(std::u16string& out, std::u16string_view segment, Grap
     std::size_t start, std::size_t end, std::size_t lineIndex, std::size_t total)
 {
     std::u16string_view word = segment.substr(start, end - start);
-    if (word.find(placeholderStart) != std::u16string_view::npos) {
-        out.append(word);
+    bool edgeWord = lineIndex == 0 || lineIndex + 1 == total;
+    if (isAsciiOnly(word)) {
+        appendTitleCasedAsciiWord(out, word, edgeWord);
         return;
     }
-    bool edgeWord = lineIndex == 0 || lineIndex + 1 == total;
-    if (isAsciiOnly(word))
-        appendTitleCasedAsciiWord(out, word, edgeWord);
+    if (word.find(placeholderStart) != std::u16string_view::npos)
+        out.append(word);
     else
         appendTitleCasedOtherWord(out, segment, cursor, start, end, edgeWord);
 }

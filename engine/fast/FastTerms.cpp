@@ -2,6 +2,7 @@
 #include "engine/fast/FastTerms.h"
 
 #include "engine/CharacterClasses.h"
+#include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 
 #include <unicode/uchar.h>
@@ -31,6 +32,18 @@ int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end,
     int32_t length = u_strFoldCase(
         folded, 8, text.data() + start, static_cast<int32_t>(end - start), U_FOLD_CASE_DEFAULT, &status);
     return U_FAILURE(status) ? -1 : length;
+}
+
+// The first code unit of the full case folding of each BMP scalar.
+LazyBmpTable<char16_t> const& firstFoldedUnits()
+{
+    static LazyBmpTable<char16_t> const* const table = new LazyBmpTable<char16_t>([](char16_t unit) {
+        char16_t buffer[8];
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = u_strFoldCase(buffer, 8, &unit, 1, U_FOLD_CASE_DEFAULT, &status);
+        return U_SUCCESS(status) && length > 0 ? buffer[0] : unit;
+    });
+    return *table;
 }
 
 std::u16string folded(std::u16string_view text)
@@ -87,17 +100,25 @@ std::vector<std::size_t> const* TermMatcher::candidatesAt(std::u16string_view te
         return list.empty() ? nullptr : &list;
     }
     // Other scalars may fold to ASCII (the Kelvin sign to 'k').
-    std::size_t end = offset;
-    UChar32 scalar = 0;
-    U16_NEXT(text.data(), end, text.size(), scalar);
-    char16_t buffer[8];
-    if (foldScalar(text, offset, end, buffer) <= 0)
-        return nullptr;
-    if (isAscii(buffer[0])) {
-        auto const& list = m_asciiIndex[buffer[0]];
+    char16_t first = 0;
+    if (!U16_IS_SURROGATE(unit)) {
+        first = firstFoldedUnits()[unit];
+    } else {
+        std::size_t end = offset;
+        UChar32 scalar = 0;
+        U16_NEXT(text.data(), end, text.size(), scalar);
+        char16_t buffer[8];
+        if (foldScalar(text, offset, end, buffer) <= 0)
+            return nullptr;
+        first = buffer[0];
+    }
+    if (isAscii(first)) {
+        auto const& list = m_asciiIndex[first];
         return list.empty() ? nullptr : &list;
     }
-    auto found = m_otherIndex.find(buffer[0]);
+    if (m_otherIndex.empty())
+        return nullptr;
+    auto found = m_otherIndex.find(first);
     return found == m_otherIndex.end() ? nullptr : &found->second;
 }
 
