@@ -431,9 +431,18 @@ bool isAllCapsProse(std::u16string_view text)
     std::size_t letters = 0;
     std::size_t capitals = 0;
     GraphemeCursor cursor(text);
+    std::size_t nextCheck = 4096;
     for (std::size_t offset = 0; offset < text.size();) {
+        if (offset >= nextCheck) {
+            // Even if every unit left were a capital letter the share would stay below 85%
+            // (with a margin far above rounding): the answer is already no.
+            uint64_t rest = text.size() - offset;
+            if (100 * (capitals + rest) + 100 < 85 * (letters + rest))
+                return false;
+            nextCheck = offset + 4096;
+        }
         // Below U+0300 a unit followed by another is a character of its own (CR is no letter).
-        while (offset + 1 < text.size() && (text[offset] | text[offset + 1]) < 0x300) {
+        while (offset < nextCheck && offset + 1 < text.size() && (text[offset] | text[offset + 1]) < 0x300) {
             char16_t unit = text[offset++];
             if (isAscii(unit)) {
                 if (isAsciiLetter(unit)) {

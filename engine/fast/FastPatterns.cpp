@@ -247,6 +247,11 @@ void forEachRunMatch(
             bool member = flag == uppercaseLetter ? unit >= u'A' && unit <= u'Z' : isAsciiLetter(unit);
             if (!member) {
                 ++offset;
+                if (flag == uppercaseLetter) {
+                    while (offset < text.size() && text[offset] < 0x80
+                        && !(text[offset] >= u'A' && text[offset] <= u'Z'))
+                        ++offset;
+                }
                 continue;
             }
         } else if (!(flagsOf(scalarAt(text, offset, end)) & flag)) {

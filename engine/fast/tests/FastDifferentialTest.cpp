@@ -2,8 +2,10 @@
 // The fast path and the step-by-step reference must give the same text for every input.
 
 #include "engine/CharacterClasses.h"
+#include "engine/SmartCase.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
+#include "engine/fast/FastCaseSteps.h"
 #include "engine/fast/FastStatistics.h"
 #include "engine/fast/FastText.h"
 #include "engine/fast/FastTransform.h"
@@ -109,6 +111,26 @@ TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
     for (TextTransformKind kind : allTextTransformKinds)
         EXPECT_EQ(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions),
             transformer.transformReference(text, kind));
+}
+
+// Long texts, where the capital count may stop early: the answer must still be the full count's.
+TEST(FastSmartCase, decidesAllCapsProseOfLongTextsAsTheFullCount)
+{
+    auto repeated = [](std::u16string_view piece, std::size_t times) {
+        std::u16string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    std::vector<std::u16string> texts {
+        repeated(u"abc ", 750) + repeated(u"ABCDEFGHIJ ", 1800), // lowercase first, 95% capitals
+        repeated(u"a", 3000) + repeated(u"A", 17000), // exactly 85% capitals
+        repeated(u"a", 3001) + repeated(u"A", 16999), // just below
+        repeated(u"The Quick \u00C9t\u00E9 fox. ", 2000), // ordinary mixed case
+        repeated(u"\u00C9T\u00C9 \U0001D400X ", 3000) + repeated(u"b", 100),
+    };
+    for (std::u16string const& text : texts)
+        EXPECT_EQ(isAllCapsProse(text), wordloom::isAllCapsProse(text)) << text.size();
 }
 
 // The counts step by step: line breaks made line feeds, then pieces, words and characters.
