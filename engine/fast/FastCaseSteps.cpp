@@ -157,7 +157,9 @@ void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bo
 void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment, GraphemeCursor& cursor,
     std::size_t start, std::size_t end, bool edgeWord)
 {
-    std::vector<std::size_t> boundaries { start };
+    // Reused from word to word: most words are short and allocation would dominate.
+    thread_local std::vector<std::size_t> boundaries;
+    boundaries.assign(1, start);
     while (boundaries.back() < end)
         boundaries.push_back(cursor.next(boundaries.back()));
     std::size_t count = boundaries.size() - 1;
@@ -177,7 +179,8 @@ void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment,
     std::size_t coreEnd = boundaries[last];
     std::u16string_view core = segment.substr(coreStart, coreEnd - coreStart);
     out.append(segment.substr(start, coreStart - start));
-    std::u16string loweredCore;
+    thread_local std::u16string loweredCore;
+    loweredCore.clear();
     appendLowercased(loweredCore, core);
     if (!edgeWord && isSmallWord(loweredCore)) {
         out.append(loweredCore);
