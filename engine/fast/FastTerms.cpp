@@ -189,7 +189,12 @@ void TermMatcher::segment(std::u16string_view text, PieceVisitor const& visit) c
         std::size_t matchedTerm = 0;
         if (candidates) {
             for (std::size_t index : *candidates) {
-                end = occurrenceEnd(text, position, m_terms[index]);
+                // Most candidates already differ in their second unit, both ASCII.
+                Term const& term = m_terms[index];
+                if (term.folded.size() > 1 && position + 1 < text.size() && isAscii(text[position])
+                    && isAscii(text[position + 1]) && asciiLower(text[position + 1]) != term.folded[1])
+                    continue;
+                end = occurrenceEnd(text, position, term);
                 if (end) {
                     matchedTerm = index;
                     break;
