@@ -23,21 +23,6 @@ bool isSingleAscii(std::u16string_view character)
     return character.size() == 1 && isAscii(character[0]);
 }
 
-bool isWhitespaceAt(std::u16string_view character)
-{
-    return isWhitespaceStart(character[0]);
-}
-
-bool isLetterOnlyAt(std::u16string_view character)
-{
-    return isLetterOnlyCharacter(character);
-}
-
-bool isNumberAt(std::u16string_view character)
-{
-    return isNumberCharacter(character);
-}
-
 // Calls visit(start, end) for every run of non-whitespace characters; returns their count.
 template<typename Visit>
 std::size_t forEachWord(std::u16string_view text, GraphemeCursor& cursor, Visit const& visit)
@@ -54,7 +39,7 @@ std::size_t forEachWord(std::u16string_view text, GraphemeCursor& cursor, Visit 
             space = isAsciiWhitespace(unit);
         } else {
             end = cursor.next(offset);
-            space = isWhitespaceAt(text.substr(offset, end - offset));
+            space = isWhitespaceCharacter(text.substr(offset, end - offset));
         }
         if (space && inWord) {
             visit(wordStart, offset);
@@ -164,7 +149,7 @@ void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment,
         boundaries.push_back(cursor.next(boundaries.back()));
     std::size_t count = boundaries.size() - 1;
     auto letterOnlyAt = [&](std::size_t i) {
-        return isLetterOnlyAt(segment.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
+        return isLetterOnlyCharacter(segment.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
     };
     std::size_t first = 0;
     while (first < count && !letterOnlyAt(first))
@@ -334,15 +319,16 @@ bool isBullet(std::u16string_view character)
 std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
 {
     auto characterAt = [&](std::size_t at) { return text.substr(at, cursor.next(at) - at); };
-    auto endsMarker
-        = [&](std::size_t after) { return after == text.size() || isWhitespaceAt(characterAt(after)); };
+    auto endsMarker = [&](std::size_t after) {
+        return after == text.size() || isWhitespaceCharacter(characterAt(after));
+    };
     std::u16string_view first = characterAt(offset);
     if (isBullet(first)) {
         std::size_t after = offset + first.size();
         return endsMarker(after) ? std::optional(after) : std::nullopt;
     }
     std::size_t end = offset;
-    while (end < text.size() && isNumberAt(characterAt(end)))
+    while (end < text.size() && isNumberCharacter(characterAt(end)))
         end = cursor.next(end);
     if (end == offset || end == text.size())
         return std::nullopt;
@@ -363,11 +349,6 @@ std::size_t nextSentenceBreakUnit(std::u16string_view text, std::size_t offset)
     std::size_t stop = findFirstOf(text, offset, asciiStops);
     // The ellipsis is rare: look for it only up to the next ASCII stop.
     return findFirstOf(text.substr(0, stop), offset, ellipsis);
-}
-
-bool isLetterAt(std::u16string_view character)
-{
-    return isLetterCharacter(character);
 }
 
 } // namespace
@@ -397,7 +378,7 @@ void appendCapitalizedWords(std::u16string& out, std::u16string_view segment)
         }
         std::size_t end = cursor.next(offset);
         std::u16string_view character = segment.substr(offset, end - offset);
-        if (isLetterOnlyAt(character)) {
+        if (isLetterOnlyCharacter(character)) {
             if (betweenWords)
                 wordStart = offset;
             betweenWords = false;
@@ -588,14 +569,14 @@ void sentenceCased(std::u16string_view text, std::u16string& result)
                 offset = *markerEnd;
                 while (offset < text.size()) {
                     end = cursor.next(offset);
-                    if (!isWhitespaceAt(text.substr(offset, end - offset)))
+                    if (!isWhitespaceCharacter(text.substr(offset, end - offset)))
                         break;
                     result.append(text.substr(offset, end - offset));
                     offset = end;
                 }
                 continue;
             }
-            if (isLetterAt(character)) {
+            if (isLetterCharacter(character)) {
                 appendUppercased(result, character);
                 offset = end;
                 while (offset < text.size()) {
@@ -603,7 +584,7 @@ void sentenceCased(std::u16string_view text, std::u16string& result)
                     character = text.substr(offset, end - offset);
                     if (character.size() == 1 && isAsciiLetter(character[0]))
                         result.push_back(asciiLower(character[0]));
-                    else if (isLetterAt(character))
+                    else if (isLetterCharacter(character))
                         appendLowercased(result, character);
                     else if (character == u"'")
                         result.append(character);
@@ -614,7 +595,7 @@ void sentenceCased(std::u16string_view text, std::u16string& result)
                 sentenceStart = false;
                 continue;
             }
-        } else if (isLetterAt(character)) {
+        } else if (isLetterCharacter(character)) {
             result.append(character);
             offset = end;
             continue;
