@@ -64,8 +64,8 @@ std::vector<bool> takenMatches(std::u16string_view text, std::vector<Match> cons
 }
 
 // Writes the masked text into `into` when the detector takes a match; false when it takes none.
-bool maskDetector(Detector const& detector, std::u16string_view working, std::u16string& into,
-    std::vector<std::u16string>& values)
+bool maskDetector(
+    Detector const& detector, std::u16string_view working, std::u16string& into, Placeholders& placeholders)
 {
     std::vector<Match> matches = detector.find(working);
     if (matches.empty())
@@ -74,9 +74,14 @@ bool maskDetector(Detector const& detector, std::u16string_view working, std::u1
     std::size_t count = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), true));
     if (count == 0)
         return false;
-    // The last match taken gets the first counter.
-    std::size_t counter = values.size() + count;
-    values.resize(values.size() + count);
+    // The last match taken gets the first counter, so the texts are stored from the last on.
+    for (std::size_t i = matches.size(); i-- > 0;) {
+        if (!taken[i])
+            continue;
+        placeholders.spanText.append(working.substr(matches[i].start, matches[i].end - matches[i].start));
+        placeholders.spanEnds.push_back(placeholders.spanText.size());
+    }
+    std::size_t counter = placeholders.spanCount();
     into.clear();
     into.reserve(withHeadroom(working.size() + count * 8));
     std::size_t cursor = 0;
@@ -85,9 +90,7 @@ bool maskDetector(Detector const& detector, std::u16string_view working, std::u1
             continue;
         Match match = matches[i];
         into.append(working.substr(cursor, match.start - cursor));
-        --counter;
-        appendPlaceholder(into, counter);
-        values[counter] = working.substr(match.start, match.end - match.start);
+        appendPlaceholder(into, --counter);
         cursor = match.end;
     }
     into.append(working.substr(cursor));
@@ -96,8 +99,8 @@ bool maskDetector(Detector const& detector, std::u16string_view working, std::u1
 
 std::optional<std::u16string_view> valueOf(Placeholders const& placeholders, std::size_t counter)
 {
-    if (counter < placeholders.spans.size())
-        return placeholders.spans[counter];
+    if (counter < placeholders.spanCount())
+        return placeholders.span(counter);
     if (counter >= placeholders.firstTerm && counter - placeholders.firstTerm < placeholders.terms.size())
         return placeholders.terms[counter - placeholders.firstTerm];
     return std::nullopt;
@@ -135,8 +138,8 @@ bool valuesMayFormPlaceholders(Placeholders const& placeholders)
 void restoreOneByOne(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
 {
     PlaceholderMap map;
-    for (std::size_t i = 0; i < placeholders.spans.size(); ++i)
-        map.emplace(placeholder(i), placeholders.spans[i]);
+    for (std::size_t i = 0; i < placeholders.spanCount(); ++i)
+        map.emplace(placeholder(i), std::u16string(placeholders.span(i)));
     for (std::size_t i = 0; i < placeholders.terms.size(); ++i)
         map.emplace(placeholder(placeholders.firstTerm + i), std::u16string(placeholders.terms[i]));
     out = restorePlaceholders(text, map);
@@ -169,8 +172,8 @@ Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& op
         if (!(options.*(detector.option)))
             continue;
         if (!inOut) {
-            inOut = maskDetector(detector, text, out, placeholders.spans);
-        } else if (maskDetector(detector, out, scratch, placeholders.spans)) {
+            inOut = maskDetector(detector, text, out, placeholders);
+        } else if (maskDetector(detector, out, scratch, placeholders)) {
             out.swap(scratch);
         }
     }
@@ -182,7 +185,7 @@ Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& op
 void restore(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
 {
     out.clear();
-    if (placeholders.spans.empty() && placeholders.terms.empty()) {
+    if (placeholders.spanCount() == 0 && placeholders.terms.empty()) {
         out.assign(text);
         return;
     }
@@ -192,9 +195,7 @@ void restore(std::u16string_view text, Placeholders const& placeholders, std::u1
     }
     // At most every value comes back once: reserving for that keeps the buffer from moving
     // (and for a moment doubling) while it fills; pages never written cost nothing.
-    std::size_t valueLength = 0;
-    for (auto const& value : placeholders.spans)
-        valueLength += value.size();
+    std::size_t valueLength = placeholders.spanText.size();
     for (auto value : placeholders.terms)
         valueLength += value.size();
     out.reserve(text.size() + valueLength);

@@ -13,7 +13,16 @@ namespace wordloom::fast {
 // What each placeholder of one call stands for: span placeholders are numbered 0, 1, ...
 // and term placeholders from `firstTerm` on, as in engine/ProtectedSpans.h.
 struct Placeholders {
-    std::vector<std::u16string> spans;
+    // All span texts in counter order, one after the other: one allocation instead of one
+    // per span.
+    std::u16string spanText;
+    std::vector<std::size_t> spanEnds;
+    std::size_t spanCount() const { return spanEnds.size(); }
+    std::u16string_view span(std::size_t counter) const
+    {
+        std::size_t start = counter ? spanEnds[counter - 1] : 0;
+        return std::u16string_view(spanText).substr(start, spanEnds[counter] - start);
+    }
     std::size_t firstTerm { 0 };
     std::vector<std::u16string_view> terms;
 };

@@ -18,7 +18,7 @@ namespace {
 void maskTerms(
     std::u16string_view text, TermMatcher const& terms, Placeholders& placeholders, std::u16string& out)
 {
-    placeholders.firstTerm = std::max(firstTermPlaceholder, placeholders.spans.size());
+    placeholders.firstTerm = std::max(firstTermPlaceholder, placeholders.spanCount());
     out.clear();
     out.reserve(withHeadroom(text.size()));
     terms.segment(text, [&](TermMatcher::Piece const& piece) {
