@@ -108,33 +108,24 @@ bool isSmallAsciiWord(std::u16string_view core)
     return false;
 }
 
-void appendAsciiLowercased(std::u16string& out, std::u16string_view text)
-{
-    for (char16_t unit : text)
-        out.push_back(asciiLower(unit));
-}
-
 void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bool edgeWord)
 {
+    // Copied whole, then the core's letters are set in place.
+    std::size_t base = out.size();
+    out.append(word);
     std::size_t first = 0;
     while (first < word.size() && !isAsciiLetter(word[first]))
         ++first;
-    if (first == word.size()) {
-        out.append(word);
+    if (first == word.size())
         return;
-    }
     std::size_t last = word.size();
     while (!isAsciiLetter(word[last - 1]))
         --last;
-    std::u16string_view core = word.substr(first, last - first);
-    out.append(word.substr(0, first));
-    if (!edgeWord && isSmallAsciiWord(core)) {
-        appendAsciiLowercased(out, core);
-    } else {
-        out.push_back(asciiUpper(core[0]));
-        appendAsciiLowercased(out, core.substr(1));
-    }
-    out.append(word.substr(last));
+    char16_t* cased = out.data() + base;
+    bool small = !edgeWord && isSmallAsciiWord(word.substr(first, last - first));
+    cased[first] = small ? asciiLower(cased[first]) : asciiUpper(cased[first]);
+    for (std::size_t i = first + 1; i < last; ++i)
+        cased[i] = asciiLower(cased[i]);
 }
 
 // The word is segment[start, end); its characters are those of the segment, which the

@@ -202,8 +202,22 @@ void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping
     while (i < text.size()) {
         char16_t unit = text[i];
         if (isAscii(unit)) {
-            out.push_back(mapping == Mapping::upper ? asciiUpper(unit) : asciiLower(unit));
-            ++i;
+            // ASCII runs are copied whole and mapped in place.
+            std::size_t runEnd = i + 1;
+            while (runEnd < text.size() && isAscii(text[runEnd]))
+                ++runEnd;
+            std::size_t base = out.size();
+            out.append(text.substr(i, runEnd - i));
+            char16_t* mapped = out.data() + base;
+            std::size_t length = runEnd - i;
+            if (mapping == Mapping::upper) {
+                for (std::size_t k = 0; k < length; ++k)
+                    mapped[k] = asciiUpper(mapped[k]);
+            } else {
+                for (std::size_t k = 0; k < length; ++k)
+                    mapped[k] = asciiLower(mapped[k]);
+            }
+            i = runEnd;
             continue;
         }
         if (table[unit]) {
