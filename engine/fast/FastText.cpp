@@ -279,10 +279,12 @@ GraphemeCursor::~GraphemeCursor()
     returnIterator(m_iterator);
 }
 
-icu::BreakIterator& GraphemeCursor::iterator()
+icu::BreakIterator* GraphemeCursor::iterator()
 {
     if (!m_iterator) {
         m_iterator = borrowIterator();
+        if (!m_iterator)
+            return nullptr;
         UErrorCode status = U_ZERO_ERROR;
         UText text = UTEXT_INITIALIZER;
         utext_openUChars(&text, m_text.data(), static_cast<int64_t>(m_text.size()), &status);
@@ -290,7 +292,7 @@ icu::BreakIterator& GraphemeCursor::iterator()
         m_iterator->setText(&text, status);
         utext_close(&text);
     }
-    return *m_iterator;
+    return m_iterator;
 }
 
 std::size_t GraphemeCursor::nextSlow(std::size_t offset)
@@ -312,7 +314,9 @@ std::size_t GraphemeCursor::nextSlow(std::size_t offset)
     // or a pair of regional indicators), then marks and joiners, with emoji joined by ZWJ.
     if (std::optional<std::size_t> end = simpleSequenceEnd(offset))
         return *end;
-    return static_cast<std::size_t>(iterator().following(static_cast<int32_t>(offset)));
+    // Without ICU's break data every code unit stands alone, as in CharacterClasses.
+    icu::BreakIterator* breaks = iterator();
+    return breaks ? static_cast<std::size_t>(breaks->following(static_cast<int32_t>(offset))) : offset + 1;
 }
 
 std::optional<std::size_t> GraphemeCursor::simpleSequenceEnd(std::size_t offset) const
@@ -384,7 +388,8 @@ bool GraphemeCursor::isBoundary(std::size_t offset)
         if (beforeFlag & simpleLeft)
             return true;
     }
-    return iterator().isBoundary(static_cast<int32_t>(offset));
+    icu::BreakIterator* breaks = iterator();
+    return !breaks || breaks->isBoundary(static_cast<int32_t>(offset));
 }
 
 bool isAsciiOnly(std::u16string_view text)

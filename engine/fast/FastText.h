@@ -60,7 +60,7 @@ public:
 private:
     std::size_t nextSlow(std::size_t offset);
     std::optional<std::size_t> simpleSequenceEnd(std::size_t offset) const;
-    icu::BreakIterator& iterator();
+    icu::BreakIterator* iterator();
 
     std::u16string_view m_text;
     GraphemeBits const& m_bits { graphemeBits() };
