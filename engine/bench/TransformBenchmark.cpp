@@ -42,6 +42,24 @@ void transformKind(benchmark::State& state, TextTransformKind kind, bool referen
     reportThroughput(state, text);
 }
 
+// The whole text in capitals: Smart Case then takes its all-caps branch.
+void smartCaseShouted(benchmark::State& state)
+{
+    static std::map<std::size_t, std::u16string> shouted;
+    auto bytes = static_cast<std::size_t>(state.range(0));
+    if (!shouted.contains(bytes))
+        shouted.emplace(bytes,
+            TextTransformer { {}, TextProtectionOptions {} }.transform(
+                textOfSize(bytes), TextTransformKind::uppercase));
+    std::u16string const& text = shouted.at(bytes);
+    TextTransformer transformer { bench::defaultProtectedTerms(), TextProtectionOptions {} };
+    for (auto _ : state) {
+        std::u16string result = transformer.transform(text, TextTransformKind::smartCase);
+        benchmark::DoNotOptimize(result.data());
+    }
+    reportThroughput(state, text);
+}
+
 void statistics(benchmark::State& state)
 {
     std::u16string const& text = textOfSize(static_cast<std::size_t>(state.range(0)));
@@ -65,6 +83,7 @@ BENCHMARK_CAPTURE(transformKind, titleCase, TextTransformKind::titleCase, false)
 BENCHMARK_CAPTURE(transformKind, uppercase, TextTransformKind::uppercase, false)->Apply(sizes);
 BENCHMARK_CAPTURE(transformKind, lowercase, TextTransformKind::lowercase, false)->Apply(sizes);
 BENCHMARK_CAPTURE(transformKind, capitalizeWords, TextTransformKind::capitalizeWords, false)->Apply(sizes);
+BENCHMARK(smartCaseShouted)->Apply(sizes);
 BENCHMARK(statistics)->Apply(sizes);
 
 // The step-by-step reference, for comparison, on the smallest size only.

@@ -288,6 +288,11 @@ bool isSentenceEnd(std::u16string_view character)
 
 bool containsSentenceEnd(std::u16string_view gap)
 {
+    // Most gaps are a space or two; quick answer when no unit could end a sentence at all.
+    static constexpr UnitSet asciiStops(u".!?\n");
+    static constexpr UnitSet ellipsis(u"\u2026");
+    if (findFirstOf(gap, 0, asciiStops) == gap.size() && findFirstOf(gap, 0, ellipsis) == gap.size())
+        return false;
     GraphemeCursor cursor(gap);
     for (std::size_t offset = 0; offset < gap.size();) {
         std::size_t end = cursor.next(offset);
@@ -468,10 +473,17 @@ void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)
         if (containsPrivateUse(word) || !allLettersUppercase(word))
             return;
         result.append(text.substr(cursor, match.start - cursor));
+        cursor = match.end;
+        if (isAsciiOnly(word)) {
+            std::size_t base = result.size();
+            result.append(word);
+            for (std::size_t i = base + 1; i < result.size(); ++i)
+                result[i] = asciiLower(result[i]);
+            return;
+        }
         std::u16string lowered;
         appendLowercased(lowered, word);
         appendCapitalizedWord(result, lowered);
-        cursor = match.end;
     });
     result.append(text.substr(cursor));
 }
