@@ -14,6 +14,7 @@ wordloom_add_test(NAME engine_fast_test
   SOURCES
     fast/tests/FastPatternsTest.cpp
     fast/tests/FastTextTest.cpp
+    bench/MixedText.cpp
     fast/tests/FastDifferentialTest.cpp
   LIBS wl_engine)
 

@@ -5,6 +5,7 @@
 #include "engine/SmartCase.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
+#include "engine/bench/MixedText.h"
 #include "engine/fast/FastCaseSteps.h"
 #include "engine/fast/FastStatistics.h"
 #include "engine/fast/FastText.h"
@@ -111,6 +112,22 @@ TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
     for (TextTransformKind kind : allTextTransformKinds)
         EXPECT_EQ(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions),
             transformer.transformReference(text, kind));
+}
+
+// The benchmark's own text, long enough for every buffer and early exit of the fast path,
+// mixed and shouted: what is measured there is also what the reference gives.
+TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
+{
+    std::u16string mixed = bench::mixedText(60000);
+    std::u16string shouted;
+    appendUppercased(shouted, mixed);
+    TextTransformer transformer { bench::defaultProtectedTerms(), TextProtectionOptions {} };
+    for (std::u16string const* text : { &mixed, &shouted }) {
+        for (TextTransformKind kind : allTextTransformKinds)
+            EXPECT_TRUE(transformed(*text, kind, transformer.protectedTerms, transformer.protectionOptions)
+                == transformer.transformReference(*text, kind))
+                << u8(rawValue(kind));
+    }
 }
 
 // Long texts, where the capital count may stop early: the answer must still be the full count's.
