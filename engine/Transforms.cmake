@@ -10,7 +10,7 @@ target_sources(wl_engine PRIVATE
   TitleCase.cpp)
 
 foreach(unit CharacterClasses ProtectedSpans SmartCase TitleCase TextTransformer TextStatistics
-        TransformProperties)
+        TransformProperties Utf8)
   wordloom_add_test(NAME ${unit}Test SOURCES tests/${unit}Test.cpp LIBS wl_engine)
 endforeach()
 

@@ -6,19 +6,56 @@
 
 namespace wordloom {
 
+namespace {
+
+// Clipboard texts are mostly ASCII: widening those runs directly is several times faster
+// than the general decoder, which then only sees the runs that need it.
+std::size_t asciiRunLength(std::string_view bytes, std::size_t from)
+{
+    std::size_t end = from;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
+        ++end;
+    return end - from;
+}
+
+// Every ASCII byte starts a character in well-formed UTF-8, so the runs between them can be
+// decoded and validated on their own.
+std::size_t nonAsciiRunLength(std::string_view bytes, std::size_t from)
+{
+    std::size_t end = from;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
+        ++end;
+    return end - from;
+}
+
+} // namespace
+
 std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
 {
     if (bytes.size() > INT32_MAX)
         return std::nullopt;
     // UTF-16 never needs more code units than UTF-8 has bytes.
     std::u16string text(bytes.size(), u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(text.data(), static_cast<int32_t>(text.size()), &length, bytes.data(),
-        static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    text.resize(static_cast<std::size_t>(length));
+    std::size_t written = 0;
+    for (std::size_t offset = 0; offset < bytes.size();) {
+        auto const ascii = asciiRunLength(bytes, offset);
+        for (std::size_t i = 0; i < ascii; ++i)
+            text[written + i] = static_cast<char16_t>(bytes[offset + i]);
+        written += ascii;
+        offset += ascii;
+        auto const other = nonAsciiRunLength(bytes, offset);
+        if (other == 0)
+            continue;
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8(text.data() + written, static_cast<int32_t>(text.size() - written), &length,
+            bytes.data() + offset, static_cast<int32_t>(other), &status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        written += static_cast<std::size_t>(length);
+        offset += other;
+    }
+    text.resize(written);
     return text;
 }
 

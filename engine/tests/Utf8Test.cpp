@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#include "engine/Utf8.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+#include <unicode/ustring.h>
+
+using namespace wordloom;
+
+namespace {
+
+// The whole input through ICU's strict decoder in one call: what the run-by-run decoder
+// must agree with on every input.
+std::optional<std::u16string> decodedInOneCall(std::string const& bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(text.data(), static_cast<int32_t>(text.size()), &length, bytes.data(),
+        static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+} // namespace
+
+TEST(Utf8Test, DecodesOrRefusesWholeInputs)
+{
+    struct Case {
+        std::string bytes;
+        std::optional<std::u16string> expected;
+    };
+    Case const cases[] = {
+        { "", u"" },
+        { "plain ascii", u"plain ascii" },
+        { "stra\xc3\x9f"
+          "e caf\xc3\xa9",
+            u"straße café" },
+        { "\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa!", u"🇩🇪!" },
+        { "cut \xc3", std::nullopt },
+        { "cut \xe2\x82 before ascii", std::nullopt },
+        { "overlong \xc0\xaf", std::nullopt },
+        { "surrogate \xed\xa0\x80", std::nullopt },
+        { "stray \x80 continuation", std::nullopt },
+        { "\xff\xfe", std::nullopt },
+        { std::string("nul\0inside", 10), std::u16string(u"nul\0inside", 10) },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(utf16FromUtf8(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(Utf8Test, LoneSurrogateLeavesAsReplacementCharacter)
+{
+    std::u16string const text { u'a', char16_t(0xD800), u'b' };
+    EXPECT_EQ(utf8FromUtf16(text),
+        "a\xef\xbf\xbd"
+        "b");
+}
+
+RC_GTEST_PROP(Utf8Test, AgreesWithOneCallDecoding, ())
+{
+    // Well-formed pieces with the odd stray byte: the shape that exercises run boundaries.
+    auto const pieces = *rc::gen::container<std::vector<std::string>>(rc::gen::oneOf(
+        rc::gen::map(rc::gen::arbitrary<std::u16string>(), [](auto const& t) { return utf8FromUtf16(t); }),
+        rc::gen::element<std::string>("a", " ", "é", "€", "😀", "\r\n"),
+        rc::gen::map(
+            rc::gen::arbitrary<unsigned char>(), [](unsigned char b) { return std::string(1, char(b)); })));
+    std::string bytes;
+    for (auto const& piece : pieces)
+        bytes += piece;
+    RC_ASSERT(utf16FromUtf8(bytes) == decodedInOneCall(bytes));
+}
+
+RC_GTEST_PROP(Utf8Test, RoundTripsWellFormedText, (std::u16string text))
+{
+    auto const bytes = utf8FromUtf16(text);
+    auto const back = utf16FromUtf8(bytes);
+    RC_ASSERT(back.has_value());
+    RC_ASSERT(utf8FromUtf16(*back) == bytes);
+}
