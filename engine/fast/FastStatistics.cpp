@@ -11,30 +11,14 @@ namespace wordloom::fast {
 
 namespace {
 
-std::u16string withLineFeedsOnly(std::u16string_view text)
-{
-    std::u16string normalised;
-    normalised.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') {
-            normalised.push_back(text[i]);
-            continue;
-        }
-        normalised.push_back(u'\n');
-        if (i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-    }
-    return normalised;
-}
-
-// Counts the words and characters of a run of ASCII, where every code unit is a character
-// of its own (the text holds no CR by now); stops before the last unit of the text, whose
-// following unit the grapheme rule would need.
+// Counts the words and characters of a run of ASCII other than CR, where every code unit is
+// a character of its own; stops before the last unit of the text, whose following unit the
+// grapheme rule would need.
 std::size_t countAsciiRun(std::u16string_view text, std::size_t offset, std::size_t& words, bool& inWord)
 {
     std::size_t const last = text.size() - 1;
     std::size_t start = offset;
-    while (offset < last && (text[offset] | text[offset + 1]) < 0x80) {
+    while (offset < last && (text[offset] | text[offset + 1]) < 0x80 && text[offset] != u'\r') {
         bool const space = isAsciiWhitespace(text[offset]);
         words += !space && !inWord;
         inWord = !space;
@@ -43,9 +27,23 @@ std::size_t countAsciiRun(std::u16string_view text, std::size_t offset, std::siz
     return offset - start;
 }
 
-TextStatistics countNormalised(std::u16string_view text)
+// Turning CR LF and lone CRs into LF changes only the line count: CR and LF are both
+// whitespace and characters of their own, and CR LF is one character either way.
+std::size_t lineCount(std::u16string_view text)
 {
-    std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            ++lines;
+        else if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            ++lines;
+    }
+    return lines;
+}
+
+TextStatistics countWithoutNormalising(std::u16string_view text)
+{
+    std::size_t lines = lineCount(text);
     std::size_t words = 0;
     std::size_t characters = 0;
     bool inWord = false;
@@ -72,9 +70,7 @@ TextStatistics countNormalised(std::u16string_view text)
 
 TextStatistics statistics(std::u16string_view text)
 {
-    if (text.find(u'\r') == std::u16string_view::npos)
-        return countNormalised(text);
-    return countNormalised(withLineFeedsOnly(text));
+    return countWithoutNormalising(text);
 }
 
 } // namespace wordloom::fast
