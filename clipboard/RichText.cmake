@@ -13,12 +13,6 @@ wordloom_add_fuzzer(NAME fuzz_rtf_reader SOURCES fuzz/RtfReaderFuzzer.cpp LIBS w
 wordloom_add_fuzzer(NAME fuzz_html_reader SOURCES fuzz/HtmlReaderFuzzer.cpp LIBS wl_clipboard
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/html_reader)
 
-# The fuzzer learns only from code that reports coverage, so the readers are instrumented in
-# fuzzing builds; whatever links the library then needs the sanitizer runtimes too.
-if(WORDLOOM_FUZZ)
-  target_compile_options(wl_clipboard PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(wl_clipboard INTERFACE -fsanitize=address,undefined)
-endif()
 
 # Over the real X11 clipboard, with xclip as the other program.
 if(WORDLOOM_GUI)

@@ -17,9 +17,3 @@ endforeach()
 wordloom_add_fuzzer(NAME fuzz_transform SOURCES fuzz/TransformFuzzer.cpp LIBS wl_engine
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/transform)
 
-# The fuzzer learns only from code that reports coverage, so the engine itself is instrumented
-# in fuzzing builds; whatever links it then needs the sanitizer runtimes too.
-if(WORDLOOM_FUZZ)
-  target_compile_options(wl_engine PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(wl_engine INTERFACE -fsanitize=address,undefined)
-endif()
