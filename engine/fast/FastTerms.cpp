@@ -15,16 +15,6 @@ namespace wordloom::fast {
 
 namespace {
 
-// Half of a surrogate pair or anything outside L*, M* and N* is an edge.
-bool isWordEdgeUnit(char16_t unit)
-{
-    if (isAscii(unit))
-        return !isAsciiLetter(unit) && !isAsciiDigit(unit);
-    if (U16_IS_SURROGATE(unit))
-        return true;
-    return (U_GET_GC_MASK(unit) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0;
-}
-
 // The full case folding of one scalar; `length` code units.
 int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end, char16_t (&folded)[8])
 {
@@ -154,65 +144,6 @@ std::size_t TermMatcher::occurrenceEnd(std::u16string_view text, std::size_t off
     if (position < text.size() && !isWordEdgeUnit(text[position]))
         return 0;
     return position;
-}
-
-void TermMatcher::segment(std::u16string_view text, PieceVisitor const& visit) const
-{
-    if (text.empty() || m_listEmpty) {
-        visit({ 0, text.size(), {}, false });
-        return;
-    }
-    std::size_t position = 0;
-    std::size_t pending = 0;
-    while (position < text.size()) {
-        if (position > 0 && !isWordEdgeUnit(text[position - 1])) {
-            // Inside a word: no term can start before its end.
-            ++position;
-            while (
-                position < text.size() && isAscii(text[position - 1]) && !isWordEdgeUnit(text[position - 1]))
-                ++position;
-            continue;
-        }
-        char16_t unit = text[position];
-        std::vector<std::size_t> const* candidates = nullptr;
-        if (isAscii(unit)) {
-            auto const& list = m_asciiIndex[asciiLower(unit)];
-            if (list.empty()) {
-                ++position;
-                continue;
-            }
-            candidates = &list;
-        } else {
-            candidates = candidatesAt(text, position);
-        }
-        std::size_t end = 0;
-        std::size_t matchedTerm = 0;
-        if (candidates) {
-            for (std::size_t index : *candidates) {
-                // Most candidates already differ in their second unit, both ASCII.
-                Term const& term = m_terms[index];
-                if (term.folded.size() > 1 && position + 1 < text.size() && isAscii(text[position])
-                    && isAscii(text[position + 1]) && asciiLower(text[position + 1]) != term.folded[1])
-                    continue;
-                end = occurrenceEnd(text, position, term);
-                if (end) {
-                    matchedTerm = index;
-                    break;
-                }
-            }
-        }
-        if (!end) {
-            ++position;
-            continue;
-        }
-        if (pending < position)
-            visit({ pending, position, {}, false });
-        visit({ position, end, m_terms[matchedTerm].spelling, true });
-        position = pending = end;
-        if (end == text.size())
-            return;
-    }
-    visit({ pending, text.size(), {}, false });
 }
 
 } // namespace wordloom::fast

@@ -122,7 +122,9 @@ struct UnitSet {
     }
     constexpr bool contains(char16_t unit) const
     {
-        return (unit == units[0]) | (unit == units[1]) | (unit == units[2]) | (unit == units[3]);
+        // Integer ors, not logical ones: no branch per member keeps the loop vectorisable.
+        auto is = [unit](char16_t member) { return static_cast<unsigned>(unit == member); };
+        return (is(units[0]) | is(units[1]) | is(units[2]) | is(units[3])) != 0;
     }
 };
 
