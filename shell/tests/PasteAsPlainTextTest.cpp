@@ -114,13 +114,3 @@ TEST(PasteAsPlainText, BlankClipboardAlertsFromTheMenuAndStaysSilentFromTheHotKe
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    auto status = RUN_ALL_TESTS();
-    wordloom::testing::Application::release();
-    return status;
-}
