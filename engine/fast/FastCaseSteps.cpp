@@ -461,7 +461,7 @@ bool isAllCapsProse(std::u16string_view text)
 void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    result.reserve(withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()));
     std::size_t cursor = 0;
     GraphemeCursor graphemes(text);
     // Replacing a word never touches the character after it (the next word starts later), so
@@ -491,7 +491,7 @@ void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)
 void lowercaseMinorWords(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    result.reserve(withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()));
     std::size_t cursor = 0;
     bool sentenceStart = true;
     GraphemeCursor graphemes(text);
@@ -522,7 +522,7 @@ void lowercaseMinorWords(std::u16string_view text, std::u16string& result)
 void lowercaseShoutedWords(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    result.reserve(withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()));
     std::size_t cursor = 0;
     GraphemeCursor graphemes(text);
     forEachShoutedWord(text, [&](Match match) {
@@ -544,7 +544,7 @@ void lowercaseShoutedWords(std::u16string_view text, std::u16string& result)
 void sentenceCased(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    result.reserve(withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()));
     GraphemeCursor cursor(text);
     bool sentenceStart = true;
     std::size_t offset = 0;

@@ -83,7 +83,7 @@ bool maskDetector(
     }
     std::size_t counter = placeholders.spanCount();
     into.clear();
-    into.reserve(withHeadroom(working.size() + count * 8));
+    reserveWorkingText(into, withHeadroom(working.size() + count * 8));
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         if (!taken[i])
@@ -198,7 +198,7 @@ void restore(std::u16string_view text, Placeholders const& placeholders, std::u1
     std::size_t valueLength = placeholders.spanText.size();
     for (auto value : placeholders.terms)
         valueLength += value.size();
-    out.reserve(text.size() + valueLength);
+    reserveWorkingText(out, text.size() + valueLength);
     std::size_t cursor = 0;
     static constexpr UnitSet starts(u"\uE000");
     for (std::size_t start = findFirstOf(text, 0, starts); start < text.size();

@@ -13,12 +13,32 @@
 #include <unicode/utext.h>
 #include <unicode/utf16.h>
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace wordloom::fast {
+
+void reserveWorkingText(std::u16string& text, std::size_t units)
+{
+    if (text.capacity() >= units)
+        return;
+    text.reserve(units);
+    constexpr std::uintptr_t hugePage = std::uintptr_t { 1 } << 21;
+    auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    std::uintptr_t end = begin + (text.capacity() + 1) * sizeof(char16_t);
+    std::uintptr_t alignedBegin = (begin + hugePage - 1) & ~(hugePage - 1);
+    std::uintptr_t alignedEnd = end & ~(hugePage - 1);
+    // Only worth it when most of the buffer is whole huge pages; the advice is a hint, and a
+    // system without them simply keeps small pages.
+    if (alignedEnd < alignedBegin + 2 * hugePage)
+        return;
+    madvise(reinterpret_cast<void*>(alignedBegin), alignedEnd - alignedBegin, MADV_HUGEPAGE);
+}
 
 namespace {
 

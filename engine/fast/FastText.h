@@ -111,6 +111,11 @@ inline std::size_t withHeadroom(std::size_t length)
     return length + length / 8 + 64;
 }
 
+// Makes room for at least `units` code units in a working text that is about to be written
+// from start to end. Texts of several megabytes are backed by huge pages where the system
+// offers them, which turns thousands of page faults per call into a few.
+void reserveWorkingText(std::u16string& text, std::size_t units);
+
 // Up to four code units to search for, compared sixteen units at a time in a loop the
 // compiler turns into vector compares: most text holds none of them for long stretches.
 struct UnitSet {
