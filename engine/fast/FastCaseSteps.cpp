@@ -279,6 +279,10 @@ bool allLettersUppercase(std::u16string_view word)
     return anyLetter;
 }
 
+// The units that can end a sentence or a line, each a character of its own when it stands
+// at a boundary.
+constexpr UnitSet<5> sentenceBreakUnits(u".!?\n\u2026");
+
 bool isSentenceEnd(std::u16string_view character)
 {
     return character.size() == 1
@@ -289,9 +293,7 @@ bool isSentenceEnd(std::u16string_view character)
 bool containsSentenceEnd(std::u16string_view gap)
 {
     // Most gaps are a space or two; quick answer when no unit could end a sentence at all.
-    static constexpr UnitSet asciiStops(u".!?\n");
-    static constexpr UnitSet ellipsis(u"\u2026");
-    if (findFirstOf(gap, 0, asciiStops) == gap.size() && findFirstOf(gap, 0, ellipsis) == gap.size())
+    if (findFirstOf(gap, 0, sentenceBreakUnits) == gap.size())
         return false;
     GraphemeCursor cursor(gap);
     for (std::size_t offset = 0; offset < gap.size();) {
@@ -340,11 +342,7 @@ std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCurso
 // is copied as it is.
 std::size_t nextSentenceBreakUnit(std::u16string_view text, std::size_t offset)
 {
-    static constexpr UnitSet asciiStops(u".!?\n");
-    static constexpr UnitSet ellipsis(u"\u2026");
-    std::size_t stop = findFirstOf(text, offset, asciiStops);
-    // The ellipsis is rare: look for it only up to the next ASCII stop.
-    return findFirstOf(text.substr(0, stop), offset, ellipsis);
+    return findFirstOf(text, offset, sentenceBreakUnits);
 }
 
 } // namespace

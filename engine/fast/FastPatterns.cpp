@@ -321,7 +321,7 @@ std::vector<Match> findEmails(std::u16string_view text)
 {
     std::vector<Match> matches;
     std::size_t searchStart = 0;
-    static constexpr UnitSet atSign(u"@");
+    static constexpr UnitSet<1> atSign(u"@");
     for (std::size_t at = findFirstOf(text, 0, atSign); at < text.size();
          at = findFirstOf(text, at + 1, atSign)) {
         if (at < searchStart)
@@ -383,7 +383,7 @@ std::vector<Match> findFilePaths(std::u16string_view text)
 
 std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
 {
-    static constexpr UnitSet signs(u"@#");
+    static constexpr UnitSet<2> signs(u"@#");
     std::vector<Match> matches;
     for (std::size_t offset = findFirstOf(text, 0, signs); offset < text.size();) {
         std::size_t end = runEnd(text, offset + 1, tagBody);
@@ -400,7 +400,7 @@ std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
 std::vector<Match> findCodeSpans(std::u16string_view text)
 {
     std::vector<Match> matches;
-    static constexpr UnitSet backtick(u"`");
+    static constexpr UnitSet<1> backtick(u"`");
     std::size_t open = findFirstOf(text, 0, backtick);
     while (open < text.size()) {
         std::size_t close = findFirstOf(text, open + 1, backtick);

@@ -200,7 +200,7 @@ void restore(std::u16string_view text, Placeholders const& placeholders, std::u1
         valueLength += value.size();
     reserveWorkingText(out, text.size() + valueLength);
     std::size_t cursor = 0;
-    static constexpr UnitSet starts(u"\uE000");
+    static constexpr UnitSet<1> starts(u"\uE000");
     for (std::size_t start = findFirstOf(text, 0, starts); start < text.size();
          start = findFirstOf(text, start + 1, starts)) {
         if (start < cursor)

@@ -116,10 +116,10 @@ inline std::size_t withHeadroom(std::size_t length)
 // offers them, which turns thousands of page faults per call into a few.
 void reserveWorkingText(std::u16string& text, std::size_t units);
 
-// Up to four code units to search for, compared sixteen units at a time in a loop the
-// compiler turns into vector compares: most text holds none of them for long stretches.
-struct UnitSet {
-    std::array<char16_t, 4> units {};
+// A few code units to search for, compared sixteen units at a time in a loop the compiler
+// turns into vector compares: most text holds none of them for long stretches.
+template<std::size_t Size = 4> struct UnitSet {
+    std::array<char16_t, Size> units {};
     constexpr explicit UnitSet(std::u16string_view members)
     {
         for (std::size_t i = 0; i < units.size(); ++i)
@@ -128,13 +128,16 @@ struct UnitSet {
     constexpr bool contains(char16_t unit) const
     {
         // Integer ors, not logical ones: no branch per member keeps the loop vectorisable.
-        auto is = [unit](char16_t member) { return static_cast<unsigned>(unit == member); };
-        return (is(units[0]) | is(units[1]) | is(units[2]) | is(units[3])) != 0;
+        unsigned found = 0;
+        for (char16_t member : units)
+            found |= static_cast<unsigned>(unit == member);
+        return found != 0;
     }
 };
 
 // The first offset at or after `offset` holding a unit of the set, or the text's length.
-inline std::size_t findFirstOf(std::u16string_view text, std::size_t offset, UnitSet const& set)
+template<std::size_t Size>
+inline std::size_t findFirstOf(std::u16string_view text, std::size_t offset, UnitSet<Size> const& set)
 {
     constexpr std::size_t block = 16;
     while (offset + block <= text.size()) {
