@@ -131,25 +131,6 @@ std::size_t nonSpaceRunEnd(std::u16string_view text, std::size_t offset)
     return offset;
 }
 
-// Triggers that are common in prose ('h', 'w', '/'): a table test per unit beats comparing
-// blocks, which would stop in nearly every block anyway.
-struct AsciiSet {
-    std::array<bool, 128> members {};
-    constexpr explicit AsciiSet(std::u16string_view units)
-    {
-        for (char16_t unit : units)
-            members[unit] = true;
-    }
-    constexpr bool contains(char16_t unit) const { return unit < 128 && members[unit]; }
-};
-
-std::size_t nextOf(std::u16string_view text, std::size_t offset, AsciiSet const& set)
-{
-    while (offset < text.size() && !set.contains(text[offset]))
-        ++offset;
-    return offset;
-}
-
 bool isUrlStop(char16_t unit)
 {
     return unit == u'<' || unit == u'>' || unit == u'\'' || unit == u'"' || unitHas(unit, regexSpace);
@@ -236,6 +217,27 @@ void visitRunMatch(std::u16string_view text, std::size_t runStart, std::size_t e
     }
 }
 
+// The next unit that is an ASCII capital or not ASCII at all, blocks of units compared at once.
+std::size_t nextCapitalCandidate(std::u16string_view text, std::size_t offset)
+{
+    auto candidate = [](char16_t unit) {
+        return static_cast<unsigned>(static_cast<char16_t>(unit - u'A') < 26)
+            | static_cast<unsigned>(unit >= 0x80);
+    };
+    constexpr std::size_t block = 16;
+    while (offset + block <= text.size()) {
+        unsigned any = 0;
+        for (std::size_t i = 0; i < block; ++i)
+            any |= candidate(text[offset + i]);
+        if (any)
+            break;
+        offset += block;
+    }
+    while (offset < text.size() && !candidate(text[offset]))
+        ++offset;
+    return offset;
+}
+
 void forEachRunMatch(
     std::u16string_view text, uint16_t flag, std::size_t minimumScalars, MatchVisitor const& visit)
 {
@@ -247,11 +249,8 @@ void forEachRunMatch(
             bool member = flag == uppercaseLetter ? unit >= u'A' && unit <= u'Z' : isAsciiLetter(unit);
             if (!member) {
                 ++offset;
-                if (flag == uppercaseLetter) {
-                    while (offset < text.size() && text[offset] < 0x80
-                        && !(text[offset] >= u'A' && text[offset] <= u'Z'))
-                        ++offset;
-                }
+                if (flag == uppercaseLetter)
+                    offset = nextCapitalCandidate(text, offset);
                 continue;
             }
         } else if (!(flagsOf(scalarAt(text, offset, end)) & flag)) {
@@ -296,11 +295,35 @@ bool isRegexWordBoundary(std::u16string_view text, std::size_t offset)
     return atWord != beforeWord;
 }
 
+// The next offset where "ht" or "ww" starts, in any case: the only places a URL prefix can
+// begin. Pairs are rare in prose where single 'h' and 'w' are not, and blocks of them are
+// compared at once.
+std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
+{
+    auto startsPair = [&](std::size_t i) {
+        unsigned first = text[i] | 0x20u;
+        unsigned second = text[i + 1] | 0x20u;
+        return (static_cast<unsigned>(first == u'h') & static_cast<unsigned>(second == u't'))
+            | (static_cast<unsigned>(first == u'w') & static_cast<unsigned>(second == u'w'));
+    };
+    constexpr std::size_t block = 16;
+    while (offset + block < text.size()) {
+        unsigned any = 0;
+        for (std::size_t i = 0; i < block; ++i)
+            any |= startsPair(offset + i);
+        if (any)
+            break;
+        offset += block;
+    }
+    while (offset + 1 < text.size() && !startsPair(offset))
+        ++offset;
+    return offset + 1 < text.size() ? offset : text.size();
+}
+
 std::vector<Match> findUrls(std::u16string_view text)
 {
-    static constexpr AsciiSet triggers(u"hHwW");
     std::vector<Match> matches;
-    for (std::size_t offset = nextOf(text, 0, triggers); offset < text.size();) {
+    for (std::size_t offset = nextUrlCandidate(text, 0); offset < text.size();) {
         std::size_t prefixEnd = urlPrefixEnd(text, offset);
         if (prefixEnd && isRegexWordBoundary(text, offset)) {
             std::size_t end = prefixEnd;
@@ -308,11 +331,11 @@ std::vector<Match> findUrls(std::u16string_view text)
                 ++end;
             if (end > prefixEnd) {
                 matches.push_back({ offset, end });
-                offset = nextOf(text, end, triggers);
+                offset = nextUrlCandidate(text, end);
                 continue;
             }
         }
-        offset = nextOf(text, offset + 1, triggers);
+        offset = nextUrlCandidate(text, offset + 1);
     }
     return matches;
 }
@@ -357,11 +380,11 @@ std::vector<Match> findEmails(std::u16string_view text)
 std::vector<Match> findFilePaths(std::u16string_view text)
 {
     // A drive letter is found through the colon after it.
-    static constexpr AsciiSet triggers(u"/~:");
+    static constexpr UnitSet<3> triggers(u"/~:");
     std::vector<Match> matches;
     std::size_t searchStart = 0;
-    for (std::size_t at = nextOf(text, 0, triggers); at < text.size();
-         at = nextOf(text, searchStart, triggers)) {
+    for (std::size_t at = findFirstOf(text, 0, triggers); at < text.size();
+         at = findFirstOf(text, searchStart, triggers)) {
         std::size_t start = at;
         if (text[at] == u':') {
             if (at == searchStart || !isAsciiLetter(text[at - 1])) {
