@@ -7,7 +7,12 @@
 
 #include <unicode/brkiter.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -116,8 +121,8 @@ inline std::size_t withHeadroom(std::size_t length)
 // offers them, which turns thousands of page faults per call into a few.
 void reserveWorkingText(std::u16string& text, std::size_t units);
 
-// A few code units to search for, compared sixteen units at a time in a loop the compiler
-// turns into vector compares: most text holds none of them for long stretches.
+// A few code units to search for, compared a block of units at a time: most text holds none
+// of them for long stretches.
 template<std::size_t Size = 4> struct UnitSet {
     std::array<char16_t, Size> units {};
     constexpr explicit UnitSet(std::u16string_view members)
@@ -139,15 +144,22 @@ template<std::size_t Size = 4> struct UnitSet {
 template<std::size_t Size>
 inline std::size_t findFirstOf(std::u16string_view text, std::size_t offset, UnitSet<Size> const& set)
 {
-    constexpr std::size_t block = 16;
-    while (offset + block <= text.size()) {
-        bool any = false;
-        for (std::size_t i = 0; i < block; ++i)
-            any |= set.contains(text[offset + i]);
-        if (any)
-            break;
-        offset += block;
+#if defined(__SSE2__)
+    // Eight units per compare; the compiler does not vectorise the early exit by itself.
+    __m128i members[Size];
+    for (std::size_t i = 0; i < Size; ++i)
+        members[i] = _mm_set1_epi16(static_cast<short>(set.units[i]));
+    constexpr std::size_t lanes = 8;
+    while (offset + lanes <= text.size()) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
+        __m128i hits = _mm_cmpeq_epi16(block, members[0]);
+        for (std::size_t i = 1; i < Size; ++i)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, members[i]));
+        if (int mask = _mm_movemask_epi8(hits))
+            return offset + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+        offset += lanes;
     }
+#endif
     while (offset < text.size() && !set.contains(text[offset]))
         ++offset;
     return offset;
