@@ -459,7 +459,7 @@ bool isAllCapsProse(std::u16string_view text)
 void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    reserveWorkingText(result, withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()), text.size());
     std::size_t cursor = 0;
     GraphemeCursor graphemes(text);
     // Replacing a word never touches the character after it (the next word starts later), so
@@ -489,7 +489,7 @@ void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)
 void lowercaseMinorWords(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    reserveWorkingText(result, withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()), text.size());
     std::size_t cursor = 0;
     bool sentenceStart = true;
     GraphemeCursor graphemes(text);
@@ -520,7 +520,7 @@ void lowercaseMinorWords(std::u16string_view text, std::u16string& result)
 void lowercaseShoutedWords(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    reserveWorkingText(result, withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()), text.size());
     std::size_t cursor = 0;
     GraphemeCursor graphemes(text);
     forEachShoutedWord(text, [&](Match match) {
@@ -542,7 +542,7 @@ void lowercaseShoutedWords(std::u16string_view text, std::u16string& result)
 void sentenceCased(std::u16string_view text, std::u16string& result)
 {
     result.clear();
-    reserveWorkingText(result, withHeadroom(text.size()));
+    reserveWorkingText(result, withHeadroom(text.size()), text.size());
     GraphemeCursor cursor(text);
     bool sentenceStart = true;
     std::size_t offset = 0;

@@ -83,7 +83,11 @@ bool maskDetector(
     }
     std::size_t counter = placeholders.spanCount();
     into.clear();
-    reserveWorkingText(into, withHeadroom(working.size() + count * 8));
+    std::size_t removed = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i)
+        removed += taken[i] ? matches[i].end - matches[i].start : 0;
+    // Every placeholder is at least three units.
+    reserveWorkingText(into, withHeadroom(working.size() + count * 8), working.size() - removed + 3 * count);
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < matches.size(); ++i) {
         if (!taken[i])
@@ -145,6 +149,23 @@ void restoreOneByOne(std::u16string_view text, Placeholders const& placeholders,
     out = restorePlaceholders(text, map);
 }
 
+// All placeholders of one call together, as appendPlaceholder writes them.
+std::size_t placeholderLength(Placeholders const& placeholders)
+{
+    auto lengthOf = [](std::size_t counter) {
+        std::size_t digits = 1;
+        for (; counter >= 10; counter /= 10)
+            ++digits;
+        return digits + 2;
+    };
+    std::size_t length = 0;
+    for (std::size_t counter = 0; counter < placeholders.spanCount(); ++counter)
+        length += lengthOf(counter);
+    for (std::size_t i = 0; i < placeholders.terms.size(); ++i)
+        length += lengthOf(placeholders.firstTerm + i);
+    return length;
+}
+
 } // namespace
 
 void appendPlaceholder(std::u16string& out, std::size_t counter)
@@ -198,7 +219,9 @@ void restore(std::u16string_view text, Placeholders const& placeholders, std::u1
     std::size_t valueLength = placeholders.spanText.size();
     for (auto value : placeholders.terms)
         valueLength += value.size();
-    reserveWorkingText(out, text.size() + valueLength);
+    // What the text comes to when every placeholder is in it (at most that many are).
+    std::size_t placeholderUnits = std::min(placeholderLength(placeholders), text.size());
+    reserveWorkingText(out, text.size() + valueLength, text.size() - placeholderUnits + valueLength);
     std::size_t cursor = 0;
     static constexpr UnitSet<1> starts(u"\uE000");
     for (std::size_t start = findFirstOf(text, 0, starts); start < text.size();

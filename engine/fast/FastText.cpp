@@ -15,6 +15,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -23,16 +24,16 @@
 
 namespace wordloom::fast {
 
-void reserveWorkingText(std::u16string& text, std::size_t units)
+void reserveWorkingText(std::u16string& text, std::size_t units, std::size_t expectedLength)
 {
     if (text.capacity() >= units)
         return;
     text.reserve(units);
     constexpr std::uintptr_t hugePage = std::uintptr_t { 1 } << 21;
     auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-    std::uintptr_t end = begin + (text.capacity() + 1) * sizeof(char16_t);
+    std::size_t expectedUnits = std::min(expectedLength, text.capacity());
     std::uintptr_t alignedBegin = (begin + hugePage - 1) & ~(hugePage - 1);
-    std::uintptr_t alignedEnd = end & ~(hugePage - 1);
+    std::uintptr_t alignedEnd = (begin + expectedUnits * sizeof(char16_t)) & ~(hugePage - 1);
     // Only worth it when most of the buffer is whole huge pages; the advice is a hint, and a
     // system without them simply keeps small pages.
     if (alignedEnd < alignedBegin + 2 * hugePage)

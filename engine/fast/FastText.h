@@ -118,8 +118,10 @@ inline std::size_t withHeadroom(std::size_t length)
 
 // Makes room for at least `units` code units in a working text that is about to be written
 // from start to end. Texts of several megabytes are backed by huge pages where the system
-// offers them, which turns thousands of page faults per call into a few.
-void reserveWorkingText(std::u16string& text, std::size_t units);
+// offers them, which turns thousands of page faults per call into a few; only up to the
+// length the text is expected to reach, so that no half-written huge page past its end
+// adds to the memory a call holds.
+void reserveWorkingText(std::u16string& text, std::size_t units, std::size_t expectedLength);
 
 // A few code units to search for, compared a block of units at a time: most text holds none
 // of them for long stretches.

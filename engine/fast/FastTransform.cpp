@@ -20,7 +20,7 @@ void maskTerms(
 {
     placeholders.firstTerm = std::max(firstTermPlaceholder, placeholders.spanCount());
     out.clear();
-    reserveWorkingText(out, withHeadroom(text.size()));
+    reserveWorkingText(out, withHeadroom(text.size()), text.size());
     terms.segment(text, [&](TermMatcher::Piece const& piece) {
         if (!piece.isProtected) {
             out.append(text.substr(piece.start, piece.end - piece.start));
@@ -102,7 +102,7 @@ std::u16string transformed(std::u16string_view text, TextTransformKind kind,
     TermMatcher matcher(terms);
     buffers.apply([&](std::u16string_view masked, std::u16string& out) {
         out.clear();
-        reserveWorkingText(out, withHeadroom(masked.size()));
+        reserveWorkingText(out, withHeadroom(masked.size()), masked.size());
         if (kind == TextTransformKind::titleCase) {
             appendTitleCased(out, masked, matcher);
             return;
