@@ -2,7 +2,7 @@
 #include "cli/LineToolCli.h"
 
 #include "clipboard/LineToolCommands.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 

@@ -2,8 +2,8 @@
 #include "cli/RichTextCli.h"
 
 #include "clipboard/ClipboardManager.h"
-#include "engine/Utf8.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/HtmlReader.h"
 
+#include "text/IcuText.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -385,7 +387,7 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
     // Bytes the parser could not decode reach the text unchanged; they become U+FFFD rather
     // than costing the whole document.
     auto text = icu::UnicodeString::fromUTF8(renderer.output());
-    return std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length()));
+    return icutext::toU16(text);
 }
 
 } // namespace wordloom

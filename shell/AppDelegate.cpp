@@ -6,12 +6,8 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
-#include "engine/ProtectedTermsStore.h"
-#include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/XTestKeystrokePoster.h"
-#include "platform/xdg/JsonFileUserDefaults.h"
-#include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 
@@ -23,33 +19,38 @@ namespace wordloom {
 
 // In the order they are made; each is made once and kept until the program ends.
 struct AppDelegate::Objects {
-    explicit Objects(std::unique_ptr<Presenter> ownPresenter)
-        : presenterOwner(std::move(ownPresenter))
+    Objects(PlatformServices platformServices, std::unique_ptr<Presenter> ownPresenter)
+        : services(std::move(platformServices))
+        , presenterOwner(std::move(ownPresenter))
     {
     }
 
-    JsonFileUserDefaults defaults { JsonFileUserDefaults::standardLocation() };
-    XdgAutostartLoginItems loginItems { XdgAutostartLoginItems::standardEntryLocation(),
-        QCoreApplication::applicationFilePath().toStdString() };
+    PlatformServices services;
+    UserDefaults& defaults { *services.userDefaults };
     ProtectedTermsStore termsStore { defaults };
-    AppSettings& settings { AppSettings::makeShared(defaults, &loginItems) };
-    X11Pasteboard pasteboard;
+    AppSettings& settings { AppSettings::makeShared(defaults, services.loginItems.get()) };
+    Pasteboard& pasteboard { *services.pasteboard };
     ClipboardManager clipboard { pasteboard };
     ClipboardHistory history { pasteboard };
     ClipboardMonitor monitor { pasteboard, clipboard, settings };
     CaptureHistory captures { defaults };
     std::unique_ptr<Presenter> presenterOwner;
     Presenter& presenter { *presenterOwner };
-    XTestKeystrokePoster keystrokes;
+    KeystrokePoster& keystrokes { *services.keystrokes };
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
-        keystrokes } };
+        keystrokes, termsStore } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
+    : AppDelegate(loadPlatformServices(), std::move(presenter), parent)
+{
+}
+
+AppDelegate::AppDelegate(PlatformServices services, std::unique_ptr<Presenter> presenter, QObject* parent)
     : QObject(parent)
-    , m_objects(
-          std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
+    , m_objects(std::make_unique<Objects>(
+          std::move(services), presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
     wireSettingsHooks();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -95,7 +96,7 @@ void AppDelegate::wireSettingsHooks()
 void AppDelegate::applicationDidFinishLaunching()
 {
     auto& objects = *m_objects;
-    objects.menuBar.setUp(&objects.termsStore);
+    objects.menuBar.setUp(objects.termsStore);
     if (m_hooks.handTermsToPalette)
         m_hooks.handTermsToPalette(objects.termsStore);
     objects.monitor.start();

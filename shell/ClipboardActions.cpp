@@ -6,25 +6,15 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/Presenter.h"
-#include "engine/ProtectedTermsStore.h"
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 namespace wordloom {
 
 ClipboardActions::ClipboardActions(ClipboardActionServices services)
     : m_services(services)
 {
-}
-
-void ClipboardActions::withTermsStore(std::function<void(ProtectedTermsStore&)> const& use) const
-{
-    if (m_termsStore) {
-        use(*m_termsStore);
-        return;
-    }
-    ProtectedTermsStore shortLived(m_services.defaults);
-    use(shortLived);
 }
 
 void ClipboardActions::showAlert(std::u16string_view message)
@@ -57,7 +47,7 @@ void ClipboardActions::rewriteClipboard(bool strict, Compute const& compute)
 void ClipboardActions::transformClipboard(TextTransformKind kind)
 {
     TextTransformer transformer;
-    withTermsStore([&](ProtectedTermsStore& store) { transformer.protectedTerms = store.terms(); });
+    transformer.protectedTerms = m_services.termsStore.terms();
     transformer.protectionOptions = m_services.settings.protectionOptions();
     rewriteClipboard(true,
         [&](std::u16string_view text) { return LineToolResult::write(transformer.transform(text, kind)); });

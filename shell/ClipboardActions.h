@@ -32,6 +32,9 @@ struct ClipboardActionServices {
     UserDefaults& defaults;
     Presenter& presenter;
     KeystrokePoster& keystrokes;
+    // The application's one store: what the transforms protect and what the windows opened
+    // from the menu keep.
+    ProtectedTermsStore& termsStore;
 };
 
 // The bodies of the clipboard commands. Each runs to its end at once (prompts and alerts are
@@ -40,11 +43,7 @@ class ClipboardActions {
 public:
     explicit ClipboardActions(ClipboardActionServices services);
 
-    // The application's store; without one each use reads a short-lived store of its own.
-    void setTermsStore(ProtectedTermsStore* store) { m_termsStore = store; }
-    ProtectedTermsStore* termsStore() const { return m_termsStore; }
-    // Hands `use` the application's store, or a short-lived one over the same defaults.
-    void withTermsStore(std::function<void(ProtectedTermsStore&)> const& use) const;
+    ProtectedTermsStore& termsStore() const { return m_services.termsStore; }
 
     void transformClipboard(TextTransformKind kind);
     void clearFormatting();
@@ -65,7 +64,6 @@ private:
     void rewriteClipboard(bool strict, Compute const& compute);
 
     ClipboardActionServices m_services;
-    ProtectedTermsStore* m_termsStore { nullptr };
 };
 
 } // namespace wordloom

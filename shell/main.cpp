@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/AppDelegate.h"
+#include "shell/PlatformServices.h"
 #include "shell/SingleInstance.h"
 #include "shell/Symbols.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
     QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));

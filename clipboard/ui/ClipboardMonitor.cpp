@@ -2,7 +2,6 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 
 #include "clipboard/ClipboardManager.h"
-#include "engine/fast/FastStatistics.h"
 #include "platform/Pasteboard.h"
 #include "settings/AppSettings.h"
 
@@ -84,7 +83,7 @@ std::optional<std::u16string> ClipboardMonitor::usableText()
 void ClipboardMonitor::refresh()
 {
     if (auto text = usableText())
-        assign(true, fast::statistics(*text));
+        assign(true, TextStatistics(*text));
     else
         assign(false, std::nullopt);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11Pasteboard.h"
 
-#include "engine/Utf8.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "text/Utf8.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

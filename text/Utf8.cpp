@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <climits>
 #include <unicode/ustring.h>

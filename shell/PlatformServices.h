@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/KeystrokePoster.h"
+#include "platform/LoginItems.h"
+#include "platform/Pasteboard.h"
+#include "platform/UserDefaults.h"
+
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace wordloom {
+
+// The desktop services the running program talks to, chosen once at start-up. Where the
+// display server is one we cannot speak to, each service is its null backend, which answers
+// "not available" instead of failing calls to a server that is not there.
+struct PlatformServices {
+    std::unique_ptr<UserDefaults> userDefaults;
+    std::unique_ptr<LoginItems> loginItems;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<KeystrokePoster> keystrokes;
+    // FIXME: the global hot keys feature adds `hotKeys` here and one line in the loader.
+    // FIXME: the screen capture feature adds `screenGrabber` here and one line in the loader.
+    // FIXME: the Settings window feature adds `settingsPanes` here and one line in the loader.
+};
+
+enum class DisplayBackend {
+    x11,
+    // Wayland without XWayland, offscreen, minimal: no server of ours.
+    none,
+};
+
+// "xcb" is an X server; every other Qt platform plugin has no backend of ours.
+DisplayBackend displayBackendFor(QStringView qtPlatformName);
+
+// The services of the display backend of the running QGuiApplication.
+PlatformServices loadPlatformServices();
+PlatformServices loadPlatformServices(DisplayBackend backend);
+
+// What decides the Qt platform before the application object exists.
+struct PlatformEnvironment {
+    std::function<std::optional<std::string>(char const* name)> variable;
+    // The program's arguments, without the program name.
+    std::vector<std::string> arguments;
+};
+
+// In a Wayland session with XWayland running (DISPLAY set), start Qt on xcb so the clipboard,
+// its reader, the key grabs and the synthetic keys all speak to the same server; a platform
+// the user chose (QT_QPA_PLATFORM, -platform) stands.
+bool shouldStartOnXcb(PlatformEnvironment const& environment);
+// Applies the rule above to this process; call before the QGuiApplication is made.
+void chooseQtPlatform(int argc, char** argv);
+
+} // namespace wordloom
