@@ -10,6 +10,7 @@
 #include "settings/ProtectedTermsStore.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
+#include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -91,6 +92,11 @@ void AppDelegate::wireSettingsHooks()
         .scheduleAutomaticClear
         = [menuBar, monitor] { QTimer::singleShot(0, menuBar, [monitor] { monitor->autoClearIfNeeded(); }); },
     });
+}
+
+void AppDelegate::serveRequests(SingleInstance& instance)
+{
+    Q_UNUSED(instance);
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -5,6 +5,7 @@
 #include "platform/null/NullPasteboard.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 
@@ -52,11 +53,13 @@ PlatformServices loadPlatformServices()
 PlatformServices loadPlatformServices(DisplayBackend backend)
 {
     PlatformServices services;
-    // The defaults file and the autostart entry are files: every session has them.
+    // The defaults file, the autostart entry and the desktop's settings programs do not go
+    // through the display server: every session has them.
     services.userDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardLocation());
     services.loginItems
         = std::make_unique<XdgAutostartLoginItems>(XdgAutostartLoginItems::standardEntryLocation(),
             QCoreApplication::applicationFilePath().toStdString());
+    services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
     services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
     return services;

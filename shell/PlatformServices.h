@@ -4,6 +4,7 @@
 #include "platform/KeystrokePoster.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
+#include "platform/SettingsPanes.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringView>
@@ -23,9 +24,9 @@ struct PlatformServices {
     std::unique_ptr<LoginItems> loginItems;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeystrokePoster> keystrokes;
+    std::unique_ptr<SettingsPaneOpener> settingsPanes;
     // FIXME: the global hot keys feature adds `hotKeys` here and one line in the loader.
     // FIXME: the screen capture feature adds `screenGrabber` here and one line in the loader.
-    // FIXME: the Settings window feature adds `settingsPanes` here and one line in the loader.
 };
 
 enum class DisplayBackend {

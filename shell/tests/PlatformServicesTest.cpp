@@ -64,7 +64,8 @@ TEST(PlatformServices, StartsOnXcbOnlyUnderXWaylandWhenTheUserChoseNothing)
 TEST(PlatformServices, NullBackendsAnswerNotAvailable)
 {
     auto services = loadPlatformServices(DisplayBackend::none);
-    ASSERT_TRUE(services.pasteboard && services.keystrokes && services.userDefaults && services.loginItems);
+    ASSERT_TRUE(services.pasteboard && services.keystrokes && services.userDefaults && services.loginItems
+        && services.settingsPanes);
     auto& pasteboard = *services.pasteboard;
     EXPECT_FALSE(pasteboard.setString(u"text", PasteboardType::string));
     EXPECT_TRUE(pasteboard.types().empty());
