@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/LineToolCli.h"
 
+#include "cli/TextFilter.h"
 #include "clipboard/LineToolCommands.h"
 #include "engine/Utf8.h"
 
@@ -13,56 +14,50 @@ namespace wordloom::cli {
 
 namespace {
 
-constexpr char const* notUtf8Message = "wordloom-text: the input is not valid UTF-8; it was left unchanged\n";
-
 // When the menu command checks the clipboard: Lines Containing and Find & Replace refuse
 // before their prompt, the others only once the prompts are answered.
 enum class TextCheck { beforePrompt, afterPrompt };
 
-FilterResult givenBack(std::string const& input, std::string error)
+FilterResult failed(std::u16string_view message)
 {
-    return { input, std::move(error), exitInvalidInput };
-}
-
-FilterResult failed(std::string const& input, std::u16string_view message)
-{
-    return givenBack(input, utf8FromUtf16(message) + "\n");
+    return FilterResult::inputBack(utf8FromUtf16(message) + "\n", exitInvalidInput);
 }
 
 // The menu's strict read: text that is blank counts as no text.
-std::optional<FilterResult> refusedInput(std::string const& input, std::optional<std::u16string> const& text)
+std::optional<FilterResult> refusedInput(DecodedInput const& input)
 {
-    if (!text)
-        return givenBack(input, notUtf8Message);
-    if (trimmedSpacesAndNewlines(*text).empty())
-        return failed(input, lineToolMessages::noText);
+    if (!input.text)
+        return input.refusal;
+    if (trimmedSpacesAndNewlines(*input.text).empty())
+        return failed(lineToolMessages::noText);
     return std::nullopt;
 }
 
 FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare)
 {
-    return [check, prepare = std::move(prepare)](std::string const& input) -> FilterResult {
-        auto text = utf16FromUtf8(input);
+    return [check, prepare = std::move(prepare)](std::string_view input) -> FilterResult {
+        auto decoded = decodedInput(input);
         if (check == TextCheck::beforePrompt) {
-            if (auto refused = refusedInput(input, text))
+            if (auto refused = refusedInput(decoded))
                 return *refused;
         }
         PreparedLineTool prepared = prepare();
         if (prepared.failureMessage)
-            return failed(input, *prepared.failureMessage);
+            return failed(*prepared.failureMessage);
         if (!prepared.run)
-            return { input, {}, 0 };
-        if (auto refused = refusedInput(input, text))
+            return FilterResult::inputBack();
+        if (auto refused = refusedInput(decoded))
             return *refused;
-        LineToolResult result = (*prepared.run)(*text);
+        LineToolResult result = (*prepared.run)(*decoded.text);
         if (result.failureMessage)
-            return failed(input, *result.failureMessage);
-        return { utf8FromUtf16(result.newText ? *result.newText : *text), {}, 0 };
+            return failed(*result.failureMessage);
+        if (!result.newText)
+            return FilterResult::inputBack();
+        return { utf8FromUtf16(*result.newText), {}, 0 };
     };
 }
 
-// Arguments come from the command line, which is UTF-8 here; anything else is taken as
-// no usable entry.
+// Arguments have been checked to be UTF-8 before the options were parsed.
 std::u16string fromArgument(std::string const& argument)
 {
     return utf16FromUtf8(argument).value_or(std::u16string());
