@@ -2,7 +2,6 @@
 #include "cli/FilterRunner.h"
 
 #include "BuildInfo.h"
-#include "engine/Utf8.h"
 
 #include "cli/Cli11.h"
 
@@ -163,26 +162,6 @@ int usageError(CLI::App& app, std::string const& problem)
     return exitUsage;
 }
 
-// Texts given on the command line would otherwise turn silently into no text. The message
-// names the option rather than echo bytes a terminal may not show.
-std::optional<std::string> argumentNotUtf8(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        if (utf16FromUtf8(argument))
-            continue;
-        auto equals = argument.find('=');
-        if (argument.starts_with("--") && equals != std::string_view::npos
-            && utf16FromUtf8(argument.substr(0, equals)))
-            return "the value of " + std::string(argument.substr(0, equals)) + " is not valid UTF-8";
-        std::string_view previous = argv[i - 1];
-        if (i > 1 && previous.starts_with("-"))
-            return "the value of " + std::string(previous) + " is not valid UTF-8";
-        return "argument " + std::to_string(i) + " is not valid UTF-8";
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 void configureFilterApp(CLI::App& app)
@@ -195,8 +174,6 @@ void configureFilterApp(CLI::App& app)
 
 std::optional<int> parseFilterArguments(CLI::App& app, int argc, char** argv)
 {
-    if (auto problem = argumentNotUtf8(argc, argv))
-        return usageError(app, *problem);
     try {
         app.parse(argc, argv);
         return std::nullopt;

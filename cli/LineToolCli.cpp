@@ -57,7 +57,13 @@ FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> p
     };
 }
 
-// Arguments have been checked to be UTF-8 before the options were parsed.
+// Texts given on the command line would otherwise turn silently into no text: refused while
+// the options are parsed, as a usage error.
+CLI::Validator const utf8Text(
+    [](std::string& value) { return utf16FromUtf8(value) ? std::string() : std::string("not valid UTF-8"); },
+    "", "UTF-8");
+
+// Checked by utf8Text while parsing.
 std::u16string fromArgument(std::string const& argument)
 {
     return utf16FromUtf8(argument).value_or(std::u16string());
@@ -111,7 +117,9 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
 {
     auto separator = std::make_shared<std::string>();
     auto* join = app.add_subcommand("join", "Join the non-blank lines into one");
-    join->add_option("--separator", *separator, "Text put between the lines, exactly as given")->required();
+    join->add_option("--separator", *separator, "Text put between the lines, exactly as given")
+        ->required()
+        ->check(utf8Text);
     join->callback([&chosen, separator] {
         chosen = lineToolAction(
             TextCheck::afterPrompt, [text = fromArgument(*separator)] { return prepareJoinLines(text); });
@@ -119,7 +127,9 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
 
     auto delimiter = std::make_shared<std::string>();
     auto* split = app.add_subcommand("split", "Cut the text into lines at every delimiter");
-    split->add_option("--delimiter", *delimiter, "Text to cut at, exactly as given")->required();
+    split->add_option("--delimiter", *delimiter, "Text to cut at, exactly as given")
+        ->required()
+        ->check(utf8Text);
     split->callback([&chosen, delimiter] {
         chosen = lineToolAction(
             TextCheck::afterPrompt, [text = fromArgument(*delimiter)] { return prepareSplitLines(text); });
@@ -130,7 +140,9 @@ void addFilterCommands(CLI::App& app, FilterAction& chosen)
 {
     auto pattern = std::make_shared<std::string>();
     auto* matching = app.add_subcommand("matching", "Keep the lines a regular expression matches");
-    matching->add_option("--pattern", *pattern, "ICU regular expression, case-sensitive")->required();
+    matching->add_option("--pattern", *pattern, "ICU regular expression, case-sensitive")
+        ->required()
+        ->check(utf8Text);
     matching->callback([&chosen, pattern] {
         chosen = lineToolAction(TextCheck::afterPrompt,
             [entry = fromArgument(*pattern)] { return prepareLinesMatchingCustomPattern(entry); });
@@ -138,7 +150,7 @@ void addFilterCommands(CLI::App& app, FilterAction& chosen)
 
     auto query = std::make_shared<std::string>();
     auto* containing = app.add_subcommand("containing", "Keep the lines that contain a text, ignoring case");
-    containing->add_option("--query", *query, "Text to look for")->required();
+    containing->add_option("--query", *query, "Text to look for")->required()->check(utf8Text);
     containing->callback([&chosen, query] {
         chosen = lineToolAction(TextCheck::beforePrompt,
             [entry = fromArgument(*query)] { return prepareLinesContaining(entry); });
@@ -154,8 +166,10 @@ void addReplaceCommand(CLI::App& app, FilterAction& chosen)
     };
     auto options = std::make_shared<Options>();
     auto* replace = app.add_subcommand("replace", "Replace every occurrence of a text");
-    replace->add_option("--find", options->find, "Text to find, literally")->required();
-    replace->add_option("--with", options->replacement, "Text to put in its place")->required();
+    replace->add_option("--find", options->find, "Text to find, literally")->required()->check(utf8Text);
+    replace->add_option("--with", options->replacement, "Text to put in its place")
+        ->required()
+        ->check(utf8Text);
     replace->add_flag("--match-case", options->matchCase, "Find only the same capitals and small letters");
     replace->callback([&chosen, options] {
         FindReplaceRequest request { fromArgument(options->find), fromArgument(options->replacement),

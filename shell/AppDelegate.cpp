@@ -14,6 +14,7 @@
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
+#include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -90,6 +91,11 @@ void AppDelegate::wireSettingsHooks()
         .scheduleAutomaticClear
         = [menuBar, monitor] { QTimer::singleShot(0, menuBar, [monitor] { monitor->autoClearIfNeeded(); }); },
     });
+}
+
+void AppDelegate::serveRequests(SingleInstance& instance)
+{
+    Q_UNUSED(instance);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
