@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 
     wordloom::AppDelegate delegate;
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
-        &wordloom::AppDelegate::applicationDidBecomeActive);
+        &wordloom::AppDelegate::applicationReopened);
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }
