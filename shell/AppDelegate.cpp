@@ -11,10 +11,13 @@
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
+#include "palette/ui/ServicesHelp.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
+#include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -46,6 +49,7 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    DesktopSettingsPaneOpener settingsPanes;
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -90,6 +94,11 @@ void AppDelegate::wireSettingsWindow()
             return presenter->promptForText(title, message, placeholder);
         };
     }
+    auto* panes = &m_objects->settingsPanes;
+    if (!actions.showServicesHelp)
+        actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
+    if (!actions.openKeyboardShortcutsSettings)
+        actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
     SettingsPanel::setActions(std::move(actions));
     auto targets = m_objects->menuBar.targets();
     targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
@@ -114,6 +123,11 @@ void AppDelegate::wireSettingsHooks()
         .scheduleAutomaticClear
         = [menuBar, monitor] { QTimer::singleShot(0, menuBar, [monitor] { monitor->autoClearIfNeeded(); }); },
     });
+}
+
+void AppDelegate::serveRequests(SingleInstance& instance)
+{
+    Q_UNUSED(instance);
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -19,6 +19,7 @@ class ClipboardManager;
 class ClipboardMonitor;
 class MenuBarController;
 class ProtectedTermsStore;
+class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -54,6 +55,8 @@ public:
     ~AppDelegate() override;
 
     void setLaunchHooks(LaunchHooks hooks);
+    // Answers the requests that later starts of the program hand over (`wordloom --action …`).
+    void serveRequests(SingleInstance& instance);
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
