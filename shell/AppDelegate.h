@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clipboard/ui/Presenter.h"
+#include "settings/ui/SettingsActions.h"
 #include "shell/PlatformServices.h"
 
 #include <QObject>
@@ -23,6 +24,9 @@ class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
+// The line above Settings when the program has no tray icon to show.
+QString trayMissingNotice();
+
 struct LaunchHooks {
     // Filled by the floating palette feature.
     std::function<void(ProtectedTermsStore&)> handTermsToPalette;
@@ -45,6 +49,10 @@ struct LaunchHooks {
     std::function<void()> cancelActiveCapture;
     // Filled by the floating palette feature.
     std::function<void()> closePalette;
+
+    // What the Settings window's buttons call. Left unset, the hot keys are switched with the
+    // hooks above and terms are added through the program's presenter.
+    SettingsActions settingsWindow;
 };
 
 // Owns the long-lived objects of the running program and starts and stops them in order.
@@ -63,6 +71,8 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
+    // Another start of the program handed over to this one.
+    void applicationReopened();
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
@@ -71,8 +81,13 @@ public:
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
 
+    // Settings stands in for the tray icon where the desktop has no tray.
+    bool hasTray() const;
+
 private:
     void wireSettingsHooks();
+    void wireSettingsWindow();
+    void openSettingsWithoutTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

@@ -45,6 +45,7 @@ public:
     ~MenuBarController() override;
 
     void setTargets(Targets targets) { m_targets = std::move(targets); }
+    Targets const& targets() const { return m_targets; }
 
     // The store is the application's; the palette and Settings are handed it and keep it.
     void setUp(ProtectedTermsStore& termsStore);
