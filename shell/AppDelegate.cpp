@@ -7,13 +7,20 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "palette/ui/SelectionServicesProvider.h"
+#include "palette/ui/ServicesHelp.h"
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
+#include "shell/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -44,6 +51,12 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11WindowActivation windows;
+    DesktopSettingsPaneOpener settingsPanes;
+    FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
+        symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
+    X11FocusedSelection focusedSelection;
+    std::unique_ptr<SelectionServicesProvider> servicesProvider;
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -51,7 +64,17 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
     , m_objects(
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
+    m_hooks = builtInHooks();
     wireSettingsHooks();
+    auto* palette = &m_objects->palette;
+    auto* appStore = &m_objects->termsStore;
+    MenuBarController::Targets targets;
+    targets.showPalette = [palette, appStore](ProtectedTermsStore& store) {
+        // A store other than the application's lives only for this call.
+        palette->setTermsStore(&store == appStore ? appStore : nullptr);
+        palette->showPalette();
+    };
+    m_objects->menuBar.setTargets(std::move(targets));
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -64,6 +87,21 @@ AppDelegate::~AppDelegate()
     applicationWillTerminate();
     // The settings outlive us; their hooks must not reach into what is being destroyed.
     m_objects->settings.setHooks({});
+}
+
+LaunchHooks AppDelegate::builtInHooks()
+{
+    auto& objects = *m_objects;
+    LaunchHooks hooks;
+    hooks.handTermsToPalette
+        = [&objects](ProtectedTermsStore& store) { objects.palette.setTermsStore(&store); };
+    hooks.installServicesProvider = [&objects](ProtectedTermsStore& store) {
+        objects.servicesProvider = std::make_unique<SelectionServicesProvider>(store,
+            SelectionServicesServices { objects.focusedSelection, objects.clipboard, objects.history,
+                objects.monitor, objects.settings, objects.keystrokes });
+    };
+    hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    return hooks;
 }
 
 void AppDelegate::setLaunchHooks(LaunchHooks hooks)
@@ -151,6 +189,26 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+FloatingPaletteController& AppDelegate::floatingPalette()
+{
+    return m_objects->palette;
+}
+
+SettingsPaneOpener& AppDelegate::settingsPanes()
+{
+    return m_objects->settingsPanes;
+}
+
+SelectionServicesProvider* AppDelegate::servicesProvider()
+{
+    return m_objects->servicesProvider.get();
+}
+
+void AppDelegate::openPaletteFromHotKey()
+{
+    QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
 }
 
 } // namespace wordloom

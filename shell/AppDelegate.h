@@ -16,8 +16,11 @@ class ClipboardActions;
 class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
+class FloatingPaletteController;
 class MenuBarController;
 class ProtectedTermsStore;
+class SelectionServicesProvider;
+class SettingsPaneOpener;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -45,7 +48,9 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
+    LaunchHooks const& launchHooks() const { return m_hooks; }
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
@@ -56,9 +61,17 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    FloatingPaletteController& floatingPalette();
+    SettingsPaneOpener& settingsPanes();
+    // Installed when launch has finished; null before.
+    SelectionServicesProvider* servicesProvider();
+
+    // What the palette hot key does: shows the palette in a later main-thread task.
+    void openPaletteFromHotKey();
 
 private:
     void wireSettingsHooks();
+    LaunchHooks builtInHooks();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

@@ -30,7 +30,7 @@ constexpr std::size_t largestReservation = std::size_t { 256 } << 20;
 struct X11SelectionReader::Connection {
     xcb_connection_t* xcb { nullptr };
     xcb_window_t window { XCB_NONE };
-    xcb_atom_t clipboard { XCB_NONE };
+    xcb_atom_t selection { XCB_NONE };
     xcb_atom_t targets { XCB_NONE };
     xcb_atom_t incr { XCB_NONE };
     xcb_atom_t property { XCB_NONE };
@@ -46,7 +46,7 @@ struct X11SelectionReader::Connection {
             xcb_disconnect(xcb);
     }
 
-    bool open();
+    bool open(char const* selectionName);
     xcb_atom_t intern(std::string_view name, bool onlyIfExists);
     std::string const& nameOf(xcb_atom_t atom);
     std::vector<std::string> namesOf(std::vector<xcb_atom_t> const& atoms);
@@ -54,7 +54,7 @@ struct X11SelectionReader::Connection {
     XcbPointer<xcb_get_property_reply_t> takeProperty();
 };
 
-bool X11SelectionReader::Connection::open()
+bool X11SelectionReader::Connection::open(char const* selectionName)
 {
     int screenNumber = 0;
     xcb = xcb_connect(nullptr, &screenNumber);
@@ -70,11 +70,11 @@ bool X11SelectionReader::Connection::open()
     std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
-    clipboard = intern("CLIPBOARD", false);
+    selection = intern(selectionName, false);
     targets = intern("TARGETS", false);
     incr = intern("INCR", false);
     property = intern("WORDLOOM_CLIPBOARD_TRANSFER", false);
-    return clipboard != XCB_NONE && targets != XCB_NONE && incr != XCB_NONE && property != XCB_NONE;
+    return selection != XCB_NONE && targets != XCB_NONE && incr != XCB_NONE && property != XCB_NONE;
 }
 
 xcb_atom_t X11SelectionReader::Connection::intern(std::string_view name, bool onlyIfExists)
@@ -145,7 +145,11 @@ XcbPointer<xcb_get_property_reply_t> X11SelectionReader::Connection::takePropert
     return XcbPointer<xcb_get_property_reply_t>(xcb_get_property_reply(xcb, cookie, nullptr));
 }
 
-X11SelectionReader::X11SelectionReader() = default;
+X11SelectionReader::X11SelectionReader(Selection selection)
+    : m_selection(selection)
+{
+}
+
 X11SelectionReader::~X11SelectionReader() = default;
 
 void X11SelectionReader::setDeadlines(std::chrono::milliseconds idle, std::chrono::milliseconds total)
@@ -159,7 +163,7 @@ X11SelectionReader::Connection* X11SelectionReader::connection()
     if (m_connection && !xcb_connection_has_error(m_connection->xcb))
         return m_connection.get();
     m_connection = std::make_unique<Connection>();
-    if (!m_connection->open())
+    if (!m_connection->open(m_selection == Selection::primary ? "PRIMARY" : "CLIPBOARD"))
         m_connection.reset();
     return m_connection.get();
 }
@@ -170,7 +174,7 @@ std::optional<std::uint32_t> X11SelectionReader::owner()
     if (!c)
         return std::nullopt;
     XcbPointer<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(c->xcb, xcb_get_selection_owner(c->xcb, c->clipboard), nullptr));
+        xcb_get_selection_owner_reply(c->xcb, xcb_get_selection_owner(c->xcb, c->selection), nullptr));
     if (!reply)
         return std::nullopt;
     return reply->owner;
@@ -214,7 +218,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
     };
 
     xcb_delete_property(c.xcb, c.window, c.property);
-    xcb_convert_selection(c.xcb, c.window, c.clipboard, targetAtom, c.property, XCB_CURRENT_TIME);
+    xcb_convert_selection(c.xcb, c.window, c.selection, targetAtom, c.property, XCB_CURRENT_TIME);
     xcb_flush(c.xcb);
 
     xcb_atom_t answeredProperty = XCB_NONE;
@@ -225,7 +229,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             continue;
         auto const* notify = reinterpret_cast<xcb_selection_notify_event_t const*>(event.get());
-        if (notify->requestor == c.window && notify->selection == c.clipboard
+        if (notify->requestor == c.window && notify->selection == c.selection
             && notify->target == targetAtom) {
             answeredProperty = notify->property;
             break;

@@ -11,7 +11,8 @@
 
 namespace wordloom {
 
-// Reads the CLIPBOARD selection from whichever client owns it, over a connection of its own,
+// Reads a selection (CLIPBOARD, or PRIMARY: the text selected right now) from whichever client
+// owns it, over a connection of its own,
 // so that nothing it waits for can be held up by (or hold up) the toolkit's event handling.
 // Every transfer has a deadline: an owner that stops answering ends the transfer, not the
 // program.
@@ -35,7 +36,9 @@ public:
         std::vector<std::string> targets;
     };
 
-    X11SelectionReader();
+    enum class Selection { clipboard, primary };
+
+    explicit X11SelectionReader(Selection selection = Selection::clipboard);
     ~X11SelectionReader();
     X11SelectionReader(X11SelectionReader const&) = delete;
     X11SelectionReader& operator=(X11SelectionReader const&) = delete;
@@ -55,6 +58,7 @@ private:
     Connection* connection();
     Converted transfer(std::uint32_t targetAtom);
 
+    Selection m_selection;
     std::unique_ptr<Connection> m_connection;
     std::chrono::milliseconds m_idle { 1000 };
     std::chrono::milliseconds m_total { 3000 };
