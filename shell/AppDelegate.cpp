@@ -7,6 +7,7 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ServicesRequest.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
@@ -20,6 +21,7 @@
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
+#include "shell/SingleInstance.h"
 #include "shell/Symbols.h"
 
 #include <QCoreApplication>
@@ -128,6 +130,27 @@ void AppDelegate::wireSettingsHooks()
         .scheduleAutomaticClear
         = [menuBar, monitor] { QTimer::singleShot(0, menuBar, [monitor] { monitor->autoClearIfNeeded(); }); },
     });
+}
+
+void AppDelegate::serveRequests(SingleInstance& instance)
+{
+    instance.setRequestHandler(
+        QStringLiteral("service"), [this](QString const& name, SingleInstance::Reply reply) {
+            auto kind = serviceKindForName(name.toStdString());
+            auto* provider = m_objects->servicesProvider.get();
+            if (!kind) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            if (!provider) {
+                reply(RequestStatus::declined);
+                return;
+            }
+            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
+                                                            : RequestStatus::declined);
+            });
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -21,6 +21,7 @@ class MenuBarController;
 class ProtectedTermsStore;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
+class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -51,6 +52,8 @@ public:
     // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
     LaunchHooks const& launchHooks() const { return m_hooks; }
+    // Answers the requests that later starts of the program hand over (`wordloom --action …`).
+    void serveRequests(SingleInstance& instance);
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();

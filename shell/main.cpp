@@ -1,11 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "shell/AppDelegate.h"
+#include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 #include "shell/Symbols.h"
 
 #include "BuildInfo.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// A later start: the running Wordloom carries the request out, and its answer is our status.
+int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& request)
+{
+    auto status = instance.sendRequest(request.verb, request.argument);
+    if (!status) {
+        std::fputs("wordloom: the running Wordloom did not answer\n", stderr);
+        return static_cast<int>(wordloom::RequestStatus::declined);
+    }
+    return static_cast<int>(*status);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,13 +36,25 @@ int main(int argc, char** argv)
     // A tray program has no main window: closing its last prompt must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    auto command = wordloom::parseCommandLine(QApplication::arguments());
+    if (command.exitStatus)
+        return *command.exitStatus;
+
     wordloom::SingleInstance instance;
     if (!instance.claim())
-        return 0;
+        return handOver(instance, command.request);
 
     wordloom::AppDelegate delegate;
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
         &wordloom::AppDelegate::applicationDidBecomeActive);
+    delegate.serveRequests(instance);
     delegate.applicationDidFinishLaunching();
+    // Started with a request and nobody else running: we carry it out ourselves once launched,
+    // and stay in the tray afterwards.
+    if (command.request != wordloom::StartRequest {}) {
+        QTimer::singleShot(0, &instance, [&instance, request = command.request] {
+            instance.dispatch(request.verb, request.argument, [](wordloom::RequestStatus) {});
+        });
+    }
     return QApplication::exec();
 }

@@ -154,6 +154,8 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
 
 std::optional<std::u16string> X11FocusedSelection::readText()
 {
+    // The targets and the text share the one second.
+    m_reader->beginRead();
     auto list = m_reader->targets();
     if (list.status != X11SelectionReader::Status::answered)
         return std::nullopt;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wordloom {
 namespace {
@@ -46,15 +48,15 @@ struct X11SelectionReader::Connection {
             xcb_disconnect(xcb);
     }
 
-    bool open(char const* selectionName);
+    bool open(Selection which);
     xcb_atom_t intern(std::string_view name, bool onlyIfExists);
     std::string const& nameOf(xcb_atom_t atom);
-    std::vector<std::string> namesOf(std::vector<xcb_atom_t> const& atoms);
+    std::vector<std::string> namesOf(std::span<xcb_atom_t const> atoms);
     XcbPointer<xcb_generic_event_t> nextEvent(Clock::time_point deadline);
     XcbPointer<xcb_get_property_reply_t> takeProperty();
 };
 
-bool X11SelectionReader::Connection::open(char const* selectionName)
+bool X11SelectionReader::Connection::open(Selection which)
 {
     int screenNumber = 0;
     xcb = xcb_connect(nullptr, &screenNumber);
@@ -70,7 +72,7 @@ bool X11SelectionReader::Connection::open(char const* selectionName)
     std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
-    selection = intern(selectionName, false);
+    selection = which == Selection::primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : intern("CLIPBOARD", false);
     targets = intern("TARGETS", false);
     incr = intern("INCR", false);
     property = intern("WORDLOOM_CLIPBOARD_TRANSFER", false);
@@ -93,17 +95,17 @@ xcb_atom_t X11SelectionReader::Connection::intern(std::string_view name, bool on
 
 std::string const& X11SelectionReader::Connection::nameOf(xcb_atom_t atom)
 {
-    namesOf({ atom });
+    namesOf(std::span(&atom, 1));
     return namesByAtom[atom];
 }
 
-std::vector<std::string> X11SelectionReader::Connection::namesOf(std::vector<xcb_atom_t> const& atoms)
+std::vector<std::string> X11SelectionReader::Connection::namesOf(std::span<xcb_atom_t const> atoms)
 {
     // All unknown names are asked for before any answer is awaited: one round trip, not one per atom.
     std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> pending;
+    std::unordered_set<xcb_atom_t> asked;
     for (auto atom : atoms) {
-        if (!namesByAtom.contains(atom)
-            && std::ranges::find(pending, atom, &decltype(pending)::value_type::first) == pending.end())
+        if (!namesByAtom.contains(atom) && asked.insert(atom).second)
             pending.emplace_back(atom, xcb_get_atom_name(xcb, atom));
     }
     for (auto const& [atom, cookie] : pending) {
@@ -158,12 +160,23 @@ void X11SelectionReader::setDeadlines(std::chrono::milliseconds idle, std::chron
     m_total = total;
 }
 
+void X11SelectionReader::beginRead()
+{
+    m_readDeadline = Clock::now() + m_total;
+}
+
+Clock::time_point X11SelectionReader::readDeadline() const
+{
+    auto const own = Clock::now() + m_total;
+    return m_readDeadline ? std::min(own, *m_readDeadline) : own;
+}
+
 X11SelectionReader::Connection* X11SelectionReader::connection()
 {
     if (m_connection && !xcb_connection_has_error(m_connection->xcb))
         return m_connection.get();
     m_connection = std::make_unique<Connection>();
-    if (!m_connection->open(m_selection == Selection::primary ? "PRIMARY" : "CLIPBOARD"))
+    if (!m_connection->open(m_selection))
         m_connection.reset();
     return m_connection.get();
 }
@@ -188,8 +201,11 @@ X11SelectionReader::TargetList X11SelectionReader::targets()
     auto converted = transfer(c->targets);
     if (converted.status != Status::answered)
         return { converted.status, {} };
-    std::vector<xcb_atom_t> atoms(converted.bytes.size() / sizeof(xcb_atom_t));
+    auto const offered = converted.bytes.size() / sizeof(xcb_atom_t);
+    std::vector<xcb_atom_t> atoms(std::min(offered, targetsLookedAt));
     std::memcpy(atoms.data(), converted.bytes.data(), atoms.size() * sizeof(xcb_atom_t));
+    if (Clock::now() >= readDeadline())
+        return { Status::timedOut, {} };
     return { Status::answered, c->namesOf(atoms) };
 }
 
@@ -208,7 +224,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
 {
     auto& c = *m_connection;
     auto const start = Clock::now();
-    auto const finalDeadline = start + m_total;
+    auto const finalDeadline = readDeadline();
     auto idleDeadline = start + m_idle;
     auto const nextDeadline = [&] { return std::min(idleDeadline, finalDeadline); };
     auto const giveUp = [this] {
