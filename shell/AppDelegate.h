@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clipboard/ui/Presenter.h"
+#include "settings/ui/SettingsActions.h"
 
 #include <QObject>
 
@@ -25,6 +26,9 @@ class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
+// The line above Settings when the program has no tray icon to show.
+QString trayMissingNotice();
+
 struct LaunchHooks {
     std::function<void(ProtectedTermsStore&)> handTermsToPalette;
     // Sets the open-palette and capture-screen callbacks, then registers the global hot keys.
@@ -39,6 +43,10 @@ struct LaunchHooks {
     // Cancels a selection overlay that is showing and clears the capture's active flag.
     std::function<void()> cancelActiveCapture;
     std::function<void()> closePalette;
+
+    // What the Settings window's buttons call. Left unset, the hot keys are switched with the
+    // hooks above and terms are added through the program's presenter.
+    SettingsActions settingsWindow;
 };
 
 // Owns the long-lived objects of the running program and starts and stops them in order.
@@ -57,6 +65,8 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
+    // Another start of the program handed over to this one.
+    void applicationReopened();
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
@@ -72,9 +82,14 @@ public:
     // What the palette hot key does: shows the palette in a later main-thread task.
     void openPaletteFromHotKey();
 
+    // Settings stands in for the tray icon where the desktop has no tray.
+    bool hasTray() const;
+
 private:
     void wireSettingsHooks();
     LaunchHooks builtInHooks();
+    void wireSettingsWindow();
+    void openSettingsWithoutTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;
