@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "shell/PlatformServices.h"
 
+#include "platform/null/NullFocusedSelection.h"
 #include "platform/null/NullKeystrokePoster.h"
 #include "platform/null/NullPasteboard.h"
+#include "platform/null/NullWindowActivation.h"
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
@@ -62,6 +66,8 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
     services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+    services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+    services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
     return services;
 }
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/FocusedSelection.h"
 #include "platform/KeystrokePoster.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
 #include "platform/SettingsPanes.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowActivation.h"
 
 #include <QStringView>
 
@@ -24,6 +26,8 @@ struct PlatformServices {
     std::unique_ptr<LoginItems> loginItems;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeystrokePoster> keystrokes;
+    std::unique_ptr<FocusedSelection> focusedSelection;
+    std::unique_ptr<WindowActivation> windows;
     std::unique_ptr<SettingsPaneOpener> settingsPanes;
     // FIXME: the global hot keys feature adds `hotKeys` here and one line in the loader.
     // FIXME: the screen capture feature adds `screenGrabber` here and one line in the loader.

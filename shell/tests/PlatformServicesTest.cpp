@@ -65,7 +65,7 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
 {
     auto services = loadPlatformServices(DisplayBackend::none);
     ASSERT_TRUE(services.pasteboard && services.keystrokes && services.userDefaults && services.loginItems
-        && services.settingsPanes);
+        && services.settingsPanes && services.focusedSelection && services.windows);
     auto& pasteboard = *services.pasteboard;
     EXPECT_FALSE(pasteboard.setString(u"text", PasteboardType::string));
     EXPECT_TRUE(pasteboard.types().empty());
@@ -73,6 +73,9 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
     std::optional<bool> posted;
     services.keystrokes->postPasteKeystroke([&](bool result) { posted = result; });
     EXPECT_EQ(posted, false);
+    EXPECT_FALSE(services.focusedSelection->selectedText().has_value());
+    EXPECT_EQ(services.windows->activeWindow(), 0u);
+    EXPECT_FALSE(services.windows->isCompositing());
 }
 
 // Started where no X server is (this test runs on the offscreen platform), the program makes

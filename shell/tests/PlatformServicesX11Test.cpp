@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "shell/PlatformServices.h"
 
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 
 #include <QGuiApplication>
@@ -18,6 +20,8 @@ TEST(PlatformServicesX11, TheXcbPlatformGetsTheX11Services)
     auto services = loadPlatformServices();
     EXPECT_NE(dynamic_cast<X11Pasteboard*>(services.pasteboard.get()), nullptr);
     EXPECT_NE(dynamic_cast<XTestKeystrokePoster*>(services.keystrokes.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11FocusedSelection*>(services.focusedSelection.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11WindowActivation*>(services.windows.get()), nullptr);
 
     services.pasteboard->clearContents();
     ASSERT_TRUE(services.pasteboard->setString(u"from the loader", PasteboardType::string));
