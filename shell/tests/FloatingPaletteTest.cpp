@@ -114,6 +114,12 @@ TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOne
     EXPECT_EQ(button(panel, "Title Case")->toolTip(), "Capitalize significant words for titles");
     EXPECT_EQ(
         button(panel, "Title Case")->accessibleDescription(), "Capitalize significant words for titles");
+    // Above other windows, and out of the taskbar and the window switcher.
+    auto state = testing::runProgram("xprop", { "-id", QString::number(panel->winId()), "_NET_WM_STATE" });
+    ASSERT_TRUE(state);
+    for (auto const* atom :
+        { "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" })
+        EXPECT_TRUE(state->contains(atom)) << atom << " in " << state->toStdString();
     saveScreenshot("palette-with-text");
 
     auto* titleCase = button(panel, "Title Case");
