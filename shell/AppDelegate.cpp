@@ -2,13 +2,17 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/CaptureHistory.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
@@ -45,6 +49,11 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11ScreenGrabber screenGrabber;
+    TesseractTextRecognizer textRecognizer;
+    DesktopSettingsPaneOpener settingsPanes;
+    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
+        captures, settings, defaults, settingsPanes } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -53,6 +62,7 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
     wireSettingsHooks();
+    wireScreenCapture();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -71,6 +81,21 @@ void AppDelegate::setLaunchHooks(LaunchHooks hooks)
 {
     m_hooks = std::move(hooks);
     wireSettingsHooks();
+    wireScreenCapture();
+}
+
+// The menu item and the termination hook reach the one capture coordinator; a hook a caller
+// set itself is kept.
+void AppDelegate::wireScreenCapture()
+{
+    auto* capture = &m_objects->screenCapture;
+    MenuBarController::Targets targets;
+    targets.beginCapture = [capture] { capture->beginCapture(); };
+    m_objects->menuBar.setTargets(std::move(targets));
+    if (!m_hooks.cancelActiveCapture)
+        m_hooks.cancelActiveCapture = [capture] { capture->cancelActiveCapture(); };
+    if (m_hooks.closePalette)
+        capture->setClosePalette(m_hooks.closePalette);
 }
 
 // A changed shortcut re-registers the hot keys and redraws the menu's key equivalents; the
@@ -157,6 +182,11 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+ScreenTextCaptureCoordinator& AppDelegate::screenCapture()
+{
+    return m_objects->screenCapture;
 }
 
 } // namespace wordloom

@@ -18,6 +18,7 @@ class ClipboardManager;
 class ClipboardMonitor;
 class MenuBarController;
 class ProtectedTermsStore;
+class ScreenTextCaptureCoordinator;
 class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
@@ -59,9 +60,12 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
+    ScreenTextCaptureCoordinator& screenCapture();
 
 private:
     void wireSettingsHooks();
+    void wireScreenCapture();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;
