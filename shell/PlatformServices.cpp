@@ -4,9 +4,12 @@
 #include "platform/null/NullFocusedSelection.h"
 #include "platform/null/NullKeystrokePoster.h"
 #include "platform/null/NullPasteboard.h"
+#include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
@@ -57,17 +60,19 @@ PlatformServices loadPlatformServices()
 PlatformServices loadPlatformServices(DisplayBackend backend)
 {
     PlatformServices services;
-    // The defaults file, the autostart entry and the desktop's settings programs do not go
-    // through the display server: every session has them.
+    // The defaults file, the autostart entry, the desktop's settings programs and text
+    // recognition do not go through the display server: every session has them.
     services.userDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardLocation());
     services.loginItems
         = std::make_unique<XdgAutostartLoginItems>(XdgAutostartLoginItems::standardEntryLocation(),
             QCoreApplication::applicationFilePath().toStdString());
     services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
+    services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
     services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
+    services.screenGrabber = chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
     return services;
 }
 

@@ -5,7 +5,9 @@
 #include "platform/KeystrokePoster.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
+#include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
+#include "platform/TextRecognizer.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowActivation.h"
 
@@ -28,9 +30,10 @@ struct PlatformServices {
     std::unique_ptr<KeystrokePoster> keystrokes;
     std::unique_ptr<FocusedSelection> focusedSelection;
     std::unique_ptr<WindowActivation> windows;
+    std::unique_ptr<ScreenGrabber> screenGrabber;
+    std::unique_ptr<TextRecognizer> textRecognizer;
     std::unique_ptr<SettingsPaneOpener> settingsPanes;
     // FIXME: the global hot keys feature adds `hotKeys` here and one line in the loader.
-    // FIXME: the screen capture feature adds `screenGrabber` here and one line in the loader.
 };
 
 enum class DisplayBackend {

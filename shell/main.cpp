@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +30,9 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
+    // Text recognition must not start a crowd of OpenMP threads that fight its one worker
+    // thread; this has to be in the environment before the first thread starts.
+    setenv("OMP_THREAD_LIMIT", "1", 1);
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));

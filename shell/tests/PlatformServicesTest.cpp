@@ -65,7 +65,8 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
 {
     auto services = loadPlatformServices(DisplayBackend::none);
     ASSERT_TRUE(services.pasteboard && services.keystrokes && services.userDefaults && services.loginItems
-        && services.settingsPanes && services.focusedSelection && services.windows);
+        && services.settingsPanes && services.focusedSelection && services.windows && services.screenGrabber
+        && services.textRecognizer);
     auto& pasteboard = *services.pasteboard;
     EXPECT_FALSE(pasteboard.setString(u"text", PasteboardType::string));
     EXPECT_TRUE(pasteboard.types().empty());
@@ -76,6 +77,8 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
     EXPECT_FALSE(services.focusedSelection->selectedText().has_value());
     EXPECT_EQ(services.windows->activeWindow(), 0u);
     EXPECT_FALSE(services.windows->isCompositing());
+    EXPECT_FALSE(services.screenGrabber->canGrabScreens());
+    EXPECT_TRUE(services.screenGrabber->grabAllScreens(false).empty());
 }
 
 // Started where no X server is (this test runs on the offscreen platform), the program makes

@@ -3,6 +3,7 @@
 
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 
@@ -22,6 +23,8 @@ TEST(PlatformServicesX11, TheXcbPlatformGetsTheX11Services)
     EXPECT_NE(dynamic_cast<XTestKeystrokePoster*>(services.keystrokes.get()), nullptr);
     EXPECT_NE(dynamic_cast<X11FocusedSelection*>(services.focusedSelection.get()), nullptr);
     EXPECT_NE(dynamic_cast<X11WindowActivation*>(services.windows.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11ScreenGrabber*>(services.screenGrabber.get()), nullptr);
+    EXPECT_TRUE(services.screenGrabber->canGrabScreens());
 
     services.pasteboard->clearContents();
     ASSERT_TRUE(services.pasteboard->setString(u"from the loader", PasteboardType::string));
