@@ -133,6 +133,16 @@ ProtectedTermsStore& AppDelegate::termsStore()
     return m_objects->termsStore;
 }
 
+UserDefaults& AppDelegate::userDefaults()
+{
+    return m_objects->defaults;
+}
+
+ClipboardManager& AppDelegate::clipboardManager()
+{
+    return m_objects->clipboard;
+}
+
 MenuBarController& AppDelegate::menuBarController()
 {
     return m_objects->menuBar;

@@ -18,6 +18,7 @@ class ClipboardManager;
 class ClipboardMonitor;
 class MenuBarController;
 class ProtectedTermsStore;
+class UserDefaults;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -52,6 +53,8 @@ public:
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
+    UserDefaults& userDefaults();
+    ClipboardManager& clipboardManager();
     MenuBarController& menuBarController();
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
