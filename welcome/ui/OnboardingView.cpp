@@ -58,12 +58,23 @@ public:
     using QWidget::QWidget;
 };
 
-QVBoxLayout* group(int spacing)
+// A column inside a page. A widget of its own rather than a nested layout: wrapped labels in
+// nested layouts were given the height of a much narrower column.
+class WelcomeGroup final : public QWidget {
+    Q_OBJECT
+public:
+    WelcomeGroup(int spacing, QWidget* page)
+        : QWidget(page)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(spacing);
+    }
+};
+
+QVBoxLayout* group(int spacing, QWidget* page)
 {
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
+    return static_cast<QVBoxLayout*>((new WelcomeGroup(spacing, page))->layout());
 }
 
 QString framedStyle(QWidget const* widget, char const* type, QString const& background, int padding)
@@ -190,7 +201,7 @@ QWidget* OnboardingView::buildWelcomePage()
     auto* column = page->column();
     column->addWidget(new WelcomeGuideHeader(QStringLiteral("Welcome to Wordloom"),
         QStringLiteral("The fastest way to format text on your Mac."), true, page));
-    auto* rows = group(10);
+    auto* rows = group(10, page);
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("textformat"),
         QStringLiteral("Instant Text Formatting"),
         QStringLiteral("Convert text to Smart Case, Title Case, UPPERCASE, lowercase, and Capitalize Words."),
@@ -202,7 +213,7 @@ QWidget* OnboardingView::buildWelcomePage()
         QStringLiteral(
             "Capture text from your screen, process lines, clean formatting, and restore clipboard history."),
         page));
-    column->addLayout(rows);
+    column->addWidget(rows->parentWidget());
     column->addWidget(new SymbolTextLabel(QStringLiteral("lock.shield"),
         QStringLiteral("All text processing happens locally on your Mac."), false, page));
     page->finish();
@@ -252,7 +263,7 @@ QWidget* OnboardingView::buildTryPage()
     actions->addStretch(1);
     column->addLayout(actions);
 
-    auto* terms = group(2);
+    auto* terms = group(2, page);
     terms->addWidget(
         label(QStringLiteral("Protected Terms keep names like LLC, macOS, and iPhone correctly capitalized."),
             TextStyle::callout, true, page));
@@ -262,7 +273,7 @@ QWidget* OnboardingView::buildTryPage()
             m_environment.editProtectedTerms();
     });
     terms->addWidget(edit);
-    column->addLayout(terms);
+    column->addWidget(terms->parentWidget());
     page->finish();
     return page;
 }
@@ -280,7 +291,7 @@ QWidget* OnboardingView::buildAnywherePage()
     m_paletteResult = illustration->resultText();
     column->addWidget(illustration);
 
-    auto* shortcut = group(4);
+    auto* shortcut = group(4, page);
     m_paletteHeading = new HeadingLabel(page);
     m_paletteHeading->setTextFormat(Qt::PlainText);
     m_paletteHeading->setWordWrap(true);
@@ -288,9 +299,9 @@ QWidget* OnboardingView::buildAnywherePage()
     m_paletteMessage = label(QString(), TextStyle::body, true, page);
     shortcut->addWidget(m_paletteHeading);
     shortcut->addWidget(m_paletteMessage);
-    column->addLayout(shortcut);
+    column->addWidget(shortcut->parentWidget());
 
-    auto* services = group(6);
+    auto* services = group(6, page);
     services->addWidget(
         new SymbolTextLabel(QStringLiteral("checkmark.circle"), QStringLiteral("Services"), true, page));
     services->addWidget(
@@ -308,7 +319,7 @@ QWidget* OnboardingView::buildAnywherePage()
     services->addWidget(
         label(QStringLiteral("Clipboard formatting and macOS Services work without Accessibility Access."),
             TextStyle::callout, true, page));
-    column->addLayout(services);
+    column->addWidget(services->parentWidget());
     page->finish();
     return page;
 }
@@ -319,7 +330,7 @@ QWidget* OnboardingView::buildReadyPage()
     auto* column = page->column();
     column->addWidget(new WelcomeGuideHeader(QStringLiteral("You're Ready!"),
         QStringLiteral("Wordloom is now available from your Mac's menu bar."), true, page));
-    auto* rows = group(12);
+    auto* rows = group(12, page);
     m_paletteRow = new WelcomeFeatureRow(
         QStringLiteral("keyboard"), QStringLiteral("Floating Palette"), QString(), page);
     rows->addWidget(m_paletteRow);
@@ -330,7 +341,7 @@ QWidget* OnboardingView::buildReadyPage()
             page));
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("gearshape"), QStringLiteral("Make It Yours"),
         QStringLiteral("Customize Protected Terms, shortcuts, and preferences in Settings."), page));
-    column->addLayout(rows);
+    column->addWidget(rows->parentWidget());
     column->addWidget(
         label(QStringLiteral("Wordloom runs quietly in your menu bar, even when its windows are closed."),
             TextStyle::callout, true, page));
