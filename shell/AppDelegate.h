@@ -2,11 +2,14 @@
 #pragma once
 
 #include "clipboard/ui/Presenter.h"
+#include "settings/ui/SettingsActions.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace wordloom {
 
@@ -18,10 +21,14 @@ class ClipboardManager;
 class ClipboardMonitor;
 class MenuBarController;
 class ProtectedTermsStore;
+class SingleInstance;
 class UserDefaults;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
+// The line above Settings when the program has no tray icon to show.
+QString trayMissingNotice();
+
 struct LaunchHooks {
     std::function<void(ProtectedTermsStore&)> handTermsToPalette;
     // Sets the open-palette and capture-screen callbacks, then registers the global hot keys.
@@ -36,6 +43,10 @@ struct LaunchHooks {
     // Cancels a selection overlay that is showing and clears the capture's active flag.
     std::function<void()> cancelActiveCapture;
     std::function<void()> closePalette;
+
+    // What the Settings window's buttons call. Left unset, the hot keys are switched with the
+    // hooks above and terms are added through the program's presenter.
+    SettingsActions settingsWindow;
 };
 
 // Owns the long-lived objects of the running program and starts and stops them in order.
@@ -47,21 +58,32 @@ public:
     ~AppDelegate() override;
 
     void setLaunchHooks(LaunchHooks hooks);
+    // Answers the requests that later starts of the program hand over (`wordloom --action …`).
+    void serveRequests(SingleInstance& instance);
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
+    // Another start of the program handed over to this one.
+    void applicationReopened();
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
     UserDefaults& userDefaults();
+    // The "Transform Text with Services" help alert, over `parent`.
+    void showServicesHelp(QWidget* parent);
     ClipboardManager& clipboardManager();
     MenuBarController& menuBarController();
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
 
+    // Settings stands in for the tray icon where the desktop has no tray.
+    bool hasTray() const;
+
 private:
     void wireSettingsHooks();
+    void wireSettingsWindow();
+    void openSettingsWithoutTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

@@ -2,10 +2,15 @@
 #include "shell/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace wordloom {
@@ -14,7 +19,45 @@ namespace {
 
 constexpr int connectAttempts = 40;
 constexpr int connectWaitMs = 50;
-constexpr QByteArrayView handOverMessage = "activate\n";
+// A request is one short line; a peer that sends more, or nothing, is not one of ours.
+constexpr qsizetype maximumRequestBytes = 4096;
+constexpr int requestTimeoutMs = 5000;
+QString const activateVerb = QStringLiteral("activate");
+
+// The socket is made accessible to our user only, but its folder may be one that others can
+// write to (the temporary fallback), so each peer is checked as well.
+bool peerIsOurUser(QLocalSocket const& socket)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    auto descriptor = static_cast<int>(socket.socketDescriptor());
+    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+QByteArray statusLine(RequestStatus status)
+{
+    return QByteArray::number(static_cast<int>(status)) + '\n';
+}
+
+std::optional<RequestStatus> parseStatus(QByteArray line)
+{
+    bool ok = false;
+    auto value = line.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    switch (value) {
+    case static_cast<int>(RequestStatus::carriedOut):
+        return RequestStatus::carriedOut;
+    case static_cast<int>(RequestStatus::declined):
+        return RequestStatus::declined;
+    case static_cast<int>(RequestStatus::unknown):
+        return RequestStatus::unknown;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -23,6 +66,10 @@ SingleInstance::SingleInstance(QString const& name, QObject* parent)
     , m_socketPath(runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".socket"))
     , m_lock(std::make_unique<QLockFile>(runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".lock")))
 {
+    setRequestHandler(activateVerb, [this](QString const&, Reply reply) {
+        Q_EMIT anotherStartRequested();
+        reply(RequestStatus::carriedOut);
+    });
 }
 
 SingleInstance::~SingleInstance()
@@ -43,43 +90,107 @@ bool SingleInstance::claim()
 {
     QDir().mkpath(runtimeFolder());
     // A lock left by a process that died is stale and taken over.
-    if (!m_lock->tryLock(0)) {
-        notifyRunningInstance();
+    if (!m_lock->tryLock(0))
         return false;
-    }
 
     QLocalServer::removeServer(m_socketPath);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (auto* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(handOverMessage.data()))
-                    Q_EMIT anotherStartRequested();
-                socket->disconnectFromServer();
-            });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     // Without the socket we still run alone: the lock keeps later starts away.
     m_server->listen(m_socketPath);
     return true;
 }
 
-// The running instance may still be starting up, so its socket can appear a little later.
-void SingleInstance::notifyRunningInstance()
+void SingleInstance::setRequestHandler(QString const& verb, RequestHandler handler)
 {
-    for (int attempt = 0; attempt < connectAttempts; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(connectWaitMs)) {
-            socket.write(handOverMessage.data(), handOverMessage.size());
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            return;
-        }
-        QThread::msleep(connectWaitMs);
+    m_handlers.insert(verb, std::move(handler));
+}
+
+void SingleInstance::dispatch(QString const& verb, QString const& argument, Reply reply)
+{
+    auto handler = m_handlers.constFind(verb);
+    if (handler == m_handlers.constEnd()) {
+        reply(RequestStatus::unknown);
+        return;
     }
+    (*handler)(argument, std::move(reply));
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (auto* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsOurUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        // A peer that never finishes its line is dropped.
+        QTimer::singleShot(requestTimeoutMs, socket, [socket] {
+            if (socket->property("wordloomRequest").isNull())
+                socket->abort();
+        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->property("wordloomRequest").isNull())
+                return;
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > maximumRequestBytes)
+                    socket->abort();
+                return;
+            }
+            auto line = QString::fromUtf8(socket->readLine(maximumRequestBytes)).trimmed();
+            socket->setProperty("wordloomRequest", line);
+            auto space = line.indexOf(QLatin1Char(' '));
+            auto verb = space < 0 ? line : line.left(space);
+            auto argument = space < 0 ? QString() : line.mid(space + 1);
+            QPointer<QLocalSocket> guarded(socket);
+            dispatch(verb, argument, [guarded](RequestStatus status) {
+                if (!guarded)
+                    return;
+                guarded->write(statusLine(status));
+                guarded->flush();
+                guarded->disconnectFromServer();
+            });
+        });
+    }
+}
+
+// The running instance may still be starting up, so its socket can appear a little later.
+std::optional<RequestStatus> SingleInstance::sendRequest(
+    QString const& verb, QString const& argument, int replyTimeoutMs)
+{
+    if (verb.contains(QLatin1Char('\n')) || verb.contains(QLatin1Char(' '))
+        || argument.contains(QLatin1Char('\n')))
+        return RequestStatus::unknown;
+    auto request = verb.toUtf8();
+    if (!argument.isEmpty())
+        request += ' ' + argument.toUtf8();
+    request += '\n';
+
+    QLocalSocket socket;
+    bool connected = false;
+    for (int attempt = 0; attempt < connectAttempts && !connected; ++attempt) {
+        socket.connectToServer(m_socketPath);
+        connected = socket.waitForConnected(connectWaitMs);
+        if (!connected)
+            QThread::msleep(connectWaitMs);
+    }
+    if (!connected)
+        return std::nullopt;
+    socket.write(request);
+    if (!socket.waitForBytesWritten(requestTimeoutMs))
+        return std::nullopt;
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.canReadLine()) {
+        auto left = replyTimeoutMs - static_cast<int>(waited.elapsed());
+        if (left <= 0 || socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(left))
+            break;
+    }
+    if (!socket.canReadLine())
+        return std::nullopt;
+    return parseStatus(socket.readLine());
 }
 
 } // namespace wordloom

@@ -6,28 +6,93 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace wordloom {
 namespace {
 
-TEST(SingleInstance, ALaterClaimStepsAsideAndTellsTheFirst)
+QString uniqueName(char const* what)
 {
-    auto const name = QStringLiteral("wordloom-test-%1").arg(QCoreApplication::applicationPid());
+    return QStringLiteral("wordloom-test-%1-%2")
+        .arg(QLatin1String(what))
+        .arg(QCoreApplication::applicationPid());
+}
+
+// The asking side blocks until it has its answer, so it runs on a thread of its own while the
+// event loop here serves the request.
+std::optional<RequestStatus> askFromAnotherThread(
+    QString const& name, QString const& verb, QString const& argument)
+{
+    auto asked = std::async(std::launch::async, [=] {
+        SingleInstance later(name);
+        return later.sendRequest(verb, argument, 5000);
+    });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 8000));
+    return asked.get();
+}
+
+TEST(SingleInstance, ALaterStartIsToldToStepAsideAndItsActivationReachesTheFirst)
+{
+    auto const name = uniqueName("activate");
     SingleInstance first(name);
     ASSERT_TRUE(first.claim());
     QSignalSpy handedOver(&first, &SingleInstance::anotherStartRequested);
 
     SingleInstance second(name);
     EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(handedOver.wait(3000) || handedOver.count() == 1);
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
     EXPECT_EQ(handedOver.count(), 1);
+}
+
+// Each request reaches the handler of its verb with its argument, and the handler's answer,
+// given at once or from a later task, is what the asking side reads.
+TEST(SingleInstance, RequestsAreAnsweredWithTheStatusTheirHandlerGives)
+{
+    auto const name = uniqueName("requests");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    QStringList arguments;
+    first.setRequestHandler("probe", [&](QString const& argument, SingleInstance::Reply reply) {
+        arguments << argument;
+        reply(argument == "no" ? RequestStatus::declined : RequestStatus::carriedOut);
+    });
+    first.setRequestHandler("later", [&](QString const&, SingleInstance::Reply reply) {
+        QTimer::singleShot(300, [reply] { reply(RequestStatus::declined); });
+    });
+
+    struct Case {
+        QString verb;
+        QString argument;
+        RequestStatus expected;
+    };
+    Case const cases[] {
+        { "probe", "yes", RequestStatus::carriedOut },
+        { "probe", "no", RequestStatus::declined },
+        { "probe", "two words", RequestStatus::carriedOut },
+        { "later", {}, RequestStatus::declined },
+        { "unheard-of", "x", RequestStatus::unknown },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(askFromAnotherThread(name, c.verb, c.argument), c.expected)
+            << c.verb.toStdString() << ' ' << c.argument.toStdString();
+    }
+    EXPECT_EQ(arguments, (QStringList { "yes", "no", "two words" }));
+}
+
+TEST(SingleInstance, NobodyListeningMeansNoAnswer)
+{
+    SingleInstance alone(uniqueName("nobody"));
+    EXPECT_EQ(alone.sendRequest("activate", {}, 500), std::nullopt);
 }
 
 TEST(SingleInstance, TheNameIsFreeAgainOnceTheFirstHasGone)
 {
-    auto const name = QStringLiteral("wordloom-test-gone-%1").arg(QCoreApplication::applicationPid());
+    auto const name = uniqueName("gone");
     {
         SingleInstance first(name);
         ASSERT_TRUE(first.claim());
@@ -36,34 +101,59 @@ TEST(SingleInstance, TheNameIsFreeAgainOnceTheFirstHasGone)
     EXPECT_TRUE(next.claim());
 }
 
+class WordloomStarts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("HOME", m_home.path());
+        m_environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        m_environment.insert("XDG_RUNTIME_DIR", m_home.path());
+    }
+    // Runs a start of the program to its end; its exit status, or -1.
+    int run(QStringList const& arguments, QByteArray* errors = nullptr)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral(WORDLOOM_EXECUTABLE), arguments);
+        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        if (errors)
+            *errors = process.readAllStandardError();
+        return process.exitCode();
+    }
+    bool anyoneRunning() { return QFile::exists(m_home.path() + "/org.wordloom.Wordloom.socket"); }
+
+    QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
+};
+
 // The real program: a second start hands over and exits while the first keeps running.
-TEST(SingleInstance, ASecondWordloomExitsAndTheFirstKeepsRunning)
+TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs a display";
-    QTemporaryDir home;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-    environment.insert("XDG_RUNTIME_DIR", home.path());
     QProcess first;
-    first.setProcessEnvironment(environment);
+    first.setProcessEnvironment(m_environment);
     first.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    QTest::qWait(1000);
-    ASSERT_EQ(first.state(), QProcess::Running);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anyoneRunning(); }, 10000));
 
-    QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(run({}), 0);
     QTest::qWait(300);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
     first.waitForFinished(5000);
+}
+
+TEST_F(WordloomStarts, UsageErrorsExitWithTwoAndStartNothing)
+{
+    QByteArray errors;
+    EXPECT_EQ(run({ "--no-such-option" }, &errors), 2);
+    EXPECT_TRUE(errors.contains("no-such-option")) << errors.toStdString();
+    EXPECT_EQ(run({ "stray" }), 2);
+    EXPECT_FALSE(anyoneRunning());
+    EXPECT_EQ(run({ "--help" }), 0);
+    EXPECT_FALSE(anyoneRunning());
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "shell/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace wordloom {
+
+namespace {
+
+constexpr int usageErrorStatus = 2;
+
+void printTo(std::FILE* stream, QString const& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QString describe(RequestOption const& option)
+{
+    return option.description + QStringLiteral(" One of: ") + option.values.join(QStringLiteral(", "))
+        + QLatin1Char('.');
+}
+
+} // namespace
+
+std::vector<RequestOption> const& requestOptions()
+{
+    static std::vector<RequestOption> const options {
+        { QStringLiteral("action"), QStringLiteral("action"), QStringLiteral("name"),
+            QStringLiteral("Runs what a global hot key runs, in the running Wordloom (started when none "
+                           "runs), for binding in the desktop's own shortcut settings."),
+            { QStringLiteral("title-case"), QStringLiteral("palette"), QStringLiteral("capture"),
+                QStringLiteral("paste-plain-text") } },
+    };
+    return options;
+}
+
+ParsedCommandLine parseCommandLine(QStringList const& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Reformats text from the system tray. A second start hands its request to the "
+                       "running Wordloom."));
+    auto help = parser.addHelpOption();
+    auto version = parser.addVersionOption();
+    std::vector<QCommandLineOption> options;
+    for (auto const& option : requestOptions()) {
+        options.emplace_back(option.name, describe(option), option.valueName);
+        parser.addOption(options.back());
+    }
+
+    ParsedCommandLine parsed;
+    auto usageError = [&](QString const& message) {
+        printTo(stderr, QStringLiteral("wordloom: ") + message + QLatin1Char('\n') + parser.helpText());
+        parsed.exitStatus = usageErrorStatus;
+        return parsed;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        printTo(stdout, parser.helpText());
+        parsed.exitStatus = 0;
+        return parsed;
+    }
+    if (parser.isSet(version)) {
+        printTo(stdout,
+            QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                + QLatin1Char('\n'));
+        parsed.exitStatus = 0;
+        return parsed;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+
+    int chosen = 0;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (!parser.isSet(options[i]))
+            continue;
+        auto const& option = requestOptions()[i];
+        auto values = parser.values(options[i]);
+        if (++chosen > 1 || values.size() > 1)
+            return usageError(QStringLiteral("give one request at a time"));
+        if (!option.values.contains(values.first()))
+            return usageError(QStringLiteral("unknown %1 '%2'").arg(option.name, values.first()));
+        parsed.request = { option.verb, values.first() };
+    }
+    return parsed;
+}
+
+} // namespace wordloom
