@@ -32,6 +32,11 @@ constexpr std::array symbols {
     Symbol { "checkmark.circle", "emblem-default", ":/icons/checkmark.circle.svg" },
     Symbol { "keyboard", "input-keyboard", ":/icons/keyboard.svg" },
     Symbol { "menubar.rectangle", "preferences-desktop", ":/icons/menubar.rectangle.svg" },
+    Symbol { "xmark.circle.fill", "window-close", ":/icons/xmark.circle.fill.svg" },
+    Symbol { "textformat.size", "format-font-size-more", ":/icons/textformat.size.svg" },
+    Symbol { "textformat.abc", "format-text-uppercase", ":/icons/textformat.abc.svg" },
+    Symbol { "textformat.abc.dottedunderline", "format-text-lowercase",
+        ":/icons/textformat.abc.dottedunderline.svg" },
 };
 
 } // namespace
