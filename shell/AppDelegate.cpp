@@ -273,7 +273,7 @@ UserDefaults& AppDelegate::userDefaults()
     return m_objects->defaults;
 }
 
-void AppDelegate::showServicesHelp(QWidget* parent)
+void AppDelegate::showServicesHelpOver(QWidget* parent)
 {
     wordloom::showServicesHelp(m_objects->settingsPanes, parent);
 }

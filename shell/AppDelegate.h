@@ -75,7 +75,7 @@ public:
     ProtectedTermsStore& termsStore();
     UserDefaults& userDefaults();
     // The "Transform Text with Services" help alert, over `parent`.
-    void showServicesHelp(QWidget* parent);
+    void showServicesHelpOver(QWidget* parent);
     ClipboardManager& clipboardManager();
     MenuBarController& menuBarController();
     ClipboardActions& clipboardActions();

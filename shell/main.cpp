@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         .copyPlainText
         = [&delegate](std::u16string_view text) { delegate.clipboardManager().writePlainText(text); },
         .presentSettings = [](wordloom::ProtectedTermsStore& store) { wordloom::presentSettings(store); },
-        .showServicesHelp = [&delegate, &welcomeGuide] { delegate.showServicesHelp(welcomeGuide.window()); },
+        .showServicesHelp
+        = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
     wordloom::LaunchHooks hooks;
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
