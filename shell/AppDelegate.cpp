@@ -7,8 +7,13 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ServicesRequest.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
@@ -18,6 +23,7 @@
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -49,7 +55,12 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11WindowActivation windows;
     DesktopSettingsPaneOpener settingsPanes;
+    FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
+        symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
+    X11FocusedSelection focusedSelection;
+    std::unique_ptr<SelectionServicesProvider> servicesProvider;
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -57,8 +68,18 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
     , m_objects(
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
+    m_hooks = builtInHooks();
     wireSettingsHooks();
     wireSettingsWindow();
+    auto* palette = &m_objects->palette;
+    auto* appStore = &m_objects->termsStore;
+    auto targets = m_objects->menuBar.targets();
+    targets.showPalette = [palette, appStore](ProtectedTermsStore& store) {
+        // A store other than the application's lives only for this call.
+        palette->setTermsStore(&store == appStore ? appStore : nullptr);
+        palette->showPalette();
+    };
+    m_objects->menuBar.setTargets(std::move(targets));
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -71,6 +92,21 @@ AppDelegate::~AppDelegate()
     applicationWillTerminate();
     // The settings outlive us; their hooks must not reach into what is being destroyed.
     m_objects->settings.setHooks({});
+}
+
+LaunchHooks AppDelegate::builtInHooks()
+{
+    auto& objects = *m_objects;
+    LaunchHooks hooks;
+    hooks.handTermsToPalette
+        = [&objects](ProtectedTermsStore& store) { objects.palette.setTermsStore(&store); };
+    hooks.installServicesProvider = [&objects](ProtectedTermsStore& store) {
+        objects.servicesProvider = std::make_unique<SelectionServicesProvider>(store,
+            SelectionServicesServices { objects.focusedSelection, objects.clipboard, objects.history,
+                objects.monitor, objects.settings, objects.keystrokes });
+    };
+    hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    return hooks;
 }
 
 void AppDelegate::setLaunchHooks(LaunchHooks hooks)
@@ -127,7 +163,23 @@ void AppDelegate::wireSettingsHooks()
 
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
-    Q_UNUSED(instance);
+    instance.setRequestHandler(
+        QStringLiteral("service"), [this](QString const& name, SingleInstance::Reply reply) {
+            auto kind = serviceKindForName(name.toStdString());
+            auto* provider = m_objects->servicesProvider.get();
+            if (!kind) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            if (!provider) {
+                reply(RequestStatus::declined);
+                return;
+            }
+            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
+                                                            : RequestStatus::declined);
+            });
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -234,6 +286,26 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+FloatingPaletteController& AppDelegate::floatingPalette()
+{
+    return m_objects->palette;
+}
+
+SettingsPaneOpener& AppDelegate::settingsPanes()
+{
+    return m_objects->settingsPanes;
+}
+
+SelectionServicesProvider* AppDelegate::servicesProvider()
+{
+    return m_objects->servicesProvider.get();
+}
+
+void AppDelegate::openPaletteFromHotKey()
+{
+    QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
 }
 
 } // namespace wordloom

@@ -17,8 +17,11 @@ class ClipboardActions;
 class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
+class FloatingPaletteController;
 class MenuBarController;
 class ProtectedTermsStore;
+class SelectionServicesProvider;
+class SettingsPaneOpener;
 class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
@@ -54,7 +57,9 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
+    LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
 
@@ -69,12 +74,20 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    FloatingPaletteController& floatingPalette();
+    SettingsPaneOpener& settingsPanes();
+    // Installed when launch has finished; null before.
+    SelectionServicesProvider* servicesProvider();
+
+    // What the palette hot key does: shows the palette in a later main-thread task.
+    void openPaletteFromHotKey();
 
     // Settings stands in for the tray icon where the desktop has no tray.
     bool hasTray() const;
 
 private:
     void wireSettingsHooks();
+    LaunchHooks builtInHooks();
     void wireSettingsWindow();
     void openSettingsWithoutTray();
 
