@@ -201,7 +201,9 @@ ProtectedTermsEditorView::ProtectedTermsEditorView(ProtectedTermsStore& termsSto
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    // Plain in the palette's mid tone: a sunken line turns bright white in dark themes.
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
     layout->addWidget(divider);
     layout->addWidget(buildDoneBar());
 

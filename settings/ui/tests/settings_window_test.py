@@ -193,5 +193,36 @@ class ProtectedTermsEditorTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: not self.program.find("dialog", "Protected Terms"), 5))
 
 
+class WithoutTrayTest(unittest.TestCase):
+    """A display of its own with no tray host, as on a desktop without a tray."""
+
+    def setUp(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as display:
+            self.display = ":" + display.readline().strip()
+        self.program = Program(EXECUTABLE, extra_environment={"DISPLAY": self.display})
+
+    def tearDown(self):
+        self.program.stop()
+        self.server.terminate()
+        self.server.wait()
+
+    def test_settings_opens_with_a_notice_and_again_on_a_second_start(self):
+        self.program.start(expect_tray=False)
+        settings = self.program.window("Settings")
+        self.assertIsNotNone(settings)
+        notice = "No system tray found. On GNOME, enable the AppIndicator extension."
+        self.assertIsNotNone(self.program.wait_find("label", notice))
+
+        press(self.program.wait_find("push button", "Close Settings"))
+        self.assertTrue(wait_for(lambda: not self.program.find("dialog", "Settings"), 5))
+        self.assertEqual(self.program.start_again(), 0)
+        self.assertIsNotNone(self.program.window("Settings"))
+        self.assertEqual(self.program.process.poll(), None)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
