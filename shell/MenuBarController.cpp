@@ -8,7 +8,7 @@
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/KeyEquivalent.h"
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 
 #include <QAction>
 #include <QCoreApplication>
