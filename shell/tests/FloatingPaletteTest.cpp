@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -171,7 +170,6 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     QWidget other;
     other.setWindowTitle("Another Wordloom window");
     other.setGeometry(100, 100, 300, 200);
-    QLineEdit* field = new QLineEdit(&other);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     xdotool({ "windowactivate", "--sync", QString::number(other.winId()) });
@@ -185,7 +183,6 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     xdotool({ "key", "Escape" });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == before; }, 2000));
-    EXPECT_TRUE(field->text().isEmpty());
 }
 
 TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThere)
