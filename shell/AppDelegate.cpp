@@ -2,6 +2,7 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/CaptureHistory.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
@@ -11,8 +12,10 @@
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
@@ -61,6 +64,10 @@ struct AppDelegate::Objects {
         symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
     X11FocusedSelection focusedSelection;
     std::unique_ptr<SelectionServicesProvider> servicesProvider;
+    X11ScreenGrabber screenGrabber;
+    TesseractTextRecognizer textRecognizer;
+    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
+        captures, settings, defaults, settingsPanes } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -80,6 +87,7 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
         palette->showPalette();
     };
     m_objects->menuBar.setTargets(std::move(targets));
+    wireScreenCapture();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -114,6 +122,20 @@ void AppDelegate::setLaunchHooks(LaunchHooks hooks)
     m_hooks = std::move(hooks);
     wireSettingsHooks();
     wireSettingsWindow();
+    wireScreenCapture();
+}
+
+// The menu item and the termination hook reach the one capture coordinator, which takes the
+// palette away before each capture; hooks a caller set itself are kept.
+void AppDelegate::wireScreenCapture()
+{
+    auto* capture = &m_objects->screenCapture;
+    auto targets = m_objects->menuBar.targets();
+    targets.beginCapture = [capture] { capture->beginCapture(); };
+    m_objects->menuBar.setTargets(std::move(targets));
+    if (!m_hooks.cancelActiveCapture)
+        m_hooks.cancelActiveCapture = [capture] { capture->cancelActiveCapture(); };
+    capture->setClosePalette(m_hooks.closePalette);
 }
 
 void AppDelegate::wireSettingsWindow()
@@ -135,6 +157,10 @@ void AppDelegate::wireSettingsWindow()
         actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
     if (!actions.openKeyboardShortcutsSettings)
         actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    if (!actions.openScreenRecordingSettings) {
+        auto* capture = &m_objects->screenCapture;
+        actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
+    }
     SettingsPanel::setActions(std::move(actions));
     auto targets = m_objects->menuBar.targets();
     targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
@@ -286,6 +312,11 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+ScreenTextCaptureCoordinator& AppDelegate::screenCapture()
+{
+    return m_objects->screenCapture;
 }
 
 FloatingPaletteController& AppDelegate::floatingPalette()

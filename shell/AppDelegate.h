@@ -20,6 +20,7 @@ class ClipboardMonitor;
 class FloatingPaletteController;
 class MenuBarController;
 class ProtectedTermsStore;
+class ScreenTextCaptureCoordinator;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
 class SingleInstance;
@@ -74,6 +75,8 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
+    ScreenTextCaptureCoordinator& screenCapture();
     FloatingPaletteController& floatingPalette();
     SettingsPaneOpener& settingsPanes();
     // Installed when launch has finished; null before.
@@ -89,6 +92,7 @@ private:
     void wireSettingsHooks();
     LaunchHooks builtInHooks();
     void wireSettingsWindow();
+    void wireScreenCapture();
     void openSettingsWithoutTray();
 
     struct Objects;
