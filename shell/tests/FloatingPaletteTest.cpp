@@ -154,13 +154,16 @@ TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
     // The help opens as a modal alert; the click that opened it runs until it is answered.
     bool helpShown = false;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 3000);
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 3000))
+            return;
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         helpShown = alert && alert->text() == "Transform Text with Services";
         if (alert)
             alert->accept();
     });
     auto* help = panel->findChild<QPushButton*>("servicesHelp");
+    ASSERT_TRUE(help);
     QTest::mouseClick(help, Qt::LeftButton);
     EXPECT_TRUE(helpShown);
 }
