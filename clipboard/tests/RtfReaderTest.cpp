@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, RtfReaderText,
         RtfCase { "TextAfterTheDocumentIgnored", "{\\rtf1 a}b}", u"a" },
         RtfCase { "ControlWordCutAtTheEnd", "{\\rtf1 a\\", u"a" },
         RtfCase { "HexCutAtTheEnd", "{\\rtf1 a\\'4", u"a" }, RtfCase { "EmptyDocument", "{\\rtf1}", u"" },
-        RtfCase { "LeadingWhitespace", "\r\n {\\rtf1 x}", u"x" }),
+        RtfCase { "LeadingWhitespace", "\r\n {\\rtf1 x}", u"x" },
+        // A terminal would act on these: escape, bell, control sequence introducer, next line.
+        RtfCase { "ControlCharactersDropped",
+            "{\\rtf1\\uc0 a\\'1b[31mb\\u7 c\\u27 d\\u155 e\\'9b f\\u133 g\\'07\\tab h\\u11 i\\par}",
+            u"a[31mbcde\u203A fg\th\vi\n" }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST(RtfReader, RefusesWhatIsNotRtf)
