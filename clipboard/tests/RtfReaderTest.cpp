@@ -131,9 +131,10 @@ std::string rtfFromText(std::u16string const& text)
 
 RC_GTEST_PROP(RtfReader, EscapedTextReadsBack, ())
 {
+    // Control characters are left out on purpose (ControlCharactersDropped); C1 starts at 0x80.
     auto codePoints = *rc::gen::container<std::vector<char32_t>>(rc::gen::oneOf(
         rc::gen::elementOf(std::vector<char32_t> { U'\\', U'{', U'}', U'\n', U'\t', U' ', U'?', U'a' }),
-        rc::gen::inRange<char32_t>(0x20, 0x7F), rc::gen::inRange<char32_t>(0x80, 0xD800),
+        rc::gen::inRange<char32_t>(0x20, 0x7F), rc::gen::inRange<char32_t>(0xA0, 0xD800),
         rc::gen::inRange<char32_t>(0xE000, 0x110000)));
     std::u16string text;
     for (char32_t c : codePoints) {
