@@ -2,13 +2,21 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/CaptureHistory.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ServicesRequest.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
@@ -18,6 +26,7 @@
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -49,7 +58,16 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11WindowActivation windows;
     DesktopSettingsPaneOpener settingsPanes;
+    FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
+        symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
+    X11FocusedSelection focusedSelection;
+    std::unique_ptr<SelectionServicesProvider> servicesProvider;
+    X11ScreenGrabber screenGrabber;
+    TesseractTextRecognizer textRecognizer;
+    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
+        captures, settings, defaults, settingsPanes } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -57,8 +75,19 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
     , m_objects(
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
+    m_hooks = builtInHooks();
     wireSettingsHooks();
     wireSettingsWindow();
+    auto* palette = &m_objects->palette;
+    auto* appStore = &m_objects->termsStore;
+    auto targets = m_objects->menuBar.targets();
+    targets.showPalette = [palette, appStore](ProtectedTermsStore& store) {
+        // A store other than the application's lives only for this call.
+        palette->setTermsStore(&store == appStore ? appStore : nullptr);
+        palette->showPalette();
+    };
+    m_objects->menuBar.setTargets(std::move(targets));
+    wireScreenCapture();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -73,11 +102,40 @@ AppDelegate::~AppDelegate()
     m_objects->settings.setHooks({});
 }
 
+LaunchHooks AppDelegate::builtInHooks()
+{
+    auto& objects = *m_objects;
+    LaunchHooks hooks;
+    hooks.handTermsToPalette
+        = [&objects](ProtectedTermsStore& store) { objects.palette.setTermsStore(&store); };
+    hooks.installServicesProvider = [&objects](ProtectedTermsStore& store) {
+        objects.servicesProvider = std::make_unique<SelectionServicesProvider>(store,
+            SelectionServicesServices { objects.focusedSelection, objects.clipboard, objects.history,
+                objects.monitor, objects.settings, objects.keystrokes });
+    };
+    hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    return hooks;
+}
+
 void AppDelegate::setLaunchHooks(LaunchHooks hooks)
 {
     m_hooks = std::move(hooks);
     wireSettingsHooks();
     wireSettingsWindow();
+    wireScreenCapture();
+}
+
+// The menu item and the termination hook reach the one capture coordinator, which takes the
+// palette away before each capture; hooks a caller set itself are kept.
+void AppDelegate::wireScreenCapture()
+{
+    auto* capture = &m_objects->screenCapture;
+    auto targets = m_objects->menuBar.targets();
+    targets.beginCapture = [capture] { capture->beginCapture(); };
+    m_objects->menuBar.setTargets(std::move(targets));
+    if (!m_hooks.cancelActiveCapture)
+        m_hooks.cancelActiveCapture = [capture] { capture->cancelActiveCapture(); };
+    capture->setClosePalette(m_hooks.closePalette);
 }
 
 void AppDelegate::wireSettingsWindow()
@@ -96,9 +154,13 @@ void AppDelegate::wireSettingsWindow()
     }
     auto* panes = &m_objects->settingsPanes;
     if (!actions.showServicesHelp)
-        actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
+        actions.showServicesHelp = [panes] { wordloom::showServicesHelp(*panes, SettingsPanel::shared()); };
     if (!actions.openKeyboardShortcutsSettings)
         actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    if (!actions.openScreenRecordingSettings) {
+        auto* capture = &m_objects->screenCapture;
+        actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
+    }
     SettingsPanel::setActions(std::move(actions));
     auto targets = m_objects->menuBar.targets();
     targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
@@ -127,7 +189,23 @@ void AppDelegate::wireSettingsHooks()
 
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
-    Q_UNUSED(instance);
+    instance.setRequestHandler(
+        QStringLiteral("service"), [this](QString const& name, SingleInstance::Reply reply) {
+            auto kind = serviceKindForName(name.toStdString());
+            auto* provider = m_objects->servicesProvider.get();
+            if (!kind) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            if (!provider) {
+                reply(RequestStatus::declined);
+                return;
+            }
+            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
+                                                            : RequestStatus::declined);
+            });
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -216,6 +294,21 @@ ProtectedTermsStore& AppDelegate::termsStore()
     return m_objects->termsStore;
 }
 
+UserDefaults& AppDelegate::userDefaults()
+{
+    return m_objects->defaults;
+}
+
+void AppDelegate::showServicesHelpOver(QWidget* parent)
+{
+    wordloom::showServicesHelp(m_objects->settingsPanes, parent);
+}
+
+ClipboardManager& AppDelegate::clipboardManager()
+{
+    return m_objects->clipboard;
+}
+
 MenuBarController& AppDelegate::menuBarController()
 {
     return m_objects->menuBar;
@@ -234,6 +327,31 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+ScreenTextCaptureCoordinator& AppDelegate::screenCapture()
+{
+    return m_objects->screenCapture;
+}
+
+FloatingPaletteController& AppDelegate::floatingPalette()
+{
+    return m_objects->palette;
+}
+
+SettingsPaneOpener& AppDelegate::settingsPanes()
+{
+    return m_objects->settingsPanes;
+}
+
+SelectionServicesProvider* AppDelegate::servicesProvider()
+{
+    return m_objects->servicesProvider.get();
+}
+
+void AppDelegate::openPaletteFromHotKey()
+{
+    QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
 }
 
 } // namespace wordloom

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace wordloom {
 
 class AppSettings;
@@ -17,9 +19,14 @@ class ClipboardActions;
 class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
+class FloatingPaletteController;
 class MenuBarController;
 class ProtectedTermsStore;
+class ScreenTextCaptureCoordinator;
+class SelectionServicesProvider;
+class SettingsPaneOpener;
 class SingleInstance;
+class UserDefaults;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -54,7 +61,9 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
+    LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
 
@@ -65,17 +74,32 @@ public:
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
+    UserDefaults& userDefaults();
+    // The "Transform Text with Services" help alert, over `parent`.
+    void showServicesHelpOver(QWidget* parent);
+    ClipboardManager& clipboardManager();
     MenuBarController& menuBarController();
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
+    ScreenTextCaptureCoordinator& screenCapture();
+    FloatingPaletteController& floatingPalette();
+    SettingsPaneOpener& settingsPanes();
+    // Installed when launch has finished; null before.
+    SelectionServicesProvider* servicesProvider();
+
+    // What the palette hot key does: shows the palette in a later main-thread task.
+    void openPaletteFromHotKey();
 
     // Settings stands in for the tray icon where the desktop has no tray.
     bool hasTray() const;
 
 private:
     void wireSettingsHooks();
+    LaunchHooks builtInHooks();
     void wireSettingsWindow();
+    void wireScreenCapture();
     void openSettingsWithoutTray();
 
     struct Objects;
