@@ -50,6 +50,8 @@ public:
 
     void rebuildMenu();
     void menuWillOpen();
+    // The enabled states and the status line after the clipboard state changed.
+    void updateClipboardItems();
 
     void smartCaseClipboard() { scheduleTransform(TextTransformKind::smartCase); }
     void titleCaseClipboard() { scheduleTransform(TextTransformKind::titleCase); }

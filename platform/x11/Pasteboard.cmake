@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The CLIPBOARD selection behind the Pasteboard interface.
 wordloom_ensure_library(wl_platform_x11 ${WL_PLATFORM_X11_LINKS})
-target_sources(wl_platform_x11 PRIVATE X11ClipboardTargets.cpp X11SelectionReader.cpp X11Pasteboard.cpp)
+target_sources(wl_platform_x11 PRIVATE FrozenPasteboard.cpp X11ClipboardTargets.cpp X11SelectionReader.cpp
+  X11Pasteboard.cpp)
 
 wordloom_add_test(NAME X11ClipboardTargetsTest SOURCES tests/X11ClipboardTargetsTest.cpp LIBS wl_platform_x11)
 wordloom_add_test(NAME X11PasteboardTest SOURCES tests/X11PasteboardTest.cpp LIBS wl_platform_x11
