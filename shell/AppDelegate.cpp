@@ -2,22 +2,35 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/CaptureHistory.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ServicesRequest.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "palette/ui/SelectionServicesProvider.h"
+#include "palette/ui/ServicesHelp.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
+#include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace wordloom {
@@ -45,6 +58,16 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11WindowActivation windows;
+    DesktopSettingsPaneOpener settingsPanes;
+    FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
+        symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
+    X11FocusedSelection focusedSelection;
+    std::unique_ptr<SelectionServicesProvider> servicesProvider;
+    X11ScreenGrabber screenGrabber;
+    TesseractTextRecognizer textRecognizer;
+    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
+        captures, settings, defaults, settingsPanes } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -52,7 +75,19 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
     , m_objects(
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
+    m_hooks = builtInHooks();
     wireSettingsHooks();
+    wireSettingsWindow();
+    auto* palette = &m_objects->palette;
+    auto* appStore = &m_objects->termsStore;
+    auto targets = m_objects->menuBar.targets();
+    targets.showPalette = [palette, appStore](ProtectedTermsStore& store) {
+        // A store other than the application's lives only for this call.
+        palette->setTermsStore(&store == appStore ? appStore : nullptr);
+        palette->showPalette();
+    };
+    m_objects->menuBar.setTargets(std::move(targets));
+    wireScreenCapture();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -67,10 +102,69 @@ AppDelegate::~AppDelegate()
     m_objects->settings.setHooks({});
 }
 
+LaunchHooks AppDelegate::builtInHooks()
+{
+    auto& objects = *m_objects;
+    LaunchHooks hooks;
+    hooks.handTermsToPalette
+        = [&objects](ProtectedTermsStore& store) { objects.palette.setTermsStore(&store); };
+    hooks.installServicesProvider = [&objects](ProtectedTermsStore& store) {
+        objects.servicesProvider = std::make_unique<SelectionServicesProvider>(store,
+            SelectionServicesServices { objects.focusedSelection, objects.clipboard, objects.history,
+                objects.monitor, objects.settings, objects.keystrokes });
+    };
+    hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    return hooks;
+}
+
 void AppDelegate::setLaunchHooks(LaunchHooks hooks)
 {
     m_hooks = std::move(hooks);
     wireSettingsHooks();
+    wireSettingsWindow();
+    wireScreenCapture();
+}
+
+// The menu item and the termination hook reach the one capture coordinator, which takes the
+// palette away before each capture; hooks a caller set itself are kept.
+void AppDelegate::wireScreenCapture()
+{
+    auto* capture = &m_objects->screenCapture;
+    auto targets = m_objects->menuBar.targets();
+    targets.beginCapture = [capture] { capture->beginCapture(); };
+    m_objects->menuBar.setTargets(std::move(targets));
+    if (!m_hooks.cancelActiveCapture)
+        m_hooks.cancelActiveCapture = [capture] { capture->cancelActiveCapture(); };
+    capture->setClosePalette(m_hooks.closePalette);
+}
+
+void AppDelegate::wireSettingsWindow()
+{
+    SettingsActions actions = m_hooks.settingsWindow;
+    if (!actions.unregisterHotKeys)
+        actions.unregisterHotKeys = m_hooks.unregisterHotKeys;
+    if (!actions.registerHotKeys)
+        actions.registerHotKeys = m_hooks.reregisterHotKeys;
+    if (!actions.promptForText) {
+        auto* presenter = &m_objects->presenter;
+        actions.promptForText = [presenter](std::u16string_view title, std::u16string_view message,
+                                    std::u16string_view placeholder) {
+            return presenter->promptForText(title, message, placeholder);
+        };
+    }
+    auto* panes = &m_objects->settingsPanes;
+    if (!actions.showServicesHelp)
+        actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
+    if (!actions.openKeyboardShortcutsSettings)
+        actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    if (!actions.openScreenRecordingSettings) {
+        auto* capture = &m_objects->screenCapture;
+        actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
+    }
+    SettingsPanel::setActions(std::move(actions));
+    auto targets = m_objects->menuBar.targets();
+    targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
+    m_objects->menuBar.setTargets(std::move(targets));
 }
 
 // A changed shortcut re-registers the hot keys and redraws the menu's key equivalents; the
@@ -95,7 +189,23 @@ void AppDelegate::wireSettingsHooks()
 
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
-    Q_UNUSED(instance);
+    instance.setRequestHandler(
+        QStringLiteral("service"), [this](QString const& name, SingleInstance::Reply reply) {
+            auto kind = serviceKindForName(name.toStdString());
+            auto* provider = m_objects->servicesProvider.get();
+            if (!kind) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            if (!provider) {
+                reply(RequestStatus::declined);
+                return;
+            }
+            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
+                                                            : RequestStatus::declined);
+            });
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -109,6 +219,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_hooks.registerHotKeys();
     if (m_hooks.installServicesProvider)
         m_hooks.installServicesProvider(objects.termsStore);
+    openSettingsWithoutTray();
     if (m_hooks.presentWelcomeGuideIfNeeded) {
         QTimer::singleShot(0, this, [this] { m_hooks.presentWelcomeGuideIfNeeded(m_objects->termsStore); });
     }
@@ -118,6 +229,50 @@ void AppDelegate::applicationDidBecomeActive()
 {
     if (m_objects->menuBar.hasStatusItem())
         m_objects->menuBar.rebuildMenu();
+}
+
+void AppDelegate::applicationReopened()
+{
+    applicationDidBecomeActive();
+    if (!hasTray())
+        presentSettings(m_objects->termsStore);
+}
+
+QString trayMissingNotice()
+{
+    return QStringLiteral("No system tray found. On GNOME, enable the AppIndicator extension.");
+}
+
+bool AppDelegate::hasTray() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// Without a tray the program would run unseen, so Settings is its window. A tray host that
+// starts with the session may come up a little after us: it is given a moment first.
+void AppDelegate::openSettingsWithoutTray()
+{
+    constexpr int trayWaitMs = 3000;
+    constexpr int trayPollMs = 250;
+    auto* poll = new QTimer(this);
+    auto waited = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, waited] {
+        *waited += trayPollMs;
+        if (hasTray()) {
+            poll->deleteLater();
+            return;
+        }
+        if (*waited < trayWaitMs)
+            return;
+        poll->deleteLater();
+        setSettingsNotice(trayMissingNotice());
+        presentSettings(m_objects->termsStore);
+    });
+    if (hasTray()) {
+        poll->deleteLater();
+        return;
+    }
+    poll->start(trayPollMs);
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -157,6 +312,31 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+ScreenTextCaptureCoordinator& AppDelegate::screenCapture()
+{
+    return m_objects->screenCapture;
+}
+
+FloatingPaletteController& AppDelegate::floatingPalette()
+{
+    return m_objects->palette;
+}
+
+SettingsPaneOpener& AppDelegate::settingsPanes()
+{
+    return m_objects->settingsPanes;
+}
+
+SelectionServicesProvider* AppDelegate::servicesProvider()
+{
+    return m_objects->servicesProvider.get();
+}
+
+void AppDelegate::openPaletteFromHotKey()
+{
+    QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
 }
 
 } // namespace wordloom

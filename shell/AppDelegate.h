@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clipboard/ui/Presenter.h"
+#include "settings/ui/SettingsActions.h"
 
 #include <QObject>
 
@@ -16,12 +17,19 @@ class ClipboardActions;
 class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
+class FloatingPaletteController;
 class MenuBarController;
 class ProtectedTermsStore;
+class ScreenTextCaptureCoordinator;
+class SelectionServicesProvider;
+class SettingsPaneOpener;
 class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
+// The line above Settings when the program has no tray icon to show.
+QString trayMissingNotice();
+
 struct LaunchHooks {
     std::function<void(ProtectedTermsStore&)> handTermsToPalette;
     // Sets the open-palette and capture-screen callbacks, then registers the global hot keys.
@@ -36,6 +44,10 @@ struct LaunchHooks {
     // Cancels a selection overlay that is showing and clears the capture's active flag.
     std::function<void()> cancelActiveCapture;
     std::function<void()> closePalette;
+
+    // What the Settings window's buttons call. Left unset, the hot keys are switched with the
+    // hooks above and terms are added through the program's presenter.
+    SettingsActions settingsWindow;
 };
 
 // Owns the long-lived objects of the running program and starts and stops them in order.
@@ -46,12 +58,16 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
+    LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
+    // Another start of the program handed over to this one.
+    void applicationReopened();
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
@@ -59,9 +75,25 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
+    ScreenTextCaptureCoordinator& screenCapture();
+    FloatingPaletteController& floatingPalette();
+    SettingsPaneOpener& settingsPanes();
+    // Installed when launch has finished; null before.
+    SelectionServicesProvider* servicesProvider();
+
+    // What the palette hot key does: shows the palette in a later main-thread task.
+    void openPaletteFromHotKey();
+
+    // Settings stands in for the tray icon where the desktop has no tray.
+    bool hasTray() const;
 
 private:
     void wireSettingsHooks();
+    LaunchHooks builtInHooks();
+    void wireSettingsWindow();
+    void wireScreenCapture();
+    void openSettingsWithoutTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;
