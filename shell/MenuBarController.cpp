@@ -68,8 +68,8 @@ MenuBarController::MenuBarController(ClipboardActions& actions, ClipboardMonitor
     // open (or about to open) shows at once.
     connect(&m_monitor, &ClipboardMonitor::statisticsChanged, this, &MenuBarController::updateClipboardItems);
     m_actions.setBusyObserver([menuBar = QPointer(this)](bool busy) {
-        if (menuBar && menuBar->m_statusItem)
-            menuBar->m_statusItem->setToolTip(busy ? busyToolTip : idleToolTip);
+        if (auto* self = menuBar.data())
+            self->showBusy(busy);
     });
 }
 
@@ -106,6 +106,12 @@ void MenuBarController::menuWillOpen()
     // Reading the clipboard again each time would cost a large text's read at every opening.
     m_monitor.refreshIfChanged();
     rebuildMenu();
+}
+
+void MenuBarController::showBusy(bool busy)
+{
+    if (auto* item = m_statusItem.data())
+        item->setToolTip(busy ? busyToolTip : idleToolTip);
 }
 
 void MenuBarController::updateClipboardItems()

@@ -79,6 +79,7 @@ public:
 
 private:
     void scheduleTransform(TextTransformKind kind);
+    void showBusy(bool busy);
     void addTextCommands();
     void addClipboardCareCommands();
     void addHistoryCommands();
