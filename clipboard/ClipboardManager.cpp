@@ -122,9 +122,10 @@ bool ClipboardManager::writePlainText(std::u16string_view text)
     return m_pasteboard.setString(text, PasteboardType::string);
 }
 
-void ClipboardManager::writePlainText(std::u16string_view text, std::function<void(bool written)> settled)
+void ClipboardManager::writePlainText(std::u16string text, std::function<void(bool written)> settled)
 {
-    if (writePlainText(text))
+    m_pasteboard.clearContents();
+    if (m_pasteboard.takeString(std::move(text), PasteboardType::string))
         settled(true);
     else
         m_pasteboard.whenWriteSettled(std::move(settled));

@@ -58,7 +58,8 @@ public:
     bool writePlainText(std::u16string_view text);
     // The same, telling `settled` once known whether the clipboard took the text: a write that
     // lost a race may be retried by the pasteboard and win after all.
-    void writePlainText(std::u16string_view text, std::function<void(bool written)> settled);
+    // The text is taken over, not copied.
+    void writePlainText(std::u16string text, std::function<void(bool written)> settled);
 
     // Calls `then` once reads answer without waiting on another program (see Pasteboard).
     void whenReadable(std::function<void()> then) { m_pasteboard.whenReadable(std::move(then)); }

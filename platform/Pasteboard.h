@@ -35,6 +35,9 @@ public:
     virtual void clearContents() = 0;
     // After clearContents() and this call the clipboard holds exactly this one representation.
     virtual bool setString(std::u16string_view text, std::string_view type) = 0;
+    // setString() taking the text over instead of copying it: a large text made away from the
+    // event loop is then written without a copy there.
+    virtual bool takeString(std::u16string text, std::string_view type) { return setString(text, type); }
     // Changes whenever any program, this one included, changes the contents; only ever
     // compared for equality.
     virtual long changeCount() = 0;

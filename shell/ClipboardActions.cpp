@@ -128,7 +128,7 @@ void ClipboardActions::saveAndWrite(
     std::optional<std::optional<std::u16string>> earlier;
     if (saved)
         earlier = m_services.history.save(std::move(*saved));
-    m_services.clipboard.writePlainText(text,
+    m_services.clipboard.writePlainText(std::move(text),
         [this, guard = QPointer(m_context.get()), earlier = std::move(earlier), then](bool written) mutable {
             if (!guard)
                 return;
@@ -215,7 +215,7 @@ void ClipboardActions::switchOnAutomaticClearFormatting()
                     done();
                     return;
                 }
-                m_services.clipboard.writePlainText(*text, [this, done](bool written) {
+                m_services.clipboard.writePlainText(std::move(*text), [this, done](bool written) {
                     if (written)
                         m_services.monitor.refresh();
                     done();

@@ -8,13 +8,16 @@ wordloom_add_test(NAME X11ClipboardTargetsTest SOURCES tests/X11ClipboardTargets
 wordloom_add_test(NAME X11PasteboardTest SOURCES tests/X11PasteboardTest.cpp LIBS wl_platform_x11
   LABELS x11 TIMEOUT 180)
 
+# One that misbehaves: silent, re-claiming, or offering a flood of targets (tests, stall probe).
+if(WORDLOOM_TESTS OR WORDLOOM_BENCHMARKS)
+  add_executable(x11_hostile_owner tests/HostileClipboardOwner.cpp)
+  target_link_libraries(x11_hostile_owner PRIVATE xcb)
+endif()
+
 # A second X client that owns the clipboard with several targets at once, for display tests.
 if(WORDLOOM_TESTS)
   add_executable(x11_clipboard_owner tests/ClipboardOwner.cpp)
   target_link_libraries(x11_clipboard_owner PRIVATE Qt6::Gui)
-  # One that misbehaves: silent, re-claiming, or offering a flood of targets.
-  add_executable(x11_hostile_owner tests/HostileClipboardOwner.cpp)
-  target_link_libraries(x11_hostile_owner PRIVATE xcb)
   if(TARGET X11PasteboardTest)
     add_dependencies(X11PasteboardTest x11_hostile_owner)
     target_compile_definitions(X11PasteboardTest PRIVATE

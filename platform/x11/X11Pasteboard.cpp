@@ -104,6 +104,44 @@ std::shared_ptr<X11Pasteboard::ForeignContents const> fetchForeign(
     return fetched;
 }
 
+// What Qt serves while we own the clipboard. The texts are shared with our own copy and
+// turned into Qt's form only when another program asks: a large write copies nothing.
+class WrittenMimeData final : public QMimeData {
+public:
+    using Representations = std::vector<std::pair<std::string, std::shared_ptr<std::u16string const>>>;
+
+    explicit WrittenMimeData(Representations representations)
+        : m_representations(std::move(representations))
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList formats;
+        for (auto const& [type, text] : m_representations)
+            formats << mimeTypeForPasteboardType(type);
+        return formats;
+    }
+    bool hasFormat(QString const& mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(QString const& mimeType, QMetaType) const override
+    {
+        for (auto const& [type, text] : m_representations) {
+            if (mimeTypeForPasteboardType(type) != mimeType)
+                continue;
+            if (type == PasteboardType::string)
+                return QString::fromStdU16String(*text);
+            auto const bytes = utf8FromUtf16(*text);
+            return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
+        return {};
+    }
+
+private:
+    Representations m_representations;
+};
+
 } // namespace
 
 // Fetches another owner's contents on a thread of its own, one fetch at a time.
@@ -424,6 +462,11 @@ void X11Pasteboard::clearContents()
 
 bool X11Pasteboard::setString(std::u16string_view text, std::string_view type)
 {
+    return takeString(std::u16string(text), type);
+}
+
+bool X11Pasteboard::takeString(std::u16string text, std::string_view type)
+{
     if (!m_clipboard)
         return false;
     m_refusedWrite.reset();
@@ -431,7 +474,7 @@ bool X11Pasteboard::setString(std::u16string_view text, std::string_view type)
     // Taking the selection drops whatever another owner offered.
     if (!ownsSelection())
         m_written.clear();
-    auto shared = std::make_shared<std::u16string const>(text);
+    auto shared = std::make_shared<std::u16string const>(std::move(text));
     auto it = std::ranges::find(m_written, type, &Representations::value_type::first);
     if (it != m_written.end())
         it->second = std::move(shared);
@@ -494,18 +537,8 @@ void X11Pasteboard::settleWrite(bool written)
 
 void X11Pasteboard::publishWritten()
 {
-    auto* mime = new QMimeData;
-    for (auto const& [type, text] : m_written) {
-        if (type == PasteboardType::string) {
-            mime->setText(QString::fromStdU16String(*text));
-            continue;
-        }
-        auto const bytes = utf8FromUtf16(*text);
-        mime->setData(
-            mimeTypeForPasteboardType(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    }
     m_writing = true;
-    m_clipboard->setMimeData(mime, QClipboard::Clipboard);
+    m_clipboard->setMimeData(new WrittenMimeData(m_written), QClipboard::Clipboard);
     m_writing = false;
 }
 

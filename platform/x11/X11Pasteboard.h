@@ -39,6 +39,7 @@ public:
     std::optional<std::string> dataForType(std::string_view type) override;
     void clearContents() override;
     bool setString(std::u16string_view text, std::string_view type) override;
+    bool takeString(std::u16string text, std::string_view type) override;
     long changeCount() override { return m_changeCount; }
     void whenReadable(std::function<void()> then) override;
     std::shared_ptr<Pasteboard> snapshot() override;
