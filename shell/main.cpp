@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "capture/RecognitionEnvironment.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
@@ -10,7 +11,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -29,9 +29,7 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
-    // Text recognition must not start a crowd of OpenMP threads that fight its one worker
-    // thread; this has to be in the environment before the first thread starts.
-    setenv("OMP_THREAD_LIMIT", "1", 1);
+    wordloom::restartWithSingleThreadedRecognition(argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
     QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));
