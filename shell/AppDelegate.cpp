@@ -7,12 +7,15 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
+#include "settings/HotKeyManager.h"
 #include "shell/ClipboardActions.h"
+#include "shell/HotKeyActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
 
@@ -45,6 +48,18 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11GlobalHotKeys globalHotKeys;
+    HotKeyManager hotKeys { {
+        .hotKeys = globalHotKeys,
+        .settings = settings,
+        .userDefaults = defaults,
+        .clipboard = clipboard,
+        .history = history,
+        .refreshMonitor = [this] { monitor.refresh(); },
+        .pastePlainText = [this] { actions.pastePlainText(false); },
+        .scheduleOnMainThread
+        = [this](std::function<void()> task) { QTimer::singleShot(0, &globalHotKeys, std::move(task)); },
+    } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -52,6 +67,7 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
     , m_objects(
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
+    m_hooks = defaultLaunchHooks();
     wireSettingsHooks();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -93,9 +109,45 @@ void AppDelegate::wireSettingsHooks()
     });
 }
 
+LaunchHooks AppDelegate::defaultLaunchHooks()
+{
+    auto* hotKeys = &m_objects->hotKeys;
+    LaunchHooks hooks;
+    hooks.registerHotKeys = [this, hotKeys] {
+        hotKeys->onOpenPalette = [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_hooks.showPalette)
+                    m_hooks.showPalette();
+            });
+        };
+        hotKeys->onCaptureScreen = [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_hooks.beginCapture)
+                    m_hooks.beginCapture();
+            });
+        };
+        hotKeys->registerHotKeys();
+    };
+    hooks.reregisterHotKeys = [hotKeys] { hotKeys->registerHotKeys(); };
+    hooks.unregisterHotKeys = [hotKeys] { hotKeys->unregisterAll(); };
+    return hooks;
+}
+
+// `wordloom --action NAME` runs what the hot key runs; the answer follows the action, so the
+// asking command ends once the clipboard has its new text.
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
-    Q_UNUSED(instance);
+    instance.setRequestHandler(
+        QStringLiteral("action"), [this](QString const& name, SingleInstance::Reply reply) {
+            for (auto const& action : hotKeyActions) {
+                if (name != QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size())))
+                    continue;
+                m_objects->hotKeys.handleHotKeyEvent({ 0, action.hotKeyID });
+                QTimer::singleShot(0, this, [reply] { reply(RequestStatus::carriedOut); });
+                return;
+            }
+            reply(RequestStatus::unknown);
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -157,6 +209,11 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+HotKeyManager& AppDelegate::hotKeyManager()
+{
+    return m_objects->hotKeys;
 }
 
 } // namespace wordloom

@@ -16,6 +16,7 @@ class ClipboardActions;
 class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
+class HotKeyManager;
 class MenuBarController;
 class ProtectedTermsStore;
 class SingleInstance;
@@ -36,6 +37,11 @@ struct LaunchHooks {
     // Cancels a selection overlay that is showing and clears the capture's active flag.
     std::function<void()> cancelActiveCapture;
     std::function<void()> closePalette;
+
+    // What the palette and screen-capture hot keys run, in a later main-thread task; filled by
+    // the floating palette (showPalette()) and the screen capture (beginCapture).
+    std::function<void()> showPalette;
+    std::function<void()> beginCapture;
 };
 
 // Owns the long-lived objects of the running program and starts and stops them in order.
@@ -59,9 +65,12 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    HotKeyManager& hotKeyManager();
 
 private:
     void wireSettingsHooks();
+    // The hooks this delegate fills itself; setLaunchHooks() may replace them.
+    LaunchHooks defaultLaunchHooks();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/CommandLine.h"
 
+#include "shell/HotKeyActions.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -18,6 +20,14 @@ void printTo(std::FILE* stream, QString const& text)
     std::fflush(stream);
 }
 
+QStringList hotKeyActionNames()
+{
+    QStringList names;
+    for (auto const& action : hotKeyActions)
+        names << QString::fromLatin1(action.name.data(), static_cast<qsizetype>(action.name.size()));
+    return names;
+}
+
 QString describe(RequestOption const& option)
 {
     return option.description + QStringLiteral(" One of: ") + option.values.join(QStringLiteral(", "))
@@ -32,8 +42,7 @@ std::vector<RequestOption> const& requestOptions()
         { QStringLiteral("action"), QStringLiteral("action"), QStringLiteral("name"),
             QStringLiteral("Runs what a global hot key runs, in the running Wordloom (started when none "
                            "runs), for binding in the desktop's own shortcut settings."),
-            { QStringLiteral("title-case"), QStringLiteral("palette"), QStringLiteral("capture"),
-                QStringLiteral("paste-plain-text") } },
+            hotKeyActionNames() },
     };
     return options;
 }

@@ -42,6 +42,8 @@ TEST(AppDelegate, StartsAndStopsInOrder)
         .cancelActiveCapture = [&] { steps.push_back("cancel capture"); },
         .closePalette
         = [&] { steps.push_back(monitor.isPolling() ? "close palette" : "close palette too late"); },
+        .showPalette = {},
+        .beginCapture = {},
     });
 
     EXPECT_FALSE(menuBar.hasStatusItem());
