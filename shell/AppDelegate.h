@@ -52,6 +52,7 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    LaunchHooks const& launchHooks() const { return m_hooks; }
     void setLaunchHooks(LaunchHooks hooks);
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
