@@ -2,20 +2,29 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace wordloom::cli {
 
-// What one run of the filter produces: the bytes for standard output, a message for standard
-// error (empty for none) and the exit status.
+// What one run of the filter produces: the bytes for standard output (nothing: the input
+// goes back unchanged), a message for standard error (empty for none) and the exit status.
 struct FilterResult {
-    std::string output;
+    std::optional<std::string> output;
     std::string error;
     int exitCode { 0 };
+
+    // Refusals and declined requests give the input back: a caller replacing a selection with
+    // the output never loses text.
+    static FilterResult inputBack(std::string error = {}, int exitCode = 0)
+    {
+        return { std::nullopt, std::move(error), exitCode };
+    }
 };
 
 // A subcommand's work over all of standard input, as raw bytes.
-using FilterAction = std::function<FilterResult(std::string const& input)>;
+using FilterAction = std::function<FilterResult(std::string_view input)>;
 
 inline constexpr int exitInvalidInput = 1;
 inline constexpr int exitUsage = 2;

@@ -7,14 +7,19 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
 namespace wordloom::cli {
 
 namespace {
+
+constexpr int exitFailed = 1;
 
 std::string versionText()
 {
@@ -24,21 +29,51 @@ std::string versionText()
     return text;
 }
 
-std::string readAll(int fd)
-{
+struct Input {
     std::string bytes;
-    char buffer[65536];
+    // Why the input ended early; 0 when it was read to its end.
+    int error { 0 };
+};
+
+// A descriptor left non-blocking by whoever set up the pipeline still has more to come:
+// wait for it rather than take the pause for the end.
+bool waitForMore(int fd)
+{
+    pollfd ready { fd, POLLIN, 0 };
     for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return bytes; // an unreadable input counts as the part read so far
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        int count = ::poll(&ready, 1, -1);
+        if (count >= 0)
+            return true;
+        if (errno != EINTR)
+            return false;
     }
 }
 
-constexpr int exitWriteFailed = 1;
+Input readAll(int fd)
+{
+    Input input;
+    char buffer[65536];
+    try {
+        for (;;) {
+            ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count == 0)
+                return input;
+            if (count > 0) {
+                input.bytes.append(buffer, static_cast<std::size_t>(count));
+                continue;
+            }
+            if (errno == EINTR)
+                continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitForMore(fd))
+                continue;
+            input.error = errno;
+            return input;
+        }
+    } catch (std::bad_alloc const&) {
+        input.error = ENOMEM;
+        return input;
+    }
+}
 
 enum class WriteOutcome { written, readerGone, failed };
 
@@ -50,11 +85,58 @@ WriteOutcome writeAll(int fd, std::string_view bytes, int& error)
             continue;
         if (count < 0) {
             error = errno;
-            return error == EPIPE || error == EBADF ? WriteOutcome::readerGone : WriteOutcome::failed;
+            return error == EPIPE ? WriteOutcome::readerGone : WriteOutcome::failed;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return WriteOutcome::written;
+}
+
+void reportFailure(std::string const& what, int error, std::string const& outcome = {})
+{
+    int ignored = 0;
+    writeAll(STDERR_FILENO, "wordloom-text: " + what + ": " + std::strerror(error) + outcome + "\n", ignored);
+}
+
+// Output first, then the message, so a caller that reads both sees the text whole.
+int writeResult(FilterResult const& result, std::string_view input)
+{
+    int error = 0;
+    switch (writeAll(STDOUT_FILENO, result.output ? std::string_view(*result.output) : input, error)) {
+    case WriteOutcome::readerGone:
+        return result.exitCode;
+    case WriteOutcome::failed:
+        reportFailure("cannot write the output", error);
+        return exitFailed;
+    case WriteOutcome::written:
+        break;
+    }
+    if (!result.error.empty())
+        writeAll(STDERR_FILENO, result.error, error);
+    return result.exitCode;
+}
+
+FilterResult runGuarded(FilterAction const& action, std::string_view input)
+{
+    try {
+        return action(input);
+    } catch (std::bad_alloc const&) {
+        return FilterResult::inputBack(
+            "wordloom-text: not enough memory for this text; it was left unchanged\n", exitFailed);
+    }
+}
+
+// Help and version go to standard output like any result: a full disk must not pass for
+// success.
+int exitAfterWriting(CLI::App& app, CLI::Error const& message)
+{
+    int status = app.exit(message);
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        reportFailure("cannot write the output", errno ? errno : EIO);
+        return exitFailed;
+    }
+    return status;
 }
 
 // The first word that is neither an option nor an operation is what the user got wrong.
@@ -70,6 +152,14 @@ std::string usageProblem(CLI::App& app, int argc, char** argv, CLI::ParseError c
         break;
     }
     return error.what();
+}
+
+int usageError(CLI::App& app, std::string const& problem)
+{
+    std::cerr << app.get_name() << ": " << problem << "\n"
+              << "Usage: " << app.get_name() << " <operation> < input > output\n"
+              << "Run '" << app.get_name() << " --help' for the list of operations.\n";
+    return exitUsage;
 }
 
 } // namespace
@@ -88,16 +178,13 @@ std::optional<int> parseFilterArguments(CLI::App& app, int argc, char** argv)
         app.parse(argc, argv);
         return std::nullopt;
     } catch (CLI::CallForHelp const& e) {
-        return app.exit(e);
+        return exitAfterWriting(app, e);
     } catch (CLI::CallForAllHelp const& e) {
-        return app.exit(e);
+        return exitAfterWriting(app, e);
     } catch (CLI::CallForVersion const& e) {
-        return app.exit(e);
+        return exitAfterWriting(app, e);
     } catch (CLI::ParseError const& e) {
-        std::cerr << app.get_name() << ": " << usageProblem(app, argc, argv, e) << "\n"
-                  << "Usage: " << app.get_name() << " <operation> < input > output\n"
-                  << "Run '" << app.get_name() << " --help' for the list of operations.\n";
-        return exitUsage;
+        return usageError(app, usageProblem(app, argc, argv, e));
     }
 }
 
@@ -105,21 +192,14 @@ int runFilter(FilterAction const& action)
 {
     // A pipeline reader that stops early must not kill the filter with a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    FilterResult result = action(readAll(STDIN_FILENO));
-    int error = 0;
-    switch (writeAll(STDOUT_FILENO, result.output, error)) {
-    case WriteOutcome::readerGone:
-        return result.exitCode;
-    case WriteOutcome::failed:
-        writeAll(STDERR_FILENO,
-            std::string("wordloom-text: cannot write the output: ") + std::strerror(error) + "\n", error);
-        return exitWriteFailed;
-    case WriteOutcome::written:
-        break;
+    Input input = readAll(STDIN_FILENO);
+    if (input.error) {
+        // What did arrive goes back as it came, so nothing of it is lost.
+        writeResult(FilterResult::inputBack({}, exitFailed), input.bytes);
+        reportFailure("cannot read the input", input.error, "; what was read is written back unchanged");
+        return exitFailed;
     }
-    if (!result.error.empty())
-        writeAll(STDERR_FILENO, result.error, error);
-    return result.exitCode;
+    return writeResult(runGuarded(action, input.bytes), input.bytes);
 }
 
 } // namespace wordloom::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/LineToolCli.h"
 
+#include "cli/TextFilter.h"
 #include "clipboard/LineToolCommands.h"
 #include "engine/Utf8.h"
 
@@ -13,56 +14,56 @@ namespace wordloom::cli {
 
 namespace {
 
-constexpr char const* notUtf8Message = "wordloom-text: the input is not valid UTF-8; it was left unchanged\n";
-
 // When the menu command checks the clipboard: Lines Containing and Find & Replace refuse
 // before their prompt, the others only once the prompts are answered.
 enum class TextCheck { beforePrompt, afterPrompt };
 
-FilterResult givenBack(std::string const& input, std::string error)
+FilterResult failed(std::u16string_view message)
 {
-    return { input, std::move(error), exitInvalidInput };
-}
-
-FilterResult failed(std::string const& input, std::u16string_view message)
-{
-    return givenBack(input, utf8FromUtf16(message) + "\n");
+    return FilterResult::inputBack(utf8FromUtf16(message) + "\n", exitInvalidInput);
 }
 
 // The menu's strict read: text that is blank counts as no text.
-std::optional<FilterResult> refusedInput(std::string const& input, std::optional<std::u16string> const& text)
+std::optional<FilterResult> refusedInput(DecodedInput const& input)
 {
-    if (!text)
-        return givenBack(input, notUtf8Message);
-    if (trimmedSpacesAndNewlines(*text).empty())
-        return failed(input, lineToolMessages::noText);
+    if (!input.text)
+        return input.refusal;
+    if (trimmedSpacesAndNewlines(*input.text).empty())
+        return failed(lineToolMessages::noText);
     return std::nullopt;
 }
 
 FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare)
 {
-    return [check, prepare = std::move(prepare)](std::string const& input) -> FilterResult {
-        auto text = utf16FromUtf8(input);
+    return [check, prepare = std::move(prepare)](std::string_view input) -> FilterResult {
+        auto decoded = decodedInput(input);
         if (check == TextCheck::beforePrompt) {
-            if (auto refused = refusedInput(input, text))
+            if (auto refused = refusedInput(decoded))
                 return *refused;
         }
         PreparedLineTool prepared = prepare();
         if (prepared.failureMessage)
-            return failed(input, *prepared.failureMessage);
+            return failed(*prepared.failureMessage);
         if (!prepared.run)
-            return { input, {}, 0 };
-        if (auto refused = refusedInput(input, text))
+            return FilterResult::inputBack();
+        if (auto refused = refusedInput(decoded))
             return *refused;
-        LineToolResult result = (*prepared.run)(*text);
+        LineToolResult result = (*prepared.run)(*decoded.text);
         if (result.failureMessage)
-            return failed(input, *result.failureMessage);
-        return { utf8FromUtf16(result.newText ? *result.newText : *text), {}, 0 };
+            return failed(*result.failureMessage);
+        if (!result.newText)
+            return FilterResult::inputBack();
+        return { utf8FromUtf16(*result.newText), {}, 0 };
     };
 }
 
-// Arguments come from the command line, which is UTF-8 here; anything else is taken as
-// no usable entry.
+// Texts given on the command line would otherwise turn silently into no text: refused while
+// the options are parsed, as a usage error.
+CLI::Validator const utf8Text(
+    [](std::string& value) { return utf16FromUtf8(value) ? std::string() : std::string("not valid UTF-8"); },
+    "", "UTF-8");
+
+// Checked by utf8Text while parsing.
 std::u16string fromArgument(std::string const& argument)
 {
     return utf16FromUtf8(argument).value_or(std::u16string());
@@ -116,7 +117,9 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
 {
     auto separator = std::make_shared<std::string>();
     auto* join = app.add_subcommand("join", "Join the non-blank lines into one");
-    join->add_option("--separator", *separator, "Text put between the lines, exactly as given")->required();
+    join->add_option("--separator", *separator, "Text put between the lines, exactly as given")
+        ->required()
+        ->check(utf8Text);
     join->callback([&chosen, separator] {
         chosen = lineToolAction(
             TextCheck::afterPrompt, [text = fromArgument(*separator)] { return prepareJoinLines(text); });
@@ -124,7 +127,9 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
 
     auto delimiter = std::make_shared<std::string>();
     auto* split = app.add_subcommand("split", "Cut the text into lines at every delimiter");
-    split->add_option("--delimiter", *delimiter, "Text to cut at, exactly as given")->required();
+    split->add_option("--delimiter", *delimiter, "Text to cut at, exactly as given")
+        ->required()
+        ->check(utf8Text);
     split->callback([&chosen, delimiter] {
         chosen = lineToolAction(
             TextCheck::afterPrompt, [text = fromArgument(*delimiter)] { return prepareSplitLines(text); });
@@ -135,7 +140,9 @@ void addFilterCommands(CLI::App& app, FilterAction& chosen)
 {
     auto pattern = std::make_shared<std::string>();
     auto* matching = app.add_subcommand("matching", "Keep the lines a regular expression matches");
-    matching->add_option("--pattern", *pattern, "ICU regular expression, case-sensitive")->required();
+    matching->add_option("--pattern", *pattern, "ICU regular expression, case-sensitive")
+        ->required()
+        ->check(utf8Text);
     matching->callback([&chosen, pattern] {
         chosen = lineToolAction(TextCheck::afterPrompt,
             [entry = fromArgument(*pattern)] { return prepareLinesMatchingCustomPattern(entry); });
@@ -143,7 +150,7 @@ void addFilterCommands(CLI::App& app, FilterAction& chosen)
 
     auto query = std::make_shared<std::string>();
     auto* containing = app.add_subcommand("containing", "Keep the lines that contain a text, ignoring case");
-    containing->add_option("--query", *query, "Text to look for")->required();
+    containing->add_option("--query", *query, "Text to look for")->required()->check(utf8Text);
     containing->callback([&chosen, query] {
         chosen = lineToolAction(TextCheck::beforePrompt,
             [entry = fromArgument(*query)] { return prepareLinesContaining(entry); });
@@ -159,8 +166,10 @@ void addReplaceCommand(CLI::App& app, FilterAction& chosen)
     };
     auto options = std::make_shared<Options>();
     auto* replace = app.add_subcommand("replace", "Replace every occurrence of a text");
-    replace->add_option("--find", options->find, "Text to find, literally")->required();
-    replace->add_option("--with", options->replacement, "Text to put in its place")->required();
+    replace->add_option("--find", options->find, "Text to find, literally")->required()->check(utf8Text);
+    replace->add_option("--with", options->replacement, "Text to put in its place")
+        ->required()
+        ->check(utf8Text);
     replace->add_flag("--match-case", options->matchCase, "Find only the same capitals and small letters");
     replace->callback([&chosen, options] {
         FindReplaceRequest request { fromArgument(options->find), fromArgument(options->replacement),

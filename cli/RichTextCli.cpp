@@ -2,6 +2,7 @@
 #include "cli/RichTextCli.h"
 
 #include "clipboard/ClipboardManager.h"
+#include "clipboard/HtmlReader.h"
 #include "engine/Utf8.h"
 #include "platform/memory/MemoryPasteboard.h"
 
@@ -13,30 +14,36 @@ namespace {
 
 // The document goes through the same reading rules as on the clipboard, so the filter and
 // the menu command can never disagree.
-FilterResult clipboardText(std::string const& document, std::string_view type,
+FilterResult clipboardText(std::string_view document, std::string_view type,
     std::optional<std::u16string> (*read)(ClipboardManager&), char const* noTextMessage)
 {
     MemoryPasteboard pasteboard;
-    pasteboard.addData(type, document);
+    pasteboard.addData(type, std::string(document));
     ClipboardManager manager(pasteboard);
     auto text = read(manager);
     if (!text)
-        return { document, std::string("wordloom-text: ") + noTextMessage + "\n", exitInvalidInput };
+        return FilterResult::inputBack(
+            std::string("wordloom-text: ") + noTextMessage + "\n", exitInvalidInput);
     return { utf8FromUtf16(ClipboardManager::normalizeLineBreaks(*text)), {}, 0 };
 }
 
 } // namespace
 
 // As HTML to Plain Text: the rendered text unless it is blank.
-FilterResult htmlToText(std::string const& document)
+FilterResult htmlToText(std::string_view document)
 {
+    // The reader would take a document too large for it as one without text.
+    if (document.size() > htmlMaximumInputBytes)
+        return FilterResult::inputBack("wordloom-text: the document is larger than the 1 GiB html-to-text "
+                                       "takes; it was left unchanged\n",
+            exitInvalidInput);
     return clipboardText(
         document, PasteboardType::html, [](ClipboardManager& manager) { return manager.readHTMLText(); },
         "Input does not contain HTML.");
 }
 
 // As Clear Formatting of a clipboard holding this RTF: lenient, so blank text is kept.
-FilterResult rtfToText(std::string const& document)
+FilterResult rtfToText(std::string_view document)
 {
     return clipboardText(
         document, PasteboardType::rtf, [](ClipboardManager& manager) { return manager.readText(false); },

@@ -16,7 +16,7 @@ namespace wordloom::cli {
 void addRichTextCommands(CLI::App& app, FilterAction& chosen);
 
 // A document without text is written back unchanged, with a message and exit status 1.
-FilterResult htmlToText(std::string const& document);
-FilterResult rtfToText(std::string const& document);
+FilterResult htmlToText(std::string_view document);
+FilterResult rtfToText(std::string_view document);
 
 } // namespace wordloom::cli

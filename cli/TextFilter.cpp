@@ -5,16 +5,30 @@
 
 namespace wordloom::cli {
 
+DecodedInput decodedInput(std::string_view input)
+{
+    if (input.size() > maximumUtf8TextBytes)
+        return { std::nullopt,
+            FilterResult::inputBack(
+                "wordloom-text: the input is larger than the 2 GiB the filter takes; it was left unchanged\n",
+                exitInvalidInput) };
+    auto text = utf16FromUtf8(input);
+    if (!text)
+        return { std::nullopt,
+            FilterResult::inputBack(
+                "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", exitInvalidInput) };
+    return { std::move(text), {} };
+}
+
 FilterAction textFilter(TextOperation operation)
 {
-    return [operation = std::move(operation)](std::string const& input) -> FilterResult {
-        auto text = utf16FromUtf8(input);
-        if (!text)
-            return { input, "wordloom-text: the input is not valid UTF-8; it was left unchanged\n",
-                exitInvalidInput };
-        auto result = operation(*text);
+    return [operation = std::move(operation)](std::string_view input) -> FilterResult {
+        auto decoded = decodedInput(input);
+        if (!decoded.text)
+            return decoded.refusal;
+        auto result = operation(*decoded.text);
         if (!result)
-            return { input, {}, 0 };
+            return FilterResult::inputBack();
         return { utf8FromUtf16(*result), {}, 0 };
     };
 }

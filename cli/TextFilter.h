@@ -13,8 +13,15 @@ namespace wordloom::cli {
 // Work on the text as the core sees it; nothing means "leave the input as it is".
 using TextOperation = std::function<std::optional<std::u16string>(std::u16string_view text)>;
 
-// Decodes standard input as UTF-8, runs the operation and encodes its result. Input that is
-// not UTF-8 is written back byte for byte with a message and exit status 1.
+// Standard input as the core's text, or the refusal that gives it back byte for byte with a
+// message and exit status 1: bytes that are not UTF-8, or more than the core takes.
+struct DecodedInput {
+    std::optional<std::u16string> text;
+    FilterResult refusal;
+};
+DecodedInput decodedInput(std::string_view input);
+
+// Decodes standard input, runs the operation and encodes its result.
 FilterAction textFilter(TextOperation operation);
 
 } // namespace wordloom::cli

@@ -4,15 +4,21 @@
 #include "cli/CliContext.h"
 #include "cli/FilterRunner.h"
 #include "cli/LineToolCli.h"
+#include "cli/RecognizeCli.h"
 #include "cli/RichTextCli.h"
 #include "cli/TransformCli.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 
 #include "cli/Cli11.h"
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     using namespace wordloom;
+    // Text recognition must not start a crowd of OpenMP threads of its own; this has to be in
+    // the environment before the first thread starts.
+    setenv("OMP_THREAD_LIMIT", "1", 1);
     JsonFileUserDefaults userDefaults(JsonFileUserDefaults::standardLocation());
     cli::CliContext context(userDefaults);
 
@@ -22,8 +28,12 @@ int main(int argc, char** argv)
     cli::addTransformCommands(app, chosen, context);
     cli::addRichTextCommands(app, chosen);
     cli::addLineToolCommands(app, chosen);
+    cli::FileCommand fileCommand;
+    cli::addRecognizeCommand(app, fileCommand);
 
     if (auto status = cli::parseFilterArguments(app, argc, argv))
         return *status;
+    if (fileCommand)
+        return fileCommand();
     return cli::runFilter(chosen);
 }

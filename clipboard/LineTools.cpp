@@ -402,6 +402,21 @@ std::u16string sortedLines(std::u16string_view text)
     return joinLines(ordered, split.trailingNewline);
 }
 
+std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts)
+{
+    std::vector<std::size_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto collator = finderLikeCollator();
+    if (!collator)
+        return order;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        UErrorCode status = U_ZERO_ERROR;
+        return collator->compare(aliasOf(texts[a]), aliasOf(texts[b]), status) == UCOL_LESS;
+    });
+    return order;
+}
+
 // ---- Remove Duplicates
 
 namespace {

@@ -104,6 +104,9 @@ struct LinesMatchingResult {
 };
 
 std::u16string sortedLines(std::u16string_view text);
+// Positions of the texts in the order Sort Lines puts lines in: case-insensitive, locale-aware,
+// digit runs by value ("Term2" before "Term10"); equal texts keep their order.
+std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts);
 std::u16string deduplicatedLines(std::u16string_view text);
 std::u16string nonEmptyLines(std::u16string_view text);
 std::u16string numberedLines(std::u16string_view text, NumberingStyle style);

@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace wordloom {
 
+// The longest UTF-8 text the core takes: ICU counts lengths in 32-bit integers.
+inline constexpr std::size_t maximumUtf8TextBytes = INT32_MAX;
+
 // UTF-8 from outside (standard input, clipboard bytes, the defaults file) into the core's
-// UTF-16; nothing when the bytes are not well-formed UTF-8, so nothing is ever replaced.
+// UTF-16; nothing when the bytes are not well-formed UTF-8 (or longer than the core takes),
+// so nothing is ever replaced.
 std::optional<std::u16string> utf16FromUtf8(std::string_view bytes);
 
-// The core's UTF-16 out as UTF-8. A lone surrogate cannot be encoded and becomes U+FFFD.
+// The core's UTF-16 out as UTF-8, at any length: a transform may make a text longer than
+// ICU's 32-bit lengths. A lone surrogate cannot be encoded and becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view text);
+
+namespace detail {
+// utf8FromUtf16 handing ICU at most `pieceUnits` code units at a time (at least 2), so that
+// tests can reach the seams between pieces without gigabytes of text.
+std::string utf8FromUtf16InPieces(std::u16string_view text, std::size_t pieceUnits);
+} // namespace detail
 
 } // namespace wordloom

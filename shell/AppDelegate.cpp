@@ -7,13 +7,16 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ui/ServicesHelp.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKeyManager.h"
+#include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/HotKeyActions.h"
 #include "shell/MenuBarController.h"
@@ -21,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace wordloom {
@@ -48,6 +52,7 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    DesktopSettingsPaneOpener settingsPanes;
     X11GlobalHotKeys globalHotKeys;
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
@@ -69,6 +74,7 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
 {
     m_hooks = defaultLaunchHooks();
     wireSettingsHooks();
+    wireSettingsWindow();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -87,6 +93,32 @@ void AppDelegate::setLaunchHooks(LaunchHooks hooks)
 {
     m_hooks = std::move(hooks);
     wireSettingsHooks();
+    wireSettingsWindow();
+}
+
+void AppDelegate::wireSettingsWindow()
+{
+    SettingsActions actions = m_hooks.settingsWindow;
+    if (!actions.unregisterHotKeys)
+        actions.unregisterHotKeys = m_hooks.unregisterHotKeys;
+    if (!actions.registerHotKeys)
+        actions.registerHotKeys = m_hooks.reregisterHotKeys;
+    if (!actions.promptForText) {
+        auto* presenter = &m_objects->presenter;
+        actions.promptForText = [presenter](std::u16string_view title, std::u16string_view message,
+                                    std::u16string_view placeholder) {
+            return presenter->promptForText(title, message, placeholder);
+        };
+    }
+    auto* panes = &m_objects->settingsPanes;
+    if (!actions.showServicesHelp)
+        actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
+    if (!actions.openKeyboardShortcutsSettings)
+        actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    SettingsPanel::setActions(std::move(actions));
+    auto targets = m_objects->menuBar.targets();
+    targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
+    m_objects->menuBar.setTargets(std::move(targets));
 }
 
 // A changed shortcut re-registers the hot keys and redraws the menu's key equivalents; the
@@ -161,6 +193,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_hooks.registerHotKeys();
     if (m_hooks.installServicesProvider)
         m_hooks.installServicesProvider(objects.termsStore);
+    openSettingsWithoutTray();
     if (m_hooks.presentWelcomeGuideIfNeeded) {
         QTimer::singleShot(0, this, [this] { m_hooks.presentWelcomeGuideIfNeeded(m_objects->termsStore); });
     }
@@ -170,6 +203,50 @@ void AppDelegate::applicationDidBecomeActive()
 {
     if (m_objects->menuBar.hasStatusItem())
         m_objects->menuBar.rebuildMenu();
+}
+
+void AppDelegate::applicationReopened()
+{
+    applicationDidBecomeActive();
+    if (!hasTray())
+        presentSettings(m_objects->termsStore);
+}
+
+QString trayMissingNotice()
+{
+    return QStringLiteral("No system tray found. On GNOME, enable the AppIndicator extension.");
+}
+
+bool AppDelegate::hasTray() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+// Without a tray the program would run unseen, so Settings is its window. A tray host that
+// starts with the session may come up a little after us: it is given a moment first.
+void AppDelegate::openSettingsWithoutTray()
+{
+    constexpr int trayWaitMs = 3000;
+    constexpr int trayPollMs = 250;
+    auto* poll = new QTimer(this);
+    auto waited = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, waited] {
+        *waited += trayPollMs;
+        if (hasTray()) {
+            poll->deleteLater();
+            return;
+        }
+        if (*waited < trayWaitMs)
+            return;
+        poll->deleteLater();
+        setSettingsNotice(trayMissingNotice());
+        presentSettings(m_objects->termsStore);
+    });
+    if (hasTray()) {
+        poll->deleteLater();
+        return;
+    }
+    poll->start(trayPollMs);
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clipboard/ui/Presenter.h"
+#include "settings/ui/SettingsActions.h"
 
 #include <QObject>
 
@@ -23,6 +24,9 @@ class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
+// The line above Settings when the program has no tray icon to show.
+QString trayMissingNotice();
+
 struct LaunchHooks {
     std::function<void(ProtectedTermsStore&)> handTermsToPalette;
     // Sets the open-palette and capture-screen callbacks, then registers the global hot keys.
@@ -42,6 +46,9 @@ struct LaunchHooks {
     // the floating palette (showPalette()) and the screen capture (beginCapture).
     std::function<void()> showPalette;
     std::function<void()> beginCapture;
+    // What the Settings window's buttons call. Left unset, the hot keys are switched with the
+    // hooks above and terms are added through the program's presenter.
+    SettingsActions settingsWindow;
 };
 
 // Owns the long-lived objects of the running program and starts and stops them in order.
@@ -59,6 +66,8 @@ public:
 
     void applicationDidFinishLaunching();
     void applicationDidBecomeActive();
+    // Another start of the program handed over to this one.
+    void applicationReopened();
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
@@ -68,10 +77,15 @@ public:
     CaptureHistory& captureHistory();
     HotKeyManager& hotKeyManager();
 
+    // Settings stands in for the tray icon where the desktop has no tray.
+    bool hasTray() const;
+
 private:
     void wireSettingsHooks();
     // The hooks this delegate fills itself; setLaunchHooks() may replace them.
     LaunchHooks defaultLaunchHooks();
+    void wireSettingsWindow();
+    void openSettingsWithoutTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

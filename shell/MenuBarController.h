@@ -42,6 +42,7 @@ public:
     ~MenuBarController() override;
 
     void setTargets(Targets targets) { m_targets = std::move(targets); }
+    Targets const& targets() const { return m_targets; }
 
     void setUp(ProtectedTermsStore* termsStore);
     bool hasStatusItem() const { return m_statusItem != nullptr; }

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
 
     wordloom::AppDelegate delegate;
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
-        &wordloom::AppDelegate::applicationDidBecomeActive);
+        &wordloom::AppDelegate::applicationReopened);
     delegate.serveRequests(instance);
     delegate.applicationDidFinishLaunching();
     // Started with a request and nobody else running: we carry it out ourselves once launched,

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -56,22 +58,50 @@ protected:
         return variables;
     }
 
-    // Standard output goes to a pipe; closeOutput shuts its reading end before anything comes.
-    FilterRun run(
-        std::vector<std::string> arguments, std::string const& input, bool closeOutput = false) const
+    // Standard input and output are pipes unless a case asks for something else.
+    enum class Input { pipe, nonBlockingPipe, directory, closed };
+    enum class Output { pipe, readerGone, closed, fullDisk };
+    struct Setup {
+        Input input { Input::pipe };
+        Output output { Output::pipe };
+        std::vector<std::string> extraEnvironment {};
+        rlim_t addressSpaceLimit { RLIM_INFINITY };
+    };
+
+    FilterRun run(std::vector<std::string> arguments, std::string const& input) const
+    {
+        return run(std::move(arguments), input, Setup {});
+    }
+
+    FilterRun run(std::vector<std::string> arguments, std::string const& input, Setup const& setup) const
     {
         std::string const program = WORDLOOM_BINARY_DIR "/cli/wordloom-text";
         int in[2], out[2], err[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
             return {};
         auto variables = environment();
+        variables.insert(variables.end(), setup.extraEnvironment.begin(), setup.extraEnvironment.end());
+        std::string const folder = home.path().string();
         pid_t child = ::fork();
         if (child == 0) {
+            if (setup.input == Input::nonBlockingPipe)
+                ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             ::dup2(err[1], STDERR_FILENO);
             for (int fd : { in[0], in[1], out[0], out[1], err[0], err[1] })
                 ::close(fd);
+            if (setup.input == Input::directory)
+                ::dup2(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), STDIN_FILENO);
+            if (setup.input == Input::closed)
+                ::close(STDIN_FILENO);
+            if (setup.output == Output::closed)
+                ::close(STDOUT_FILENO);
+            if (setup.output == Output::fullDisk)
+                ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+            rlimit limit { setup.addressSpaceLimit, setup.addressSpaceLimit };
+            if (setup.addressSpaceLimit != RLIM_INFINITY)
+                ::setrlimit(RLIMIT_AS, &limit);
             std::vector<char*> argv { const_cast<char*>(program.c_str()) };
             for (auto& argument : arguments)
                 argv.push_back(argument.data());
@@ -86,22 +116,28 @@ protected:
         ::close(in[0]);
         ::close(out[1]);
         ::close(err[1]);
-        if (closeOutput)
+        bool const readOutput = setup.output == Output::pipe;
+        if (!readOutput)
             ::close(out[0]);
         std::thread feeder([&] {
             std::signal(SIGPIPE, SIG_IGN);
             std::string_view rest = input;
+            // A writer that pauses half way: a non-blocking reader sees "no data yet" first.
+            std::size_t pauseAt = setup.input == Input::nonBlockingPipe ? rest.size() / 2 : 0;
             while (!rest.empty()) {
-                ssize_t count = ::write(in[1], rest.data(), rest.size());
+                std::size_t chunk = pauseAt > 0 ? pauseAt : rest.size();
+                ssize_t count = ::write(in[1], rest.data(), chunk);
                 if (count <= 0)
                     break;
                 rest.remove_prefix(static_cast<std::size_t>(count));
+                if (pauseAt > 0 && (pauseAt -= static_cast<std::size_t>(count)) == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
             ::close(in[1]);
         });
         FilterRun result;
         std::thread errorReader([&] { result.error = drain(err[0]); });
-        if (!closeOutput)
+        if (readOutput)
             result.output = drain(out[0]);
         feeder.join();
         errorReader.join();
@@ -233,7 +269,7 @@ TEST_F(FilterCommandLineTest, AReaderThatGoesAwayEndsTheRunQuietly)
     std::string large;
     while (large.size() < (1u << 20))
         large += "hello world ";
-    auto result = run({ "uppercase" }, large, true);
+    auto result = run({ "uppercase" }, large, { .output = Output::readerGone });
     EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.error, "");
@@ -242,6 +278,61 @@ TEST_F(FilterCommandLineTest, AReaderThatGoesAwayEndsTheRunQuietly)
     while (shouted.size() < large.size())
         shouted += "HELLO WORLD ";
     EXPECT_EQ(run({ "uppercase" }, large).output, shouted);
+}
+
+TEST_F(FilterCommandLineTest, AnInputThatCannotBeReadToItsEndComesBackWithAMessage)
+{
+    struct Case {
+        char const* name;
+        Setup setup;
+        std::string writtenBack;
+        char const* reason;
+    };
+    for (auto const& c : {
+             Case { "read error",
+                 { .extraEnvironment
+                     = { "LD_PRELOAD=" STDIN_READ_FAULT_LIBRARY, "WORDLOOM_TEST_STDIN_FAILS_AFTER=70000" } },
+                 std::string(70000, 'a'), "Input/output error" },
+             Case { "directory", { .input = Input::directory }, "", "Is a directory" },
+             Case { "closed", { .input = Input::closed }, "", "Bad file descriptor" },
+         }) {
+        auto result = run({ "uppercase" }, std::string(100000, 'a'), c.setup);
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(result.output, c.writtenBack) << c.name << ": what was read comes back unchanged";
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.name << ": " << result.error;
+    }
+}
+
+TEST_F(FilterCommandLineTest, ANonBlockingInputIsReadToItsEnd)
+{
+    auto result = run({ "uppercase" }, "hello world", { .input = Input::nonBlockingPipe });
+    EXPECT_EQ(result.output, "HELLO WORLD");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.error, "");
+}
+
+TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)
+{
+    for (auto output : { Output::closed, Output::fullDisk }) {
+        for (auto const& arguments : std::vector<std::vector<std::string>> {
+                 { "uppercase" }, { "--help" }, { "--version" }, { "sort" } }) {
+            auto result = run(arguments, "text", { .output = output });
+            EXPECT_EQ(result.exitCode, 1) << arguments[0];
+            EXPECT_NE(result.error.find("cannot write the output"), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST_F(FilterCommandLineTest, TooLittleMemoryGivesTheInputBack)
+{
+    // Each of the 100,000 letters becomes 100 kB: far more than four gigabytes of address space.
+    std::string const input(100000, 'a');
+    auto result = run({ "replace", "--find", "a", "--with", std::string(100000, 'b') }, input,
+        { .addressSpaceLimit = rlim_t { 4 } << 30 });
+    EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, input);
+    EXPECT_NE(result.error.find("not enough memory"), std::string::npos) << result.error;
 }
 
 } // namespace

@@ -195,3 +195,16 @@ TEST(LineToolCli, MissingOrUnknownOptionsAreUsageErrors)
         EXPECT_EQ(run.output, "") << arguments[0];
     }
 }
+
+TEST(LineToolCli, ArgumentsThatAreNotUtf8AreUsageErrors)
+{
+    for (std::vector<std::string> arguments :
+        { std::vector<std::string> { "replace", "--find", "a", "--with", "th\xe9" },
+            { "join", "--separator", "\xff" }, { "split", "--delimiter=\xff" },
+            { "containing", "--query", "caf\xc3" }, { "matching", "--pattern", "\xed\xa0\x80" } }) {
+        ProcessRun run = runFilter(arguments, "a\n");
+        EXPECT_EQ(run.exitCode, 2) << arguments[0];
+        EXPECT_EQ(run.output, "") << arguments[0];
+        EXPECT_NE(run.error.find("not valid UTF-8"), std::string::npos) << arguments[0] << ": " << run.error;
+    }
+}

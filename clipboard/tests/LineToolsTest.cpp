@@ -149,6 +149,38 @@ TEST(SortedLines, ManyEqualKeysStayStable)
     EXPECT_EQ(sortedLines(u"zz\n" + text), expected + u"zz\n");
 }
 
+TEST(LocalizedStandardOrder, DigitRunsByValueCaseIgnoredTiesByPosition)
+{
+    std::vector<std::u16string> const terms { u"Term10", u"term2", u"Term2", u"LLC", u"" };
+    EXPECT_EQ(localizedStandardOrder(terms), (std::vector<std::size_t> { 4, 3, 1, 2, 0 }));
+    EXPECT_TRUE(localizedStandardOrder({}).empty());
+}
+
+// The terms editor and Sort Lines must agree: a list shown in one order and sorted in another
+// would look broken.
+RC_GTEST_PROP(LocalizedStandardOrder, MatchesSortLines, ())
+{
+    std::vector<std::u16string> const pieces
+        = *rc::gen::container<std::vector<std::u16string>>(rc::gen::container<std::u16string>(
+            rc::gen::element(u'a', u'B', u'1', u'0', u'2', u' ', u'\u00E9', u'E')));
+    // An empty last line would read as a trailing line feed.
+    bool const endsWithText = pieces.empty() || !pieces.back().empty();
+    RC_PRE(endsWithText);
+    auto joined = [&](std::vector<std::size_t> const& order) {
+        std::u16string text;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0)
+                text += u'\n';
+            text += pieces[order[i]];
+        }
+        return text;
+    };
+    std::vector<std::size_t> given(pieces.size());
+    for (std::size_t i = 0; i < given.size(); ++i)
+        given[i] = i;
+    RC_ASSERT(sortedLines(joined(given)) == joined(localizedStandardOrder(pieces)));
+}
+
 TEST(DeduplicatedLines, KeepsFirstOfEachLine)
 {
     struct Case {

@@ -80,3 +80,11 @@ RC_GTEST_PROP(Utf8Test, RoundTripsWellFormedText, (std::u16string text))
     RC_ASSERT(back.has_value());
     RC_ASSERT(utf8FromUtf16(*back) == bytes);
 }
+
+// Texts beyond ICU's 32-bit lengths are encoded piece by piece; no seam may change a byte.
+RC_GTEST_PROP(Utf8Test, EncodingInPiecesChangesNothing, (std::u16string text))
+{
+    auto const pieceUnits = *rc::gen::inRange<std::size_t>(2, 6);
+    text += *rc::gen::element<std::u16string>(u"😀", u"\xD800", u"\xDC00\xD800", u"");
+    RC_ASSERT(detail::utf8FromUtf16InPieces(text, pieceUnits) == utf8FromUtf16(text));
+}

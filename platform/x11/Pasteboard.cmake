@@ -11,4 +11,12 @@ wordloom_add_test(NAME X11PasteboardTest SOURCES tests/X11PasteboardTest.cpp LIB
 if(WORDLOOM_TESTS)
   add_executable(x11_clipboard_owner tests/ClipboardOwner.cpp)
   target_link_libraries(x11_clipboard_owner PRIVATE Qt6::Gui)
+  # One that misbehaves: silent, re-claiming, or offering a flood of targets.
+  add_executable(x11_hostile_owner tests/HostileClipboardOwner.cpp)
+  target_link_libraries(x11_hostile_owner PRIVATE xcb)
+  if(TARGET X11PasteboardTest)
+    add_dependencies(X11PasteboardTest x11_hostile_owner)
+    target_compile_definitions(X11PasteboardTest PRIVATE
+      WORDLOOM_X11_HOSTILE_OWNER="$<TARGET_FILE:x11_hostile_owner>")
+  endif()
 endif()

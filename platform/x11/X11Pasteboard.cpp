@@ -147,6 +147,7 @@ std::vector<std::string> X11Pasteboard::types()
 {
     if (ownsSelection())
         return ownTypes();
+    m_reader->beginRead();
     auto targets = foreignTargets();
     return targets ? pasteboardTypesForTargets(*targets) : std::vector<std::string> {};
 }
@@ -276,6 +277,7 @@ std::optional<std::vector<std::string>> X11Pasteboard::foreignTargets()
 std::optional<X11Pasteboard::ForeignData> X11Pasteboard::foreignData(std::string_view type)
 {
     auto const owner = m_reader->owner();
+    m_reader->beginRead();
     auto targets = foreignTargets();
     if (!targets || !owner)
         return std::nullopt;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wordloom {
 namespace {
@@ -30,7 +32,7 @@ constexpr std::size_t largestReservation = std::size_t { 256 } << 20;
 struct X11SelectionReader::Connection {
     xcb_connection_t* xcb { nullptr };
     xcb_window_t window { XCB_NONE };
-    xcb_atom_t clipboard { XCB_NONE };
+    xcb_atom_t selection { XCB_NONE };
     xcb_atom_t targets { XCB_NONE };
     xcb_atom_t incr { XCB_NONE };
     xcb_atom_t property { XCB_NONE };
@@ -46,15 +48,15 @@ struct X11SelectionReader::Connection {
             xcb_disconnect(xcb);
     }
 
-    bool open();
+    bool open(Selection which);
     xcb_atom_t intern(std::string_view name, bool onlyIfExists);
     std::string const& nameOf(xcb_atom_t atom);
-    std::vector<std::string> namesOf(std::vector<xcb_atom_t> const& atoms);
+    std::vector<std::string> namesOf(std::span<xcb_atom_t const> atoms);
     XcbPointer<xcb_generic_event_t> nextEvent(Clock::time_point deadline);
     XcbPointer<xcb_get_property_reply_t> takeProperty();
 };
 
-bool X11SelectionReader::Connection::open()
+bool X11SelectionReader::Connection::open(Selection which)
 {
     int screenNumber = 0;
     xcb = xcb_connect(nullptr, &screenNumber);
@@ -70,11 +72,11 @@ bool X11SelectionReader::Connection::open()
     std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
-    clipboard = intern("CLIPBOARD", false);
+    selection = which == Selection::primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : intern("CLIPBOARD", false);
     targets = intern("TARGETS", false);
     incr = intern("INCR", false);
     property = intern("WORDLOOM_CLIPBOARD_TRANSFER", false);
-    return clipboard != XCB_NONE && targets != XCB_NONE && incr != XCB_NONE && property != XCB_NONE;
+    return selection != XCB_NONE && targets != XCB_NONE && incr != XCB_NONE && property != XCB_NONE;
 }
 
 xcb_atom_t X11SelectionReader::Connection::intern(std::string_view name, bool onlyIfExists)
@@ -93,17 +95,17 @@ xcb_atom_t X11SelectionReader::Connection::intern(std::string_view name, bool on
 
 std::string const& X11SelectionReader::Connection::nameOf(xcb_atom_t atom)
 {
-    namesOf({ atom });
+    namesOf(std::span(&atom, 1));
     return namesByAtom[atom];
 }
 
-std::vector<std::string> X11SelectionReader::Connection::namesOf(std::vector<xcb_atom_t> const& atoms)
+std::vector<std::string> X11SelectionReader::Connection::namesOf(std::span<xcb_atom_t const> atoms)
 {
     // All unknown names are asked for before any answer is awaited: one round trip, not one per atom.
     std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> pending;
+    std::unordered_set<xcb_atom_t> asked;
     for (auto atom : atoms) {
-        if (!namesByAtom.contains(atom)
-            && std::ranges::find(pending, atom, &decltype(pending)::value_type::first) == pending.end())
+        if (!namesByAtom.contains(atom) && asked.insert(atom).second)
             pending.emplace_back(atom, xcb_get_atom_name(xcb, atom));
     }
     for (auto const& [atom, cookie] : pending) {
@@ -145,7 +147,11 @@ XcbPointer<xcb_get_property_reply_t> X11SelectionReader::Connection::takePropert
     return XcbPointer<xcb_get_property_reply_t>(xcb_get_property_reply(xcb, cookie, nullptr));
 }
 
-X11SelectionReader::X11SelectionReader() = default;
+X11SelectionReader::X11SelectionReader(Selection selection)
+    : m_selection(selection)
+{
+}
+
 X11SelectionReader::~X11SelectionReader() = default;
 
 void X11SelectionReader::setDeadlines(std::chrono::milliseconds idle, std::chrono::milliseconds total)
@@ -154,12 +160,23 @@ void X11SelectionReader::setDeadlines(std::chrono::milliseconds idle, std::chron
     m_total = total;
 }
 
+void X11SelectionReader::beginRead()
+{
+    m_readDeadline = Clock::now() + m_total;
+}
+
+Clock::time_point X11SelectionReader::readDeadline() const
+{
+    auto const own = Clock::now() + m_total;
+    return m_readDeadline ? std::min(own, *m_readDeadline) : own;
+}
+
 X11SelectionReader::Connection* X11SelectionReader::connection()
 {
     if (m_connection && !xcb_connection_has_error(m_connection->xcb))
         return m_connection.get();
     m_connection = std::make_unique<Connection>();
-    if (!m_connection->open())
+    if (!m_connection->open(m_selection))
         m_connection.reset();
     return m_connection.get();
 }
@@ -170,7 +187,7 @@ std::optional<std::uint32_t> X11SelectionReader::owner()
     if (!c)
         return std::nullopt;
     XcbPointer<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(c->xcb, xcb_get_selection_owner(c->xcb, c->clipboard), nullptr));
+        xcb_get_selection_owner_reply(c->xcb, xcb_get_selection_owner(c->xcb, c->selection), nullptr));
     if (!reply)
         return std::nullopt;
     return reply->owner;
@@ -184,8 +201,11 @@ X11SelectionReader::TargetList X11SelectionReader::targets()
     auto converted = transfer(c->targets);
     if (converted.status != Status::answered)
         return { converted.status, {} };
-    std::vector<xcb_atom_t> atoms(converted.bytes.size() / sizeof(xcb_atom_t));
+    auto const offered = converted.bytes.size() / sizeof(xcb_atom_t);
+    std::vector<xcb_atom_t> atoms(std::min(offered, targetsLookedAt));
     std::memcpy(atoms.data(), converted.bytes.data(), atoms.size() * sizeof(xcb_atom_t));
+    if (Clock::now() >= readDeadline())
+        return { Status::timedOut, {} };
     return { Status::answered, c->namesOf(atoms) };
 }
 
@@ -204,7 +224,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
 {
     auto& c = *m_connection;
     auto const start = Clock::now();
-    auto const finalDeadline = start + m_total;
+    auto const finalDeadline = readDeadline();
     auto idleDeadline = start + m_idle;
     auto const nextDeadline = [&] { return std::min(idleDeadline, finalDeadline); };
     auto const giveUp = [this] {
@@ -214,7 +234,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
     };
 
     xcb_delete_property(c.xcb, c.window, c.property);
-    xcb_convert_selection(c.xcb, c.window, c.clipboard, targetAtom, c.property, XCB_CURRENT_TIME);
+    xcb_convert_selection(c.xcb, c.window, c.selection, targetAtom, c.property, XCB_CURRENT_TIME);
     xcb_flush(c.xcb);
 
     xcb_atom_t answeredProperty = XCB_NONE;
@@ -225,7 +245,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             continue;
         auto const* notify = reinterpret_cast<xcb_selection_notify_event_t const*>(event.get());
-        if (notify->requestor == c.window && notify->selection == c.clipboard
+        if (notify->requestor == c.window && notify->selection == c.selection
             && notify->target == targetAtom) {
             answeredProperty = notify->property;
             break;

@@ -11,12 +11,17 @@
 
 namespace wordloom {
 
-// Reads the CLIPBOARD selection from whichever client owns it, over a connection of its own,
-// so that nothing it waits for can be held up by (or hold up) the toolkit's event handling.
-// Every transfer has a deadline: an owner that stops answering ends the transfer, not the
-// program.
+// Reads an X selection (CLIPBOARD, or PRIMARY for the text selected right now) from whichever
+// client owns it, over a connection of its own, so that nothing it waits for can be held up by
+// (or hold up) the toolkit's event handling. Every read has a deadline: an owner that stops
+// answering ends the read, not the program. One reader serves one thread at a time.
 class X11SelectionReader {
 public:
+    enum class Selection {
+        clipboard,
+        primary,
+    };
+
     enum class Status {
         answered,
         refused, // the owner said it cannot convert to that target
@@ -35,13 +40,20 @@ public:
         std::vector<std::string> targets;
     };
 
-    X11SelectionReader();
+    // Only text types matter, and they come first in every real owner's list; a longer list is
+    // cut here rather than have each of its names looked up.
+    static constexpr std::size_t targetsLookedAt = 256;
+
+    explicit X11SelectionReader(Selection selection = Selection::clipboard);
     ~X11SelectionReader();
     X11SelectionReader(X11SelectionReader const&) = delete;
     X11SelectionReader& operator=(X11SelectionReader const&) = delete;
 
-    // A transfer may go on while it makes progress, but never longer than `total`.
+    // A read may go on while it makes progress, but never longer than `total`.
     void setDeadlines(std::chrono::milliseconds idle, std::chrono::milliseconds total);
+    // The reads that follow, until the next call, share one deadline `total` from now: the
+    // targets and every conversion tried after them cost at most that together.
+    void beginRead();
 
     // The window that owns the selection now (0: nobody); nothing without a display. The server
     // answers this itself, so it cannot stall.
@@ -54,8 +66,11 @@ private:
 
     Connection* connection();
     Converted transfer(std::uint32_t targetAtom);
+    std::chrono::steady_clock::time_point readDeadline() const;
 
+    Selection m_selection;
     std::unique_ptr<Connection> m_connection;
+    std::optional<std::chrono::steady_clock::time_point> m_readDeadline;
     std::chrono::milliseconds m_idle { 1000 };
     std::chrono::milliseconds m_total { 3000 };
 };

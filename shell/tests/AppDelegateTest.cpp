@@ -44,6 +44,7 @@ TEST(AppDelegate, StartsAndStopsInOrder)
         = [&] { steps.push_back(monitor.isPolling() ? "close palette" : "close palette too late"); },
         .showPalette = {},
         .beginCapture = {},
+        .settingsWindow = {},
     });
 
     EXPECT_FALSE(menuBar.hasStatusItem());

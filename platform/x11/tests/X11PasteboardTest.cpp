@@ -173,6 +173,44 @@ TEST_F(X11PasteboardTest, AStalledOwnerCostsAboutOneSecondOnce)
     EXPECT_EQ(pasteboard.stringForType(plain), u"thawed");
 }
 
+#ifdef WORDLOOM_X11_HOSTILE_OWNER
+TEST_F(X11PasteboardTest, AFloodOfTargetsCostsNoMoreThanTheDeadline)
+{
+    using testing::HostileOwner;
+    HostileOwner owner({ "--targets", "200000", "--text", "among many" });
+    ASSERT_TRUE(owner.ready());
+
+    // Each name looked up once per read, and only the first few hundred: the text type leads.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto const types = pasteboard.types();
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), plain);
+    EXPECT_LE(types.size(), X11SelectionReader::targetsLookedAt);
+    EXPECT_EQ(pasteboard.stringForType(plain), u"among many");
+    EXPECT_LT(elapsed.elapsed(), 2500);
+}
+
+TEST(X11SelectionReaderTest, ReadsThePrimarySelectionApartFromTheClipboard)
+{
+    using testing::HostileOwner;
+    testing::testApplication();
+    XclipOwner copied("", "copied");
+    ASSERT_TRUE(copied.ready());
+    HostileOwner selected({ "--primary", "--text", "selected words" });
+    ASSERT_TRUE(selected.ready());
+
+    X11SelectionReader primary(X11SelectionReader::Selection::primary);
+    X11SelectionReader clipboard;
+    EXPECT_NE(primary.owner(), clipboard.owner());
+    auto const targets = primary.targets();
+    ASSERT_EQ(targets.status, X11SelectionReader::Status::answered);
+    EXPECT_EQ(targets.targets, (std::vector<std::string> { "UTF8_STRING", "TARGETS" }));
+    EXPECT_EQ(primary.convert("UTF8_STRING").bytes, "selected words");
+    EXPECT_EQ(clipboard.convert("UTF8_STRING").bytes, "copied");
+}
+#endif
+
 std::string largeText();
 
 TEST_F(X11PasteboardTest, AnOwnerFrozenHalfwayThroughALargeTransferCostsAboutOneSecond)

@@ -54,9 +54,12 @@ inline void pumpFor(std::chrono::milliseconds duration)
     pumpUntil([&] { return timer.elapsed() >= duration.count(); }, duration * 2);
 }
 
-inline std::uint32_t currentOwner()
+inline std::uint32_t currentOwner(
+    X11SelectionReader::Selection selection = X11SelectionReader::Selection::clipboard)
 {
-    static X11SelectionReader reader;
+    static X11SelectionReader clipboard;
+    static X11SelectionReader primary(X11SelectionReader::Selection::primary);
+    auto& reader = selection == X11SelectionReader::Selection::primary ? primary : clipboard;
     return reader.owner().value_or(0);
 }
 
@@ -74,7 +77,7 @@ public:
         m_process.kill();
         m_process.waitForFinished(5000);
         // Qt dates its own claims by the events it has handled: let it hear of this one.
-        pumpUntil([&] { return currentOwner() != m_window; }, std::chrono::seconds(5));
+        pumpUntil([&] { return currentOwner(m_selection) != m_window; }, std::chrono::seconds(5));
         pumpFor(std::chrono::milliseconds(30));
     }
 
@@ -95,16 +98,18 @@ protected:
         return file.fileName();
     }
 
-    void start(QString const& program, QStringList const& arguments)
+    void start(QString const& program, QStringList const& arguments,
+        X11SelectionReader::Selection selection = X11SelectionReader::Selection::clipboard)
     {
-        auto const before = currentOwner();
+        m_selection = selection;
+        auto const before = currentOwner(selection);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(program, arguments);
         m_ready = m_process.waitForStarted(5000)
             && pumpUntil(
                 [&] {
-                    m_window = currentOwner();
+                    m_window = currentOwner(selection);
                     return m_window != 0 && m_window != before;
                 },
                 std::chrono::seconds(10));
@@ -114,6 +119,7 @@ private:
     std::vector<std::unique_ptr<QTemporaryFile>> m_files;
     QProcess m_process;
     std::uint32_t m_window { 0 };
+    X11SelectionReader::Selection m_selection { X11SelectionReader::Selection::clipboard };
     bool m_ready { false };
 };
 
@@ -139,6 +145,19 @@ public:
         for (auto const& [mimeType, bytes] : bytesByMimeType)
             arguments << QString::fromStdString(mimeType) + '=' + keep(bytes);
         start(WORDLOOM_X11_CLIPBOARD_OWNER, arguments);
+    }
+};
+#endif
+
+#ifdef WORDLOOM_X11_HOSTILE_OWNER
+// An owner on plain xcb that misbehaves as told (see HostileClipboardOwner.cpp for the options).
+class HostileOwner final : public OwnerProcess {
+public:
+    explicit HostileOwner(QStringList const& arguments)
+    {
+        start(WORDLOOM_X11_HOSTILE_OWNER, arguments,
+            arguments.contains("--primary") ? X11SelectionReader::Selection::primary
+                                            : X11SelectionReader::Selection::clipboard);
     }
 };
 #endif

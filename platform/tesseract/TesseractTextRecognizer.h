@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/TextRecognizer.h"
+
+#include <memory>
+#include <optional>
+
+namespace wordloom {
+
+// Screen text through Tesseract's LSTM engine with the English model. The image is first
+// brought to what the engine reads best on screen text: two pixels per point, 8-bit grey,
+// dark text on a light background, and a margin of background around it.
+class TesseractTextRecognizer final : public TextRecognizer {
+public:
+    TesseractTextRecognizer();
+    ~TesseractTextRecognizer() override;
+
+    bool prepare() override;
+    RecognitionOutcome recognize(
+        PixelImage const& image, double pixelsPerPoint, RecognitionLimits const& limits) override;
+
+    // The margin of background added on every side, in pixels of the prepared image.
+    static constexpr int padding = 20;
+    // What the engine is given for an image: the prepared picture's pixels.
+    static PixelImage preparedImage(PixelImage const& image, double pixelsPerPoint);
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> m_engine;
+    std::optional<bool> m_prepared;
+};
+
+} // namespace wordloom

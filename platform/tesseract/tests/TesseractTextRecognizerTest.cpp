@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The real engine on screenshots rendered for these tests.
+#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "capture/TextRecognition.h"
+#include "platform/tesseract/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace wordloom {
+namespace {
+
+using namespace std::chrono_literals;
+
+PixelImage fixture(char const* name)
+{
+    auto read = readImageFile(std::string(WORDLOOM_SOURCE_DIR) + "/platform/tesseract/tests/images/" + name);
+    EXPECT_TRUE(std::holds_alternative<PixelImage>(read)) << name;
+    return std::holds_alternative<PixelImage>(read) ? std::get<PixelImage>(read) : PixelImage {};
+}
+
+// The same picture as 8-bit grey, with rows padded to a multiple of 16 bytes.
+PixelImage asPaddedGray(PixelImage const& image)
+{
+    PixelImage gray { image.width, image.height, (image.width + 15) / 16 * 16, PixelImage::Format::gray8,
+        {} };
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(
+        static_cast<std::size_t>(gray.bytesPerLine * gray.height), std::uint8_t { 0x55 });
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, image.row(y) + x * 4, 4);
+            (*bytes)[static_cast<std::size_t>(y * gray.bytesPerLine + x)]
+                = static_cast<std::uint8_t>(pixel & 0xff);
+        }
+    }
+    gray.bytes = std::move(bytes);
+    return gray;
+}
+
+// The picture repeated in a grid: a lot of text.
+PixelImage tiled(PixelImage const& image, int across, int down)
+{
+    PixelImage big { image.width * across, image.height * down, image.width * across * 4, image.format, {} };
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(
+        static_cast<std::size_t>(big.bytesPerLine * big.height));
+    for (int y = 0; y < big.height; ++y)
+        for (int tile = 0; tile < across; ++tile)
+            std::memcpy(bytes->data() + y * big.bytesPerLine + tile * image.width * 4,
+                image.row(y % image.height), static_cast<std::size_t>(image.width * 4));
+    big.bytes = std::move(bytes);
+    return big;
+}
+
+class TesseractTextRecognizerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(recognizer().prepare()); }
+    static TesseractTextRecognizer& recognizer()
+    {
+        static TesseractTextRecognizer instance;
+        return instance;
+    }
+};
+
+TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
+{
+    struct Case {
+        char const* file;
+        double pixelsPerPoint;
+        char16_t const* text;
+    } cases[] = {
+        { "light.png", 1,
+            u"Save changes to report.txt before closing?\nYour changes will be lost if you don't save "
+            u"them." },
+        { "dark-2x.png", 2, u"Open the link: https://example.com/a?b=1\nThen press Continue." },
+        { "blank.png", 1, u"" },
+    };
+    for (auto const& c : cases) {
+        auto result = performTextRecognition(recognizer(), fixture(c.file), c.pixelsPerPoint);
+        EXPECT_EQ(result, TextRecognitionResult(c.text)) << c.file;
+    }
+    auto gray = performTextRecognition(recognizer(), asPaddedGray(fixture("light.png")), 1);
+    EXPECT_EQ(gray, TextRecognitionResult(cases[0].text));
+}
+
+TEST_F(TesseractTextRecognizerTest, LinesComeWithBoxesNormalisedToTheImageFromTheBottomLeft)
+{
+    auto outcome = recognizer().recognize(fixture("light.png"), 1, {});
+    auto const& lines = std::get<std::vector<RecognizedFragment>>(outcome);
+    ASSERT_EQ(lines.size(), 2u);
+    auto const& top = lines[0].boundingBox;
+    auto const& bottom = lines[1].boundingBox;
+    EXPECT_GT(top.y, bottom.y + bottom.height * 0.8);
+    for (auto const& box : { top, bottom }) {
+        EXPECT_GE(box.x, 0);
+        EXPECT_LE(box.x + box.width, 1.0 + 1e-9);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.y + box.height, 1.0 + 1e-9);
+        // Two lines of 13-pixel text in a 47-pixel picture.
+        EXPECT_NEAR(box.height, 0.3, 0.12);
+        EXPECT_LT(box.x, 0.1);
+    }
+}
+
+TEST_F(TesseractTextRecognizerTest, PreparedPicturesAreTwoPixelsPerPointDarkOnLightWithAMargin)
+{
+    auto light = fixture("light.png");
+    auto preparedLight = TesseractTextRecognizer::preparedImage(light, 1);
+    EXPECT_EQ(preparedLight.width, light.width * 2 + 40);
+    EXPECT_EQ(preparedLight.height, light.height * 2 + 40);
+
+    auto dark = fixture("dark-2x.png");
+    auto preparedDark = TesseractTextRecognizer::preparedImage(dark, 2);
+    EXPECT_EQ(preparedDark.width, dark.width + 40);
+    EXPECT_EQ(preparedDark.format, PixelImage::Format::gray8);
+    // The background (0x1e) became light, margin included.
+    EXPECT_EQ(preparedDark.row(0)[0], 0xff - 0x1e);
+    EXPECT_EQ(preparedDark.row(30)[30], 0xff - 0x1e);
+}
+
+TEST_F(TesseractTextRecognizerTest, ARecognitionStopsAtItsTimeLimitOrWhenCancelled)
+{
+    auto page = tiled(fixture("light.png"), 2, 12);
+    RecognitionLimits tight { 1ms, nullptr };
+    EXPECT_EQ(performTextRecognition(recognizer(), page, 1, tight),
+        TextRecognitionResult(RecognitionError::timedOut));
+
+    std::atomic<bool> cancelled { true };
+    RecognitionLimits cancelling { 60s, &cancelled };
+    EXPECT_EQ(performTextRecognition(recognizer(), page, 1, cancelling),
+        TextRecognitionResult(RecognitionError::cancelled));
+
+    // The engine is fine afterwards.
+    EXPECT_NE(std::get<std::u16string>(performTextRecognition(recognizer(), fixture("light.png"), 1)), u"");
+}
+
+} // namespace
+} // namespace wordloom

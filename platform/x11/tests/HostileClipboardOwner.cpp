@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+// A misbehaving clipboard owner for the display tests, on plain xcb so that nothing in it is
+// polite by accident.
+//
+// Usage: x11_hostile_owner [--primary] [--targets N] [--text TEXT] [--silent] [--reclaim MS]
+//   --targets N   advertise N made-up targets after UTF8_STRING and TARGETS
+//   --silent      own the selection and never answer a request
+//   --reclaim MS  take the selection back every MS milliseconds, whoever took it meanwhile
+// Serves UTF8_STRING with TEXT (default "hostile"); ends when it loses the selection, unless
+// it re-claims.
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Options {
+    bool primary { false };
+    long targets { 0 };
+    std::string text { "hostile" };
+    bool silent { false };
+    long reclaimMs { 0 };
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view const argument = argv[i];
+        bool const hasValue = i + 1 < argc;
+        if (argument == "--primary")
+            options.primary = true;
+        else if (argument == "--silent")
+            options.silent = true;
+        else if (argument == "--targets" && hasValue)
+            options.targets = std::atol(argv[++i]);
+        else if (argument == "--text" && hasValue)
+            options.text = argv[++i];
+        else if (argument == "--reclaim" && hasValue)
+            options.reclaimMs = std::atol(argv[++i]);
+        else
+            return false;
+    }
+    return true;
+}
+
+xcb_atom_t intern(xcb_connection_t* connection, std::string_view name)
+{
+    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t { XCB_NONE };
+}
+
+// Many names at once: every request goes out before the first answer is awaited.
+std::vector<xcb_atom_t> internMany(xcb_connection_t* connection, long count)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        auto const name = "x-wordloom-hostile/target-" + std::to_string(i);
+        cookies.push_back(
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+    }
+    std::vector<xcb_atom_t> atoms;
+    atoms.reserve(cookies.size());
+    for (auto cookie : cookies) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+        if (reply)
+            atoms.push_back(reply->atom);
+    }
+    return atoms;
+}
+
+struct Owner {
+    xcb_connection_t* connection;
+    xcb_window_t window;
+    xcb_atom_t selection;
+    xcb_atom_t targets;
+    xcb_atom_t utf8;
+    std::vector<xcb_atom_t> offered;
+    Options options;
+
+    void claim()
+    {
+        xcb_set_selection_owner(connection, window, selection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+
+    void answer(xcb_selection_request_event_t const& request)
+    {
+        xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
+        if (request.target == targets) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
+                32, static_cast<std::uint32_t>(offered.size()), offered.data());
+        } else if (request.target == utf8) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
+                static_cast<std::uint32_t>(options.text.size()), options.text.data());
+        } else {
+            property = XCB_NONE;
+        }
+        xcb_selection_notify_event_t notify {};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+            reinterpret_cast<char const*>(&notify));
+        xcb_flush(connection);
+    }
+
+    // False when the program should end.
+    bool handle(xcb_generic_event_t const& event)
+    {
+        switch (event.response_type & 0x7f) {
+        case XCB_SELECTION_REQUEST:
+            if (!options.silent)
+                answer(reinterpret_cast<xcb_selection_request_event_t const&>(event));
+            return true;
+        case XCB_SELECTION_CLEAR:
+            return options.reclaimMs > 0;
+        default:
+            return true;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fputs(
+            "usage: x11_hostile_owner [--primary] [--targets N] [--text TEXT] [--silent] [--reclaim MS]\n",
+            stderr);
+        return 2;
+    }
+    int screenNumber = 0;
+    auto* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+
+    Owner owner { connection, xcb_generate_id(connection), XCB_NONE, XCB_NONE, XCB_NONE, {}, options };
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, owner.window, screens.data->root, 0, 0, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    owner.selection = options.primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : intern(connection, "CLIPBOARD");
+    owner.targets = intern(connection, "TARGETS");
+    owner.utf8 = intern(connection, "UTF8_STRING");
+    owner.offered = { owner.utf8, owner.targets };
+    for (auto atom : internMany(connection, options.targets))
+        owner.offered.push_back(atom);
+    owner.claim();
+
+    using Clock = std::chrono::steady_clock;
+    auto nextClaim = Clock::now() + std::chrono::milliseconds(options.reclaimMs);
+    for (;;) {
+        while (auto* event = xcb_poll_for_event(connection)) {
+            bool const goOn = owner.handle(*event);
+            std::free(event);
+            if (!goOn)
+                return 0;
+        }
+        if (xcb_connection_has_error(connection))
+            return 1;
+        int timeout = -1;
+        if (options.reclaimMs > 0) {
+            auto const now = Clock::now();
+            if (now >= nextClaim) {
+                owner.claim();
+                nextClaim = now + std::chrono::milliseconds(options.reclaimMs);
+            }
+            timeout = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(nextClaim - Clock::now()).count());
+        }
+        pollfd descriptor { xcb_get_file_descriptor(connection), POLLIN, 0 };
+        poll(&descriptor, 1, timeout);
+    }
+}

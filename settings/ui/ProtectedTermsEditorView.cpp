@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: MIT
+#include "settings/ui/ProtectedTermsEditorView.h"
+
+#include "BuildInfo.h"
+#include "clipboard/ui/QtText.h"
+#include "engine/ProtectedTermsStore.h"
+#include "settings/VersionString.h"
+#include "settings/ui/ProtectedTermsListView.h"
+#include "settings/ui/SettingsNavigationButton.h"
+#include "settings/ui/ShortcutRecorderRow.h"
+#include "settings/ui/ShortcutRecordingMonitor.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace wordloom {
+
+namespace {
+
+constexpr int formSideMargin = 4;
+constexpr int barMargin = 16;
+
+QString chordText(AppSettings const& settings, KeyboardShortcutID id)
+{
+    return toQString(settings.shortcut(id).displayString());
+}
+
+QFont smallerFont(QFont font, qreal factor)
+{
+    font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+// Secondary text follows the palette's placeholder colour, so it stays readable in dark themes.
+QLabel* secondaryLabel(QString const& text, qreal fontFactor, QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setFont(smallerFont(label->font(), fontFactor));
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QLabel* helpLabel(QString const& text)
+{
+    return secondaryLabel(text, 0.92);
+}
+
+QLabel* captionLabel(QString const& text)
+{
+    return secondaryLabel(text, 0.85);
+}
+
+QPushButton* formButton(QString const& title)
+{
+    auto* button = new QPushButton(title);
+    // Return belongs to Done wherever the focus is.
+    button->setAutoDefault(false);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+struct Section {
+    QGroupBox* box;
+    QVBoxLayout* layout;
+};
+
+Section makeSection(QString const& title)
+{
+    auto* box = new QGroupBox(title);
+    box->setAccessibleName(title);
+    auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(8);
+    return { box, layout };
+}
+
+QString failureText(KeyboardShortcutID id)
+{
+    switch (id) {
+    case KeyboardShortcutID::palette:
+        return QStringLiteral(
+            "The floating palette shortcut could not be registered because another app may be "
+            "using it.");
+    case KeyboardShortcutID::titleCase:
+        return QStringLiteral(
+            "The Title Case shortcut could not be registered because another app may be using "
+            "it.");
+    case KeyboardShortcutID::screenCapture:
+        return QStringLiteral(
+            "The screen capture shortcut could not be registered because another app may be "
+            "using it.");
+    case KeyboardShortcutID::pastePlainText:
+        return QStringLiteral(
+            "The Paste as Plain Text shortcut could not be registered because another app may "
+            "be using it.");
+    }
+    return {};
+}
+
+bool isShortcutProperty(AppSettingsProperty property)
+{
+    switch (property) {
+    case AppSettingsProperty::paletteShortcut:
+    case AppSettingsProperty::titleCaseShortcut:
+    case AppSettingsProperty::screenCaptureShortcut:
+    case AppSettingsProperty::pastePlainTextShortcut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFailureProperty(AppSettingsProperty property)
+{
+    switch (property) {
+    case AppSettingsProperty::paletteShortcutRegistrationFailed:
+    case AppSettingsProperty::titleCaseShortcutRegistrationFailed:
+    case AppSettingsProperty::screenCaptureShortcutRegistrationFailed:
+    case AppSettingsProperty::pastePlainTextShortcutRegistrationFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Built once: they never change while the program runs.
+QUrl const& reviewUrl()
+{
+    static QUrl const url(QString::fromUtf8(buildinfo::reviewUrl));
+    return url;
+}
+
+QUrl const& supportUrl()
+{
+    static QUrl const url(QStringLiteral("mailto:") + QString::fromUtf8(buildinfo::supportEmail));
+    return url;
+}
+
+QUrl const& websiteUrl()
+{
+    static QUrl const url(QString::fromUtf8(buildinfo::websiteUrl));
+    return url;
+}
+
+} // namespace
+
+ProtectedTermsEditorView::ProtectedTermsEditorView(ProtectedTermsStore& termsStore, AppSettings& appSettings,
+    SettingsActions actions, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent)
+    , m_termsStore(termsStore)
+    , m_appSettings(appSettings)
+    , m_actions(std::move(actions))
+    , m_onClose(std::move(onClose))
+    , m_recordingShortcut(new ShortcutRecordingValue(this))
+{
+    m_monitor = new ShortcutRecordingMonitor(*m_recordingShortcut, m_appSettings,
+        { m_actions.unregisterHotKeys, m_actions.registerHotKeys, m_actions.beep }, this);
+    connect(m_monitor, &ShortcutRecordingMonitor::keyRefused, this, [this](KeyboardShortcutID id) {
+        if (auto* row = recorderRow(id))
+            row->showRefusal();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_notice = new QLabel;
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(barMargin, 10, barMargin, 10);
+    m_notice->setBackgroundRole(QPalette::ToolTipBase);
+    m_notice->setForegroundRole(QPalette::ToolTipText);
+    m_notice->setAutoFillBackground(true);
+    m_notice->hide();
+    layout->addWidget(m_notice);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setWidget(buildForm());
+    layout->addWidget(m_scroll, 1);
+
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(divider);
+    layout->addWidget(buildDoneBar());
+
+    m_observer
+        = m_appSettings.addObserver([this](AppSettingsProperty property) { settingChanged(property); });
+    refreshToggles();
+    refreshHelpTexts();
+    refreshFailureLines();
+}
+
+ProtectedTermsEditorView::~ProtectedTermsEditorView()
+{
+    m_appSettings.removeObserver(m_observer);
+    // The monitor goes with us and brings the hot keys back; the rows must not outlive it
+    // listening to a value that is about to go.
+    m_recordingShortcut->set(std::nullopt);
+}
+
+ShortcutRecorderRow* ProtectedTermsEditorView::recorderRow(KeyboardShortcutID id) const
+{
+    for (auto* row : m_rows) {
+        if (row->id() == id)
+            return row;
+    }
+    return nullptr;
+}
+
+void ProtectedTermsEditorView::setNotice(QString const& text)
+{
+    m_notice->setText(text);
+    m_notice->setAccessibleName(text);
+    m_notice->setVisible(!text.isEmpty());
+}
+
+QWidget* ProtectedTermsEditorView::buildForm()
+{
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(formSideMargin + 8, 12, formSideMargin + 8, 12);
+    layout->setSpacing(14);
+    layout->addWidget(buildGeneralSection());
+    layout->addWidget(buildShortcutsSection());
+    layout->addWidget(buildSmartCaseSection());
+    layout->addWidget(buildScreenCaptureSection());
+    layout->addWidget(buildServicesSection());
+    layout->addWidget(buildProtectedTermsSection());
+    layout->addWidget(buildAboutSection());
+    layout->addStretch(1);
+    return form;
+}
+
+QCheckBox* ProtectedTermsEditorView::addToggle(
+    QVBoxLayout* layout, QString const& title, QString const& accessibleName, AppSettingsProperty property)
+{
+    auto* toggle = new QCheckBox(title);
+    toggle->setAccessibleName(accessibleName);
+    connect(toggle, &QCheckBox::toggled, this, [this, property](bool on) {
+        if (m_appSettings.flag(property) != on)
+            m_appSettings.setFlag(property, on);
+    });
+    layout->addWidget(toggle);
+    m_toggles.emplace_back(property, toggle);
+    return toggle;
+}
+
+QWidget* ProtectedTermsEditorView::buildGeneralSection()
+{
+    auto section = makeSection(QStringLiteral("General"));
+    addToggle(section.layout, QStringLiteral("Launch at Login"), QStringLiteral("Launch Wordloom at login"),
+        AppSettingsProperty::launchAtLogin);
+    addToggle(section.layout, QStringLiteral("Automatically Clear Formatting"),
+        QStringLiteral("Automatically clear formatting from the clipboard"),
+        AppSettingsProperty::automaticallyClearFormatting);
+    auto* welcome = formButton(QStringLiteral("Show Welcome Guide"));
+    connect(welcome, &QPushButton::clicked, this, [this] {
+        if (m_actions.showWelcomeGuide)
+            m_actions.showWelcomeGuide(m_termsStore);
+    });
+    section.layout->addWidget(welcome);
+    m_generalHelp = helpLabel({});
+    section.layout->addWidget(m_generalHelp);
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildShortcutsSection()
+{
+    auto section = makeSection(QStringLiteral("Keyboard Shortcuts"));
+    auto addRow = [&](QString const& title, KeyboardShortcutID id) {
+        auto* row = new ShortcutRecorderRow(title, id, m_appSettings, *m_recordingShortcut);
+        m_rows.push_back(row);
+        section.layout->addWidget(row);
+    };
+    addRow(QStringLiteral("Floating Palette"), KeyboardShortcutID::palette);
+    addRow(QStringLiteral("Title Case"), KeyboardShortcutID::titleCase);
+    addRow(QStringLiteral("Capture Text from Screen"), KeyboardShortcutID::screenCapture);
+    QString const allCaps = QStringLiteral("Apply Smart Case when captured text is ALL CAPS");
+    addToggle(section.layout, allCaps, allCaps, AppSettingsProperty::applySmartCaseToAllCapsCaptures);
+    addRow(QStringLiteral("Paste as Plain Text"), KeyboardShortcutID::pastePlainText);
+
+    auto* restore = formButton(QStringLiteral("Restore Default Shortcuts"));
+    connect(restore, &QPushButton::clicked, this, &ProtectedTermsEditorView::restoreDefaultShortcuts);
+    section.layout->addWidget(restore);
+
+    for (std::size_t i = 0; i < m_failureLines.size(); ++i) {
+        m_failureLines[i] = captionLabel(failureText(allKeyboardShortcutIDs[i]));
+        section.layout->addWidget(m_failureLines[i]);
+    }
+    section.layout->addWidget(helpLabel(QStringLiteral(
+        "Click a shortcut, then press a new combination. Combinations must include Command, Control, or "
+        "Option. Press Delete to restore that shortcut\u2019s default.")));
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildSmartCaseSection()
+{
+    auto section = makeSection(QStringLiteral("Smart Case"));
+    auto add = [&](QString const& title, AppSettingsProperty property) {
+        addToggle(section.layout, title, title, property);
+    };
+    add(QStringLiteral("Preserve protected terms"), AppSettingsProperty::preserveProtectedTerms);
+    add(QStringLiteral("Preserve URLs"), AppSettingsProperty::preserveURLs);
+    add(QStringLiteral("Preserve email addresses"), AppSettingsProperty::preserveEmails);
+    add(QStringLiteral("Preserve file paths"), AppSettingsProperty::preserveFilePaths);
+    add(QStringLiteral("Preserve hashtags and mentions"), AppSettingsProperty::preserveHashtagsAndMentions);
+    add(QStringLiteral("Correct all-uppercase prose"), AppSettingsProperty::correctAllUppercaseProse);
+    section.layout->addWidget(helpLabel(QStringLiteral(
+        "Smart Case fixes inconsistent capitalization while protecting brands, links, and similar spans.")));
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildScreenCaptureSection()
+{
+    auto section = makeSection(QStringLiteral("Screen Text Capture"));
+    auto* open = formButton(QStringLiteral("Open Screen Recording Settings"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        if (m_actions.openScreenRecordingSettings)
+            m_actions.openScreenRecordingSettings();
+    });
+    section.layout->addWidget(open);
+    m_captureHelp = helpLabel({});
+    section.layout->addWidget(m_captureHelp);
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildServicesSection()
+{
+    auto section = makeSection(QStringLiteral("Services"));
+    auto* help = formButton(QStringLiteral("How to Use Services\u2026"));
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (m_actions.showServicesHelp)
+            m_actions.showServicesHelp();
+    });
+    auto* shortcuts = formButton(QStringLiteral("Open Services Shortcuts Settings"));
+    connect(shortcuts, &QPushButton::clicked, this, [this] {
+        if (m_actions.openKeyboardShortcutsSettings)
+            m_actions.openKeyboardShortcutsSettings();
+    });
+    section.layout->addWidget(help);
+    section.layout->addWidget(shortcuts);
+    section.layout->addWidget(helpLabel(QStringLiteral("Select text in any app, then choose Services \u2192 "
+                                                       "Wordloom from that app's menu bar or context menu. "
+                                                       "Services work without special permissions.")));
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildProtectedTermsSection()
+{
+    auto section = makeSection(QStringLiteral("Protected Terms"));
+    auto* open = new SettingsNavigationButton(QStringLiteral("Protected Terms\u2026"));
+    open->setAccessibleName(QStringLiteral("Protected Terms"));
+    open->setAccessibleDescription(QStringLiteral("Opens the list of protected terms"));
+    connect(open, &QPushButton::clicked, this, &ProtectedTermsEditorView::openProtectedTermsList);
+    section.layout->addWidget(open);
+    section.layout->addWidget(helpLabel(
+        QStringLiteral("Matching is case-insensitive. Converted text uses the spelling shown in the list.")));
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildAboutSection()
+{
+    auto section = makeSection(QStringLiteral("About"));
+    auto* version = new QFormLayout;
+    version->setContentsMargins(0, 0, 0, 0);
+    auto* versionValue
+        = new QLabel(toQString(versionString(buildinfo::shortVersion, buildinfo::buildNumber)));
+    versionValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* versionLabel = new QLabel(QStringLiteral("Version"));
+    versionLabel->setBuddy(versionValue);
+    version->addRow(versionLabel, versionValue);
+    section.layout->addLayout(version);
+    section.layout->addWidget(
+        captionLabel(QStringLiteral("Screen Text Capture is processed on this Mac and is not retained.")));
+
+    auto addLink = [&](QString const& title, QString const& name, QString const& hint, QUrl const& url) {
+        auto* link = new SettingsLinkButton(title);
+        link->setAccessibleName(name);
+        if (!hint.isEmpty())
+            link->setAccessibleDescription(hint);
+        link->setToolTip(url.toString());
+        connect(link, &QPushButton::clicked, this, [this, &url] { openUrl(url); });
+        section.layout->addWidget(link);
+    };
+    QString const review = QStringLiteral("Love Wordloom? Your review helps us grow!");
+    addLink(review, review, QStringLiteral("Opens the App Store so you can write a review"), reviewUrl());
+    addLink(QStringLiteral("Feedback / Questions"), QStringLiteral("Send feedback or questions by email"), {},
+        supportUrl());
+    addLink(QStringLiteral("More Apps"), QStringLiteral("Visit the Wordloom web site for more apps"), {},
+        websiteUrl());
+    return section.box;
+}
+
+QWidget* ProtectedTermsEditorView::buildDoneBar()
+{
+    auto* bar = new QWidget;
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(barMargin, barMargin, barMargin, barMargin);
+    layout->addStretch(1);
+    m_done = new QPushButton(QStringLiteral("Done"));
+    m_done->setDefault(true);
+    m_done->setAccessibleName(QStringLiteral("Close Settings"));
+    connect(m_done, &QPushButton::clicked, this, [this] {
+        if (m_onClose)
+            m_onClose();
+    });
+    layout->addWidget(m_done);
+    return bar;
+}
+
+QString ProtectedTermsEditorView::generalHelpText() const
+{
+    return QStringLiteral("Automatically Clear Formatting replaces copied rich text with plain text. ")
+        + chordText(m_appSettings, KeyboardShortcutID::titleCase)
+        + QStringLiteral(" applies Title Case to the clipboard. ")
+        + chordText(m_appSettings, KeyboardShortcutID::palette)
+        + QStringLiteral(" opens the floating palette. ")
+        + chordText(m_appSettings, KeyboardShortcutID::screenCapture)
+        + QStringLiteral(" captures text from the screen.");
+}
+
+void ProtectedTermsEditorView::settingChanged(AppSettingsProperty property)
+{
+    if (isShortcutProperty(property))
+        refreshHelpTexts();
+    else if (isFailureProperty(property))
+        refreshFailureLines();
+    else
+        refreshToggles();
+}
+
+// The menu and the welcome guide change some of these too; the toggles show what is stored.
+void ProtectedTermsEditorView::refreshToggles()
+{
+    for (auto const& [property, toggle] : m_toggles) {
+        QSignalBlocker blocker(toggle);
+        toggle->setChecked(m_appSettings.flag(property));
+    }
+}
+
+void ProtectedTermsEditorView::refreshHelpTexts()
+{
+    m_generalHelp->setText(generalHelpText());
+    m_captureHelp->setText(QStringLiteral("Press ")
+        + chordText(m_appSettings, KeyboardShortcutID::screenCapture)
+        + QStringLiteral(
+            " and drag to copy text visible on screen, including images. This uses Screen Recording "
+            "only for that capture. Recognition stays on this Mac and is not retained."));
+}
+
+void ProtectedTermsEditorView::refreshFailureLines()
+{
+    for (std::size_t i = 0; i < m_failureLines.size(); ++i)
+        m_failureLines[i]->setVisible(m_appSettings.registrationFailed(allKeyboardShortcutIDs[i]));
+}
+
+void ProtectedTermsEditorView::restoreDefaultShortcuts()
+{
+    m_recordingShortcut->set(std::nullopt);
+    m_appSettings.restoreDefaultShortcuts();
+}
+
+void ProtectedTermsEditorView::openUrl(QUrl const& url)
+{
+    if (m_actions.openUrl)
+        m_actions.openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void ProtectedTermsEditorView::openProtectedTermsList()
+{
+    if (m_termsList) {
+        m_termsList->raise();
+        m_termsList->activateWindow();
+        return;
+    }
+    m_termsList = new ProtectedTermsListView(m_termsStore, m_actions.promptForText, window());
+    m_termsList->setAttribute(Qt::WA_DeleteOnClose);
+    m_termsList->open();
+}
+
+} // namespace wordloom

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wordloom {
+
+class ProtectedTermsStore;
+
+// What the Settings window asks of the rest of the program. An unset action does nothing,
+// except the last three, which fall back to the program's or the desktop's own.
+struct SettingsActions {
+    // Switch the global hot keys off while a shortcut is being recorded, and back on.
+    std::function<void()> unregisterHotKeys;
+    std::function<void()> registerHotKeys;
+    std::function<void(ProtectedTermsStore&)> showWelcomeGuide;
+    std::function<void()> openScreenRecordingSettings;
+    std::function<void()> showServicesHelp;
+    std::function<void()> openKeyboardShortcutsSettings;
+
+    // The modal text prompt of the line tools; unset, the program's own dialog.
+    std::function<std::optional<std::u16string>(
+        std::u16string_view title, std::u16string_view message, std::u16string_view placeholder)>
+        promptForText;
+    // Unset, the desktop's handler for the address.
+    std::function<void(QUrl const&)> openUrl;
+    // The alert sound for a refused key press; unset, the X bell.
+    std::function<void()> beep;
+};
+
+} // namespace wordloom

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "settings/ui/SettingsPanel.h"
+
+#include "settings/AppSettings.h"
+#include "settings/ui/ProtectedTermsEditorView.h"
+#include "settings/ui/ProtectedTermsListView.h"
+#include "settings/ui/ShortcutRecordingMonitor.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace wordloom {
+
+namespace {
+
+struct SharedPanel {
+    QPointer<SettingsPanel> panel;
+    SettingsActions actions;
+    QString notice;
+};
+
+SharedPanel& sharedPanel()
+{
+    static SharedPanel shared;
+    return shared;
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(
+    ProtectedTermsStore& termsStore, AppSettings& appSettings, SettingsActions actions, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("protected-terms"));
+    setWindowTitle(QStringLiteral("Settings"));
+    // Title and close button only: the window manager offers no minimise, maximise or resize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(contentSize);
+    setSizeGripEnabled(false);
+
+    m_view = new ProtectedTermsEditorView(termsStore, appSettings, std::move(actions), [this] { close(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+}
+
+SettingsPanel* SettingsPanel::shared()
+{
+    return sharedPanel().panel;
+}
+
+void SettingsPanel::setActions(SettingsActions actions)
+{
+    sharedPanel().actions = std::move(actions);
+}
+
+void SettingsPanel::present()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void SettingsPanel::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    m_view->recordingShortcut().set(std::nullopt);
+}
+
+void presentSettings(ProtectedTermsStore& termsStore)
+{
+    auto& shared = sharedPanel();
+    if (shared.panel) {
+        shared.panel->present();
+        return;
+    }
+    auto* panel = new SettingsPanel(termsStore, AppSettings::shared(), shared.actions);
+    shared.panel = panel;
+    panel->view()->setNotice(shared.notice);
+    panel->present();
+}
+
+void setSettingsNotice(QString const& text)
+{
+    auto& shared = sharedPanel();
+    shared.notice = text;
+    if (SettingsPanel* panel = shared.panel.data())
+        panel->view()->setNotice(text);
+}
+
+} // namespace wordloom
