@@ -13,4 +13,13 @@ std::optional<std::u16string> handleServiceRequest(std::optional<std::u16string_
     return TextTransformer { std::move(protectedTerms), options }.transform(*selection, kind);
 }
 
+std::optional<TextTransformKind> serviceKindForName(std::string_view name)
+{
+    for (auto const& service : serviceNames) {
+        if (service.name == name)
+            return service.kind;
+    }
+    return std::nullopt;
+}
+
 } // namespace wordloom

@@ -3,6 +3,7 @@
 
 #include "engine/TextTransformer.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,5 +15,22 @@ namespace wordloom {
 // selection must stay as it is.
 std::optional<std::u16string> handleServiceRequest(std::optional<std::u16string_view> selection,
     std::vector<std::u16string> protectedTerms, TextProtectionOptions options, TextTransformKind kind);
+
+// The five services under the names of their entry points, which is also how a desktop shortcut
+// asks for one (`wordloom --service transformTitleCase`).
+struct ServiceName {
+    std::string_view name;
+    TextTransformKind kind;
+};
+inline constexpr std::array<ServiceName, 5> serviceNames { {
+    { "transformSmartCase", TextTransformKind::smartCase },
+    { "transformTitleCase", TextTransformKind::titleCase },
+    { "transformUppercase", TextTransformKind::uppercase },
+    { "transformLowercase", TextTransformKind::lowercase },
+    { "transformCapitalizeWords", TextTransformKind::capitalizeWords },
+} };
+
+// Exact names only: a shortcut bound to a misspelt name must fail loudly, not guess.
+std::optional<TextTransformKind> serviceKindForName(std::string_view name);
 
 } // namespace wordloom

@@ -7,9 +7,14 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "engine/ProtectedTermsStore.h"
+#include "palette/ServicesRequest.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
+#include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
@@ -21,6 +26,7 @@
 #include "shell/HotKeyActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -52,7 +58,12 @@ struct AppDelegate::Objects {
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
         keystrokes } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
+    X11WindowActivation windows;
     DesktopSettingsPaneOpener settingsPanes;
+    FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
+        symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
+    X11FocusedSelection focusedSelection;
+    std::unique_ptr<SelectionServicesProvider> servicesProvider;
     X11GlobalHotKeys globalHotKeys;
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
@@ -72,9 +83,18 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
     , m_objects(
           std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
-    m_hooks = defaultLaunchHooks();
+    m_hooks = builtInHooks();
     wireSettingsHooks();
     wireSettingsWindow();
+    auto* palette = &m_objects->palette;
+    auto* appStore = &m_objects->termsStore;
+    auto targets = m_objects->menuBar.targets();
+    targets.showPalette = [palette, appStore](ProtectedTermsStore& store) {
+        // A store other than the application's lives only for this call.
+        palette->setTermsStore(&store == appStore ? appStore : nullptr);
+        palette->showPalette();
+    };
+    m_objects->menuBar.setTargets(std::move(targets));
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -87,6 +107,33 @@ AppDelegate::~AppDelegate()
     applicationWillTerminate();
     // The settings outlive us; their hooks must not reach into what is being destroyed.
     m_objects->settings.setHooks({});
+}
+
+LaunchHooks AppDelegate::builtInHooks()
+{
+    auto& objects = *m_objects;
+    LaunchHooks hooks;
+    hooks.handTermsToPalette
+        = [&objects](ProtectedTermsStore& store) { objects.palette.setTermsStore(&store); };
+    hooks.installServicesProvider = [&objects](ProtectedTermsStore& store) {
+        objects.servicesProvider = std::make_unique<SelectionServicesProvider>(store,
+            SelectionServicesServices { objects.focusedSelection, objects.clipboard, objects.history,
+                objects.monitor, objects.settings, objects.keystrokes });
+    };
+    hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    hooks.registerHotKeys = [this, &objects] {
+        objects.hotKeys.onOpenPalette = [this] { openPaletteFromHotKey(); };
+        objects.hotKeys.onCaptureScreen = [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_hooks.beginCapture)
+                    m_hooks.beginCapture();
+            });
+        };
+        objects.hotKeys.registerHotKeys();
+    };
+    hooks.reregisterHotKeys = [&objects] { objects.hotKeys.registerHotKeys(); };
+    hooks.unregisterHotKeys = [&objects] { objects.hotKeys.unregisterAll(); };
+    return hooks;
 }
 
 void AppDelegate::setLaunchHooks(LaunchHooks hooks)
@@ -141,34 +188,28 @@ void AppDelegate::wireSettingsHooks()
     });
 }
 
-LaunchHooks AppDelegate::defaultLaunchHooks()
-{
-    auto* hotKeys = &m_objects->hotKeys;
-    LaunchHooks hooks;
-    hooks.registerHotKeys = [this, hotKeys] {
-        hotKeys->onOpenPalette = [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (m_hooks.showPalette)
-                    m_hooks.showPalette();
-            });
-        };
-        hotKeys->onCaptureScreen = [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (m_hooks.beginCapture)
-                    m_hooks.beginCapture();
-            });
-        };
-        hotKeys->registerHotKeys();
-    };
-    hooks.reregisterHotKeys = [hotKeys] { hotKeys->registerHotKeys(); };
-    hooks.unregisterHotKeys = [hotKeys] { hotKeys->unregisterAll(); };
-    return hooks;
-}
-
-// `wordloom --action NAME` runs what the hot key runs; the answer follows the action, so the
-// asking command ends once the clipboard has its new text.
+// `wordloom --service NAME` transforms the focused window's selection in place; `wordloom
+// --action NAME` runs what the hot key runs, and its answer follows the action, so the asking
+// command ends once the clipboard has its new text.
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
+    instance.setRequestHandler(
+        QStringLiteral("service"), [this](QString const& name, SingleInstance::Reply reply) {
+            auto kind = serviceKindForName(name.toStdString());
+            auto* provider = m_objects->servicesProvider.get();
+            if (!kind) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            if (!provider) {
+                reply(RequestStatus::declined);
+                return;
+            }
+            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
+                                                            : RequestStatus::declined);
+            });
+        });
     instance.setRequestHandler(
         QStringLiteral("action"), [this](QString const& name, SingleInstance::Reply reply) {
             for (auto const& action : hotKeyActions) {
@@ -286,6 +327,26 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+FloatingPaletteController& AppDelegate::floatingPalette()
+{
+    return m_objects->palette;
+}
+
+SettingsPaneOpener& AppDelegate::settingsPanes()
+{
+    return m_objects->settingsPanes;
+}
+
+SelectionServicesProvider* AppDelegate::servicesProvider()
+{
+    return m_objects->servicesProvider.get();
+}
+
+void AppDelegate::openPaletteFromHotKey()
+{
+    QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
 }
 
 HotKeyManager& AppDelegate::hotKeyManager()

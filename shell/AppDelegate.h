@@ -17,9 +17,12 @@ class ClipboardActions;
 class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
+class FloatingPaletteController;
 class HotKeyManager;
 class MenuBarController;
 class ProtectedTermsStore;
+class SelectionServicesProvider;
+class SettingsPaneOpener;
 class SingleInstance;
 
 // The parts of the program that plug into start-up and termination from their own folders.
@@ -42,9 +45,8 @@ struct LaunchHooks {
     std::function<void()> cancelActiveCapture;
     std::function<void()> closePalette;
 
-    // What the palette and screen-capture hot keys run, in a later main-thread task; filled by
-    // the floating palette (showPalette()) and the screen capture (beginCapture).
-    std::function<void()> showPalette;
+    // What the screen-capture hot key runs, in a later main-thread task; the screen capture
+    // fills it with beginCapture.
     std::function<void()> beginCapture;
     // What the Settings window's buttons call. Left unset, the hot keys are switched with the
     // hooks above and terms are added through the program's presenter.
@@ -59,8 +61,9 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    LaunchHooks const& launchHooks() const { return m_hooks; }
+    // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
+    LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
 
@@ -76,14 +79,20 @@ public:
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
     HotKeyManager& hotKeyManager();
+    FloatingPaletteController& floatingPalette();
+    SettingsPaneOpener& settingsPanes();
+    // Installed when launch has finished; null before.
+    SelectionServicesProvider* servicesProvider();
+
+    // What the palette hot key does: shows the palette in a later main-thread task.
+    void openPaletteFromHotKey();
 
     // Settings stands in for the tray icon where the desktop has no tray.
     bool hasTray() const;
 
 private:
     void wireSettingsHooks();
-    // The hooks this delegate fills itself; setLaunchHooks() may replace them.
-    LaunchHooks defaultLaunchHooks();
+    LaunchHooks builtInHooks();
     void wireSettingsWindow();
     void openSettingsWithoutTray();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/CommandLine.h"
 
+#include "palette/ServicesRequest.h"
 #include "shell/HotKeyActions.h"
 
 #include <QCommandLineParser>
@@ -34,6 +35,14 @@ QString describe(RequestOption const& option)
         + QLatin1Char('.');
 }
 
+QStringList serviceNameList()
+{
+    QStringList names;
+    for (auto const& service : serviceNames)
+        names << QString::fromLatin1(service.name.data(), static_cast<qsizetype>(service.name.size()));
+    return names;
+}
+
 } // namespace
 
 std::vector<RequestOption> const& requestOptions()
@@ -43,6 +52,12 @@ std::vector<RequestOption> const& requestOptions()
             QStringLiteral("Runs what a global hot key runs, in the running Wordloom (started when none "
                            "runs), for binding in the desktop's own shortcut settings."),
             hotKeyActionNames() },
+        { QStringLiteral("service"), QStringLiteral("service"), QStringLiteral("name"),
+            QStringLiteral("Transforms the text selected in the focused window in place, through the "
+                           "clipboard (Restore Previous Clipboard brings the earlier one back), for "
+                           "binding in the desktop's own shortcut settings. Exits 1 when there is no "
+                           "selection in the focused window."),
+            serviceNameList() },
     };
     return options;
 }

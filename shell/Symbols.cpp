@@ -26,6 +26,12 @@ struct Symbol {
 constexpr std::array symbols {
     Symbol { "textformat", "org.wordloom.Wordloom", ":/icons/textformat.svg" },
     Symbol { "gearshape", "preferences-system", ":/icons/gearshape.svg" },
+    Symbol { "xmark.circle.fill", "window-close", ":/icons/xmark.circle.fill.svg" },
+    Symbol { "text.badge.checkmark", "tools-check-spelling", ":/icons/text.badge.checkmark.svg" },
+    Symbol { "textformat.size", "format-font-size-more", ":/icons/textformat.size.svg" },
+    Symbol { "textformat.abc", "format-text-uppercase", ":/icons/textformat.abc.svg" },
+    Symbol { "textformat.abc.dottedunderline", "format-text-lowercase",
+        ":/icons/textformat.abc.dottedunderline.svg" },
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // while other programs hold keys, locks are on and the layout changes.
 #include "shell/tests/ShellTestSupport.h"
 
+#include "palette/ui/FloatingPaletteController.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKeyManager.h"
 #include "shell/SingleInstance.h"
@@ -19,7 +20,8 @@ namespace {
 
 using testing::Application;
 
-// What the palette and capture hot keys ran, until those features fill the hooks.
+// How often the palette and capture callbacks ran: they are watched on their way to the
+// palette and the capture.
 int palettesShown = 0;
 int capturesBegun = 0;
 
@@ -50,10 +52,15 @@ Application& application()
     static bool observed = false;
     if (!observed) {
         observed = true;
-        auto hooks = app.delegate().launchHooks();
-        hooks.showPalette = [] { ++palettesShown; };
-        hooks.beginCapture = [] { ++capturesBegun; };
-        app.delegate().setLaunchHooks(hooks);
+        auto& manager = app.delegate().hotKeyManager();
+        manager.onOpenPalette = [showPalette = manager.onOpenPalette] {
+            ++palettesShown;
+            showPalette();
+        };
+        manager.onCaptureScreen = [beginCapture = manager.onCaptureScreen] {
+            ++capturesBegun;
+            beginCapture();
+        };
     }
     return app;
 }
@@ -86,11 +93,18 @@ bool pasteFires(char const* keys = pasteKeys)
     return within([] { return testing::readClipboardFromOutside() == "one\ntwo"; });
 }
 
+// The palette opens for real; it is closed again so that it takes no focus from what follows.
 bool paletteFires(char const* keys = paletteKeys)
 {
     auto before = palettesShown;
     press(keys);
-    return within([&] { return palettesShown == before + 1; }, 1000);
+    if (!within([&] { return palettesShown == before + 1; }, 1000))
+        return false;
+    auto& palette = application().delegate().floatingPalette();
+    bool shown = within([&] { return palette.panel() != nullptr; });
+    palette.closePalette();
+    Application::settle(100);
+    return shown;
 }
 
 bool captureFires(char const* keys = captureKeys)
@@ -301,6 +315,7 @@ TEST_F(HotKeys, AHeldChordFiresOnce)
     xdotool({ "keyup", paletteKeys });
     Application::settle(300);
     EXPECT_EQ(palettesShown, before + 1);
+    application().delegate().floatingPalette().closePalette();
 }
 
 // What the application in front receives: neither the chord's key nor a modifier that stays
@@ -346,6 +361,9 @@ TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
     auto palettes = palettesShown;
     EXPECT_TRUE(action("palette"));
     EXPECT_TRUE(within([&] { return palettesShown == palettes + 1; }));
+    auto& palette = application().delegate().floatingPalette();
+    EXPECT_TRUE(within([&] { return palette.panel() != nullptr; }));
+    palette.closePalette();
     auto captures = capturesBegun;
     EXPECT_TRUE(action("capture"));
     EXPECT_TRUE(within([&] { return capturesBegun == captures + 1; }));

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "palette/ui/PaletteSources.h"
+
+#include "clipboard/ClipboardManager.h"
+#include "palette/PalettePlacement.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <vector>
+
+namespace wordloom {
+
+namespace {
+
+placement::Rect toPlacement(QRect const& rect)
+{
+    return { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
+}
+
+} // namespace
+
+std::optional<std::u16string> ClipboardTextSource::currentText()
+{
+    if (auto text = m_clipboard.readText(true))
+        return text;
+    return m_clipboard.readText(false);
+}
+
+void MousePaletteAnchor::placePanel(QWidget& panel, QSize size)
+{
+    auto const pointer = QCursor::pos();
+    std::vector<placement::Screen> screens;
+    std::optional<std::size_t> main;
+    auto const all = QGuiApplication::screens();
+    for (auto* screen : all) {
+        if (screen == QGuiApplication::primaryScreen())
+            main = screens.size();
+        screens.push_back({ toPlacement(screen->geometry()), toPlacement(screen->availableGeometry()) });
+    }
+    auto const frame = placement::placePaletteOnDesktop(
+        { double(pointer.x()), double(pointer.y()) }, screens, main, size.width(), size.height());
+    panel.setGeometry(QRect(QPoint(qRound(frame.x), qRound(frame.y)), size));
+}
+
+} // namespace wordloom

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/X11FocusedSelection.h"
+
+#include "platform/Pasteboard.h"
+#include "platform/x11/X11ClipboardTargets.h"
+#include "platform/x11/X11SelectionReader.h"
+
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace wordloom {
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template<typename T> using XcbPointer = std::unique_ptr<T, FreeDeleter>;
+
+// Who made a window: the client's resource base, and its process id when the server knows it
+// (local clients only).
+struct ClientIdentity {
+    std::uint32_t base { 0 };
+    std::uint32_t pid { 0 };
+};
+
+} // namespace
+
+struct X11FocusedSelection::Connection {
+    xcb_connection_t* xcb { nullptr };
+    xcb_window_t root { XCB_NONE };
+    xcb_atom_t activeWindow { XCB_NONE };
+    bool hasResourceExtension { false };
+
+    Connection() = default;
+    Connection(Connection const&) = delete;
+    Connection& operator=(Connection const&) = delete;
+    ~Connection()
+    {
+        if (xcb)
+            xcb_disconnect(xcb);
+    }
+
+    bool open()
+    {
+        int screenNumber = 0;
+        xcb = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(xcb))
+            return false;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem <= 0)
+            return false;
+        root = screens.data->root;
+
+        constexpr std::string_view name = "_NET_ACTIVE_WINDOW";
+        auto atomCookie = xcb_intern_atom(xcb, 0, name.size(), name.data());
+        // Version 1.2 is the first that names a resource's client.
+        auto versionCookie = xcb_res_query_version(xcb, 1, 2);
+        XcbPointer<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(xcb, atomCookie, nullptr));
+        XcbPointer<xcb_res_query_version_reply_t> version(
+            xcb_res_query_version_reply(xcb, versionCookie, nullptr));
+        activeWindow = atom ? atom->atom : XCB_NONE;
+        hasResourceExtension = version
+            && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+        return activeWindow != XCB_NONE;
+    }
+
+    std::optional<ClientIdentity> identify(xcb_window_t window)
+    {
+        if (!hasResourceExtension || window == XCB_NONE)
+            return std::nullopt;
+        xcb_res_client_id_spec_t spec { window,
+            XCB_RES_CLIENT_ID_MASK_CLIENT_XID | XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+        XcbPointer<xcb_res_query_client_ids_reply_t> reply(
+            xcb_res_query_client_ids_reply(xcb, xcb_res_query_client_ids(xcb, 1, &spec), nullptr));
+        if (!reply)
+            return std::nullopt;
+        ClientIdentity identity;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
+             xcb_res_client_id_value_next(&it)) {
+            auto const* value = it.data;
+            // The server names the client in the answer's spec; a process id comes as the value.
+            if (value->spec.mask & XCB_RES_CLIENT_ID_MASK_CLIENT_XID)
+                identity.base = value->spec.client;
+            if ((value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+                && xcb_res_client_id_value_value_length(value) >= 1)
+                identity.pid = *xcb_res_client_id_value_value(value);
+        }
+        if (identity.base == 0)
+            return std::nullopt;
+        return identity;
+    }
+};
+
+X11FocusedSelection::X11FocusedSelection()
+    : m_reader(std::make_unique<X11SelectionReader>(X11SelectionReader::Selection::primary))
+{
+    m_reader->setDeadlines(readLimit, readLimit);
+}
+
+X11FocusedSelection::~X11FocusedSelection() = default;
+
+X11FocusedSelection::Connection* X11FocusedSelection::connection()
+{
+    if (m_connection && !xcb_connection_has_error(m_connection->xcb))
+        return m_connection.get();
+    m_connection = std::make_unique<Connection>();
+    if (!m_connection->open())
+        m_connection.reset();
+    return m_connection.get();
+}
+
+std::uint32_t X11FocusedSelection::activeWindow()
+{
+    auto* c = connection();
+    if (!c)
+        return 0;
+    XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c->xcb, xcb_get_property(c->xcb, 0, c->root, c->activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    std::uint32_t window = 0;
+    std::memcpy(&window, xcb_get_property_value(reply.get()), sizeof window);
+    return window;
+}
+
+bool X11FocusedSelection::sameClient(std::uint32_t window, std::uint32_t otherWindow)
+{
+    auto* c = connection();
+    if (!c)
+        return false;
+    auto one = c->identify(window);
+    auto other = c->identify(otherWindow);
+    if (!one || !other)
+        return false;
+    // A program may keep more than one connection; its process is then what ties them together.
+    return one->base == other->base || (one->pid != 0 && one->pid == other->pid);
+}
+
+std::optional<std::u16string> X11FocusedSelection::selectedText()
+{
+    auto owner = m_reader->owner();
+    if (!owner || *owner == 0)
+        return std::nullopt;
+    auto const active = activeWindow();
+    if (active == 0 || !sameClient(*owner, active))
+        return std::nullopt;
+    return readText();
+}
+
+std::optional<std::u16string> X11FocusedSelection::readText()
+{
+    // The targets and the text share the one second.
+    m_reader->beginRead();
+    auto list = m_reader->targets();
+    if (list.status != X11SelectionReader::Status::answered)
+        return std::nullopt;
+    for (auto const& target : targetsForPasteboardType(PasteboardType::string, list.targets)) {
+        auto converted = m_reader->convert(target);
+        if (converted.status == X11SelectionReader::Status::timedOut)
+            return std::nullopt;
+        if (converted.status != X11SelectionReader::Status::answered)
+            continue;
+        if (auto text = decodeTextTarget(target, converted.propertyType, converted.bytes))
+            return text;
+    }
+    return std::nullopt;
+}
+
+} // namespace wordloom

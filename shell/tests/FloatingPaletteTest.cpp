@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// The floating palette as a user meets it: opened from the tray menu or the hot key next to the
+// pointer, clicked with the real pointer, closed by Escape and by clicks elsewhere.
+#include "shell/tests/ShellTestSupport.h"
+
+#include "clipboard/ClipboardHistory.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "shell/ClipboardActions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using testing::Application;
+
+void xdotool(QStringList const& arguments)
+{
+    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
+}
+
+QString activeWindow()
+{
+    auto id = testing::runProgram("xdotool", { "getactivewindow" });
+    return id ? QString::fromUtf8(*id).trimmed() : QString();
+}
+
+void clickAt(QPoint global)
+{
+    xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) });
+    Application::settle(50);
+    xdotool({ "click", "1" });
+    Application::settle(150);
+}
+
+void saveScreenshot(char const* name)
+{
+    testing::runProgram(
+        "import", { "-window", "root", QStringLiteral(WORDLOOM_BINARY_DIR "/%1.png").arg(name) });
+}
+
+class FloatingPaletteTest : public ::testing::Test {
+protected:
+    FloatingPaletteTest()
+        : app(Application::instance())
+        , palette(app.delegate().floatingPalette())
+    {
+        palette.closePalette();
+        xdotool({ "mousemove", "800", "400" });
+        Application::settle(50);
+    }
+    ~FloatingPaletteTest() override { palette.closePalette(); }
+
+    // Opens the palette from the tray menu, as the user does, and waits until it has the focus.
+    QWidget* openFromMenu()
+    {
+        app.openMenu();
+        app.choose("openFloatingPalette");
+        return shownPalette();
+    }
+
+    QWidget* shownPalette()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* panel = palette.panel();
+                return panel && panel->isVisible();
+            },
+            3000));
+        auto* panel = palette.panel();
+        if (panel) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(panel, 3000)) << "the palette takes the focus for Escape";
+        }
+        return panel;
+    }
+
+    static QPushButton* button(QWidget* panel, QString const& title)
+    {
+        return panel ? panel->findChild<QPushButton*>(title) : nullptr;
+    }
+
+    static int visiblePalettes()
+    {
+        int count = 0;
+        for (auto* window : QApplication::topLevelWidgets())
+            count += window->objectName() == "floatingPalette" && window->isVisible();
+        return count;
+    }
+
+    Application& app;
+    FloatingPaletteController& palette;
+};
+
+TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOneClick)
+{
+    testing::setClipboardFromOutside("the wind in the willows");
+    auto* panel = openFromMenu();
+    ASSERT_TRUE(panel);
+    // The pointer sits in the middle of the 1600 x 1000 test screen.
+    EXPECT_EQ(panel->frameGeometry(), QRect(660, 416, 280, 220));
+    EXPECT_TRUE(panel->findChild<QLabel*>("subtitle"));
+    EXPECT_FALSE(panel->findChild<QLabel*>("servicesHint"));
+    for (auto const* title : { "Smart Case", "Title Case", "UPPERCASE", "lowercase" })
+        EXPECT_TRUE(button(panel, title) && button(panel, title)->isEnabled()) << title;
+    EXPECT_FALSE(button(panel, "Capitalize Words")) << "not offered in the palette";
+    EXPECT_EQ(button(panel, "Title Case")->toolTip(), "Capitalize significant words for titles");
+    EXPECT_EQ(
+        button(panel, "Title Case")->accessibleDescription(), "Capitalize significant words for titles");
+    saveScreenshot("palette-with-text");
+
+    auto* titleCase = button(panel, "Title Case");
+    clickAt(titleCase->mapToGlobal(titleCase->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000)) << "a transform closes the palette";
+    EXPECT_EQ(testing::readClipboardFromOutside(), "The Wind in the Willows");
+    EXPECT_EQ(testing::clipboardTargetsFromOutside().filter("html"), QStringList {});
+    EXPECT_EQ(app.delegate().clipboardActions().termsStore(), palette.termsStore());
+
+    app.delegate().clipboardActions().restoreClipboard();
+    EXPECT_EQ(testing::readClipboardFromOutside(), "the wind in the willows");
+}
+
+TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
+{
+    testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png");
+    auto* panel = openFromMenu();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->frameGeometry().size(), QSize(280, 250));
+    EXPECT_TRUE(panel->findChild<QLabel*>("servicesHint"));
+    EXPECT_TRUE(panel->findChild<QPushButton*>("servicesHelp"));
+    for (auto const* title : { "Smart Case", "Title Case", "UPPERCASE", "lowercase" })
+        EXPECT_TRUE(button(panel, title) && !button(panel, title)->isEnabled()) << title;
+    saveScreenshot("palette-without-text");
+
+    auto* titleCase = button(panel, "Title Case");
+    clickAt(titleCase->mapToGlobal(titleCase->rect().center()));
+    EXPECT_EQ(palette.panel(), panel) << "a disabled button does nothing";
+    EXPECT_EQ(testing::clipboardTargetsFromOutside().filter("image/png").size(), 1);
+}
+
+TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadIt)
+{
+    QWidget other;
+    other.setWindowTitle("Another Wordloom window");
+    other.setGeometry(100, 100, 300, 200);
+    QLineEdit* field = new QLineEdit(&other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    xdotool({ "windowactivate", "--sync", QString::number(other.winId()) });
+    auto const before = activeWindow();
+
+    testing::setClipboardFromOutside("some text");
+    palette.showPalette();
+    auto* panel = shownPalette();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(activeWindow(), QString::number(panel->winId()));
+    xdotool({ "key", "Escape" });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == before; }, 2000));
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThere)
+{
+    QWidget other;
+    other.setGeometry(100, 100, 300, 200);
+    auto* clickMe = new QPushButton("Click me", &other);
+    clickMe->setGeometry(20, 20, 120, 40);
+    int clicks = 0;
+    QObject::connect(clickMe, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    testing::setClipboardFromOutside("some text");
+    palette.showPalette();
+    ASSERT_TRUE(shownPalette());
+    clickAt(clickMe->mapToGlobal(clickMe->rect().center()));
+    EXPECT_FALSE(palette.panel());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
+{
+    testing::setClipboardFromOutside("some text");
+    app.delegate().openPaletteFromHotKey();
+    auto* first = shownPalette();
+    ASSERT_TRUE(first);
+    QPointer<QWidget> firstPanel(first);
+    xdotool({ "mousemove", "300", "300" });
+    Application::settle(50);
+    app.delegate().openPaletteFromHotKey();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return palette.panel() && palette.panel() != firstPanel; }, 2000));
+    Application::settle(100);
+    EXPECT_EQ(visiblePalettes(), 1);
+    EXPECT_EQ(palette.panel()->frameGeometry().topLeft(), QPoint(160, 316));
+
+    auto* close = palette.panel()->findChild<QToolButton*>("close");
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->accessibleName(), "Close");
+    clickAt(close->mapToGlobal(close->rect().center()));
+    EXPECT_FALSE(palette.panel());
+    EXPECT_EQ(visiblePalettes(), 0);
+}
+
+TEST_F(FloatingPaletteTest, AnHtmlOnlyClipboardIsTransformedRatherThanIgnored)
+{
+    testing::setClipboardFromOutside("<p>the <b>wind</b> in the willows</p>", "text/html");
+    auto* panel = openFromMenu();
+    ASSERT_TRUE(panel);
+    auto* upper = button(panel, "UPPERCASE");
+    ASSERT_TRUE(upper && upper->isEnabled());
+    clickAt(upper->mapToGlobal(upper->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
+    EXPECT_EQ(testing::readClipboardFromOutside(), "THE WIND IN THE WILLOWS");
+}
+
+} // namespace
+} // namespace wordloom

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// `wordloom --service NAME` against a text window of another program: the selection is replaced
+// in place when it belongs to the focused window, and nothing changes otherwise.
+#include "shell/tests/ShellTestSupport.h"
+
+#include "shell/SingleInstance.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using testing::Application;
+
+void xdotool(QStringList const& arguments)
+{
+    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
+}
+
+// A GTK entry in a process of its own.
+class TextWindow {
+public:
+    TextWindow(QString const& title, QString const& text)
+        : m_text(text)
+    {
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            while (m_process.canReadLine()) {
+                auto line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line == "ready")
+                    m_ready = true;
+                else if (line.startsWith("text "))
+                    m_text = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5).toUtf8()));
+            }
+        });
+        // The Debian interpreter, which has the GTK bindings of the setup script.
+        m_process.start("/usr/bin/python3", { QStringLiteral(WORDLOOM_GTK_TEXT_WINDOW), title, text });
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_ready; }, 15000)) << "the GTK window did not start";
+        auto window = testing::runProgram(
+            "xdotool", { "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
+        EXPECT_TRUE(window);
+        m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
+    }
+    ~TextWindow()
+    {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    void focus()
+    {
+        xdotool({ "windowactivate", "--sync", m_window });
+        Application::settle(200);
+    }
+    // Selects `length` characters from `start` with the keyboard, as a user would.
+    void select(int start, int length)
+    {
+        focus();
+        xdotool({ "key", "Home" });
+        if (start > 0)
+            xdotool({ "key", "--repeat", QString::number(start), "Right" });
+        xdotool({ "key", "--repeat", QString::number(length), "shift+Right" });
+        Application::settle(200);
+    }
+    QString text() const { return m_text; }
+
+private:
+    QProcess m_process;
+    QString m_window;
+    QString m_text;
+    bool m_ready { false };
+};
+
+// Runs the front door as a desktop shortcut would, while we (the running Wordloom) keep serving.
+int runService(QString const& name)
+{
+    QProcess process;
+    process.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--service", name });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+class InPlaceTransformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        auto& app = Application::instance();
+        instance = new SingleInstance;
+        ASSERT_TRUE(instance->claim());
+        app.delegate().serveRequests(*instance);
+    }
+    static void TearDownTestSuite()
+    {
+        delete instance;
+        instance = nullptr;
+    }
+
+    static inline SingleInstance* instance { nullptr };
+};
+
+TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBackTheClipboard)
+{
+    testing::setClipboardFromOutside("what was copied before");
+    TextWindow window("Wordloom test editor", "keep the wind in the willows keep");
+    window.select(5, 23);
+
+    EXPECT_EQ(runService("transformTitleCase"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "keep The Wind in the Willows keep"; }, 5000))
+        << window.text().toStdString();
+    EXPECT_EQ(testing::readClipboardFromOutside(), "The Wind in the Willows");
+
+    auto& app = Application::instance();
+    app.openMenu();
+    app.choose("restoreClipboard");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "what was copied before");
+}
+
+TEST_F(InPlaceTransformTest, DeclinesABlankSelectionAndASelectionOfAWindowWithoutTheFocus)
+{
+    testing::setClipboardFromOutside("clipboard stays");
+    TextWindow blank("Wordloom test blank", "a     b");
+    blank.select(1, 4);
+    EXPECT_EQ(runService("transformUppercase"), 1);
+
+    TextWindow selected("Wordloom test selected", "left behind here");
+    selected.select(0, 11);
+    TextWindow focused("Wordloom test focused", "in front");
+    focused.focus();
+    EXPECT_EQ(runService("transformUppercase"), 1);
+
+    Application::settle(500);
+    EXPECT_EQ(blank.text(), "a     b");
+    EXPECT_EQ(selected.text(), "left behind here");
+    EXPECT_EQ(focused.text(), "in front");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays");
+}
+
+TEST_F(InPlaceTransformTest, AnUnknownServiceNameIsAUsageError)
+{
+    EXPECT_EQ(runService("transformEverything"), 2);
+}
+
+} // namespace
+} // namespace wordloom
