@@ -25,7 +25,9 @@ public:
 
     // Waits until the windowing system confirms that the program's windows are off the screen
     // (the caller has hidden them), then grabs every screen once, in the order of the screens.
-    virtual std::vector<ScreenSnapshot> grabAllScreens() = 0;
+    // `windowsJustLeft`: some were showing a moment ago, so what lay under them is still being
+    // repainted by its owners.
+    virtual std::vector<ScreenSnapshot> grabAllScreens(bool windowsJustLeft) = 0;
     // Whether screens can be read at all in this session (not in a session without X11).
     virtual bool canGrabScreens() = 0;
 };

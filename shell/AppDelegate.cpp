@@ -2,6 +2,7 @@
 #include "shell/AppDelegate.h"
 
 #include "capture/CaptureHistory.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
@@ -11,9 +12,11 @@
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/XTestKeystrokePoster.h"
 #include "platform/xdg/DesktopSettingsPanes.h"
@@ -64,6 +67,10 @@ struct AppDelegate::Objects {
         symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
     X11FocusedSelection focusedSelection;
     std::unique_ptr<SelectionServicesProvider> servicesProvider;
+    X11ScreenGrabber screenGrabber;
+    TesseractTextRecognizer textRecognizer;
+    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
+        captures, settings, defaults, settingsPanes } };
     X11GlobalHotKeys globalHotKeys;
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
@@ -95,6 +102,7 @@ AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
         palette->showPalette();
     };
     m_objects->menuBar.setTargets(std::move(targets));
+    wireScreenCapture();
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             applicationDidBecomeActive();
@@ -123,11 +131,8 @@ LaunchHooks AppDelegate::builtInHooks()
     hooks.closePalette = [&objects] { objects.palette.closePalette(); };
     hooks.registerHotKeys = [this, &objects] {
         objects.hotKeys.onOpenPalette = [this] { openPaletteFromHotKey(); };
-        objects.hotKeys.onCaptureScreen = [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (m_hooks.beginCapture)
-                    m_hooks.beginCapture();
-            });
+        objects.hotKeys.onCaptureScreen = [this, &objects] {
+            QTimer::singleShot(0, this, [&objects] { objects.screenCapture.beginCapture(); });
         };
         objects.hotKeys.registerHotKeys();
     };
@@ -141,6 +146,20 @@ void AppDelegate::setLaunchHooks(LaunchHooks hooks)
     m_hooks = std::move(hooks);
     wireSettingsHooks();
     wireSettingsWindow();
+    wireScreenCapture();
+}
+
+// The menu item and the termination hook reach the one capture coordinator, which takes the
+// palette away before each capture; hooks a caller set itself are kept.
+void AppDelegate::wireScreenCapture()
+{
+    auto* capture = &m_objects->screenCapture;
+    auto targets = m_objects->menuBar.targets();
+    targets.beginCapture = [capture] { capture->beginCapture(); };
+    m_objects->menuBar.setTargets(std::move(targets));
+    if (!m_hooks.cancelActiveCapture)
+        m_hooks.cancelActiveCapture = [capture] { capture->cancelActiveCapture(); };
+    capture->setClosePalette(m_hooks.closePalette);
 }
 
 void AppDelegate::wireSettingsWindow()
@@ -162,6 +181,10 @@ void AppDelegate::wireSettingsWindow()
         actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
     if (!actions.openKeyboardShortcutsSettings)
         actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    if (!actions.openScreenRecordingSettings) {
+        auto* capture = &m_objects->screenCapture;
+        actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
+    }
     SettingsPanel::setActions(std::move(actions));
     auto targets = m_objects->menuBar.targets();
     targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
@@ -327,6 +350,11 @@ ClipboardMonitor& AppDelegate::clipboardMonitor()
 CaptureHistory& AppDelegate::captureHistory()
 {
     return m_objects->captures;
+}
+
+ScreenTextCaptureCoordinator& AppDelegate::screenCapture()
+{
+    return m_objects->screenCapture;
 }
 
 FloatingPaletteController& AppDelegate::floatingPalette()

@@ -21,6 +21,7 @@ class FloatingPaletteController;
 class HotKeyManager;
 class MenuBarController;
 class ProtectedTermsStore;
+class ScreenTextCaptureCoordinator;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
 class SingleInstance;
@@ -45,9 +46,6 @@ struct LaunchHooks {
     std::function<void()> cancelActiveCapture;
     std::function<void()> closePalette;
 
-    // What the screen-capture hot key runs, in a later main-thread task; the screen capture
-    // fills it with beginCapture.
-    std::function<void()> beginCapture;
     // What the Settings window's buttons call. Left unset, the hot keys are switched with the
     // hooks above and terms are added through the program's presenter.
     SettingsActions settingsWindow;
@@ -78,6 +76,8 @@ public:
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
+    // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
+    ScreenTextCaptureCoordinator& screenCapture();
     HotKeyManager& hotKeyManager();
     FloatingPaletteController& floatingPalette();
     SettingsPaneOpener& settingsPanes();
@@ -94,6 +94,7 @@ private:
     void wireSettingsHooks();
     LaunchHooks builtInHooks();
     void wireSettingsWindow();
+    void wireScreenCapture();
     void openSettingsWithoutTray();
 
     struct Objects;

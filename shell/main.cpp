@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +29,9 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
+    // Text recognition must not start a crowd of OpenMP threads that fight its one worker
+    // thread; this has to be in the environment before the first thread starts.
+    setenv("OMP_THREAD_LIMIT", "1", 1);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
     QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));

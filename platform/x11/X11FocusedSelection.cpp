@@ -5,6 +5,9 @@
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11SelectionReader.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
@@ -149,7 +152,26 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
     auto const active = activeWindow();
     if (active == 0 || !sameClient(*owner, active))
         return std::nullopt;
+    // Our own selection (a field of the Settings window) is answered by the toolkit: asking
+    // over the wire would wait for an event loop that is busy waiting for us.
+    if (ownedByThisProgram(*owner)) {
+        auto text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        if (text.isNull())
+            return std::nullopt;
+        return std::u16string(
+            reinterpret_cast<char16_t const*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    }
     return readText();
+}
+
+bool X11FocusedSelection::ownedByThisProgram(std::uint32_t window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* c = connection();
+    if (!x11 || !c)
+        return false;
+    auto const* setup = xcb_get_setup(x11->connection());
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
 std::optional<std::u16string> X11FocusedSelection::readText()

@@ -35,6 +35,7 @@ private:
     struct Connection;
 
     Connection* connection();
+    bool ownedByThisProgram(std::uint32_t window);
     std::optional<std::u16string> readText();
 
     std::unique_ptr<Connection> m_connection;

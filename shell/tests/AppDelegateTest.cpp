@@ -42,7 +42,6 @@ TEST(AppDelegate, StartsAndStopsInOrder)
         .cancelActiveCapture = [&] { steps.push_back("cancel capture"); },
         .closePalette
         = [&] { steps.push_back(monitor.isPolling() ? "close palette" : "close palette too late"); },
-        .beginCapture = {},
         .settingsWindow = {},
     });
 

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,12 @@ TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOne
     EXPECT_EQ(button(panel, "Title Case")->toolTip(), "Capitalize significant words for titles");
     EXPECT_EQ(
         button(panel, "Title Case")->accessibleDescription(), "Capitalize significant words for titles");
+    // Above other windows, and out of the taskbar and the window switcher.
+    auto state = testing::runProgram("xprop", { "-id", QString::number(panel->winId()), "_NET_WM_STATE" });
+    ASSERT_TRUE(state);
+    for (auto const* atom :
+        { "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" })
+        EXPECT_TRUE(state->contains(atom)) << atom << " in " << state->toStdString();
     saveScreenshot("palette-with-text");
 
     auto* titleCase = button(panel, "Title Case");
@@ -143,6 +151,19 @@ TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
     clickAt(titleCase->mapToGlobal(titleCase->rect().center()));
     EXPECT_EQ(palette.panel(), panel) << "a disabled button does nothing";
     EXPECT_EQ(testing::clipboardTargetsFromOutside().filter("image/png").size(), 1);
+
+    // The help opens as a modal alert; the click that opened it runs until it is answered.
+    bool helpShown = false;
+    QTimer::singleShot(0, [&] {
+        QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 3000);
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        helpShown = alert && alert->text() == "Transform Text with Services";
+        if (alert)
+            alert->accept();
+    });
+    auto* help = panel->findChild<QPushButton*>("servicesHelp");
+    QTest::mouseClick(help, Qt::LeftButton);
+    EXPECT_TRUE(helpShown);
 }
 
 TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadIt)

@@ -3,6 +3,7 @@
 // while other programs hold keys, locks are on and the layout changes.
 #include "shell/tests/ShellTestSupport.h"
 
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKeyManager.h"
@@ -107,11 +108,18 @@ bool paletteFires(char const* keys = paletteKeys)
     return shown;
 }
 
+// The capture's overlay comes up for real and is cancelled again.
 bool captureFires(char const* keys = captureKeys)
 {
     auto before = capturesBegun;
     press(keys);
-    return within([&] { return capturesBegun == before + 1; }, 1000);
+    if (!within([&] { return capturesBegun == before + 1; }, 1000))
+        return false;
+    auto& capture = application().delegate().screenCapture();
+    bool began = within([&] { return capture.isActive(); });
+    capture.cancelActiveCapture();
+    Application::settle(200);
+    return began;
 }
 
 // Which of the four default chords did their action, in the order of the failure flags.
@@ -367,6 +375,10 @@ TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
     auto captures = capturesBegun;
     EXPECT_TRUE(action("capture"));
     EXPECT_TRUE(within([&] { return capturesBegun == captures + 1; }));
+    auto& capture = application().delegate().screenCapture();
+    EXPECT_TRUE(within([&] { return capture.isActive(); }));
+    capture.cancelActiveCapture();
+    Application::settle(200);
 
     testing::PasteTarget target;
     testing::setClipboardFromOutside("by command\r\n");

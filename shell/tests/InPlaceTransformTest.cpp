@@ -5,6 +5,7 @@
 
 #include "shell/SingleInstance.h"
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 
@@ -135,6 +136,26 @@ TEST_F(InPlaceTransformTest, DeclinesABlankSelectionAndASelectionOfAWindowWithou
     EXPECT_EQ(selected.text(), "left behind here");
     EXPECT_EQ(focused.text(), "in front");
     EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays");
+}
+
+TEST_F(InPlaceTransformTest, ASelectionInAWordloomWindowIsTransformedToo)
+{
+    QWidget window;
+    window.setWindowTitle("Wordloom own window");
+    window.setGeometry(200, 200, 400, 60);
+    auto* field = new QLineEdit("ship the widget now", &window);
+    field->setGeometry(10, 10, 380, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    xdotool({ "windowactivate", "--sync", QString::number(window.winId()) });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    xdotool({ "key", "End", "shift+ctrl+Left", "shift+ctrl+Left" });
+    Application::settle(200);
+    ASSERT_EQ(field->selectedText(), "widget now");
+
+    EXPECT_EQ(runService("transformUppercase"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ship the WIDGET NOW"; }, 5000))
+        << field->text().toStdString();
 }
 
 TEST_F(InPlaceTransformTest, AnUnknownServiceNameIsAUsageError)

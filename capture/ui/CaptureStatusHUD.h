@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "capture/ScreenGeometry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+namespace wordloom {
+
+// The capsule with one short message; it never takes the focus and lets clicks through.
+class CaptureStatusHUDView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptureStatusHUDView(QString message);
+    QString message() const { return m_message; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_message;
+    bool m_translucent { false };
+};
+
+// The one status message after a capture, shown for 1.6 seconds; a newer message replaces it
+// at once and gets its full time.
+class CaptureStatusHUD final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds displayTime { 1600 };
+
+    explicit CaptureStatusHUD(QObject* parent = nullptr);
+    ~CaptureStatusHUD() override;
+
+    // `near` in global screen coordinates: the message goes under it; without it, centred on
+    // the main screen.
+    void showHUD(QString const& message, std::optional<ScreenPoint> near);
+    // Takes the message away now (a new capture must not photograph it).
+    void dismiss();
+    CaptureStatusHUDView* currentPanel() const { return m_panel; }
+
+private:
+    QPointer<CaptureStatusHUDView> m_panel;
+    QTimer m_pendingDismissal;
+};
+
+} // namespace wordloom

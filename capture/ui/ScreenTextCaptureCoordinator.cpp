@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
+
+#include "capture/AllCaps.h"
+#include "capture/CaptureHistory.h"
+#include "capture/ui/QtScreens.h"
+#include "capture/ui/ScreenRecordingExplanation.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardManager.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtText.h"
+#include "engine/ProtectedTermsStore.h"
+#include "engine/TextTransformer.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/SettingsPanes.h"
+#include "platform/UserDefaults.h"
+#include "platform/x11/QtPixelImage.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace wordloom {
+
+QString const ScreenTextCaptureCoordinator::textCopiedMessage = QStringLiteral("Text copied");
+QString const ScreenTextCaptureCoordinator::noTextMessage = QStringLiteral("No text detected");
+QString const ScreenTextCaptureCoordinator::failedMessage = QStringLiteral("Couldn't capture text");
+
+ScreenTextCaptureCoordinator::ScreenTextCaptureCoordinator(
+    ScreenTextCaptureServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_requiredAlert(runScreenRecordingRequiredAlert)
+    , m_worker(std::make_unique<RecognitionWorker>(services.recognizer, recognitionTimeLimit))
+{
+    m_overlay.onSelect = [self = QPointer(this)](ScreenRect rect, QScreen* screen) {
+        if (self)
+            self->handleSelection(rect, screen);
+    };
+    m_overlay.onCancel = [self = QPointer(this)] {
+        if (self)
+            self->endCapture();
+    };
+}
+
+ScreenTextCaptureCoordinator::~ScreenTextCaptureCoordinator()
+{
+    m_overlay.onSelect = nullptr;
+    m_overlay.onCancel = nullptr;
+    delete m_explanationPanel;
+}
+
+void ScreenTextCaptureCoordinator::log(char const* text)
+{
+    if (m_log)
+        m_log(text);
+}
+
+void ScreenTextCaptureCoordinator::beginCapture()
+{
+    if (m_isActive)
+        return;
+    if (m_closePalette)
+        m_closePalette();
+    if (!ensureScreenCapturePermission()) {
+        log("Capture aborted: permissionDenied");
+        return;
+    }
+    m_isActive = true;
+    ++m_capture;
+    freezeScreens();
+    m_overlay.present();
+}
+
+// Takes every window of ours off the screen and photographs the screens, so the overlay can
+// show them as they are and the capture never contains a Wordloom window.
+bool ScreenTextCaptureCoordinator::freezeScreens()
+{
+    // The overlay of a capture that has just ended may not be painted over yet either.
+    bool windowsJustLeft = m_hud.currentPanel() != nullptr
+        || (m_ownWindowsLeft.isValid() && m_ownWindowsLeft.elapsed() < ownWindowsSettleMs);
+    m_hud.dismiss();
+    m_hiddenWindows.clear();
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || qobject_cast<SelectionOverlayWindow*>(widget))
+            continue;
+        widget->hide();
+        m_hiddenWindows.emplace_back(widget);
+        windowsJustLeft = true;
+    }
+    auto snapshots = m_services.grabber.grabAllScreens(windowsJustLeft);
+
+    m_frozenScreens.clear();
+    std::map<QString, QImage> backdrops;
+    for (auto* screen : QGuiApplication::screens()) {
+        FrozenScreen frozen { screen->name().toStdString(), globalFrame(screen), screen->devicePixelRatio(),
+            {} };
+        for (auto const& snapshot : snapshots) {
+            if (snapshot.screenName != frozen.screenName)
+                continue;
+            frozen.image = snapshot.image;
+            frozen.scale = snapshot.devicePixelRatio;
+            QImage backdrop = toQImage(snapshot.image);
+            backdrop.setDevicePixelRatio(snapshot.devicePixelRatio);
+            backdrops.emplace(screen->name(), std::move(backdrop));
+        }
+        m_frozenScreens.push_back(std::move(frozen));
+    }
+    m_overlay.setBackdrops(std::move(backdrops));
+    return !snapshots.empty();
+}
+
+void ScreenTextCaptureCoordinator::restoreHiddenWindows()
+{
+    for (auto const& widget : m_hiddenWindows) {
+        if (widget)
+            widget->show();
+    }
+    m_hiddenWindows.clear();
+}
+
+bool ScreenTextCaptureCoordinator::ensureScreenCapturePermission()
+{
+    // X11 lets every client read the screen; the request has nothing more to ask for.
+    if (m_services.grabber.canGrabScreens())
+        return true;
+    if (m_services.defaults.boolForKey(permissionExplainedKey))
+        showScreenRecordingRequiredAlert();
+    else
+        showScreenRecordingExplanation();
+    return false;
+}
+
+void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
+{
+    if (m_explanationPanel) {
+        m_explanationPanel->bringToFront();
+        return;
+    }
+    auto self = QPointer(this);
+    m_explanationPanel = new ScreenRecordingExplanationPanel(
+        [self] {
+            if (!self)
+                return;
+            self->openScreenRecordingSettings();
+            self->closeExplanationPanel();
+        },
+        [self] {
+            if (self)
+                self->closeExplanationPanel();
+        });
+    m_explanationPanel->bringToFront();
+    m_services.defaults.setBool(true, permissionExplainedKey);
+}
+
+void ScreenTextCaptureCoordinator::closeExplanationPanel()
+{
+    if (!m_explanationPanel)
+        return;
+    m_explanationPanel->hide();
+    m_explanationPanel->deleteLater();
+    m_explanationPanel = nullptr;
+}
+
+void ScreenTextCaptureCoordinator::showScreenRecordingRequiredAlert()
+{
+    if (m_requiredAlert && m_requiredAlert())
+        openScreenRecordingSettings();
+}
+
+void ScreenTextCaptureCoordinator::openScreenRecordingSettings()
+{
+    m_services.defaults.setBool(true, permissionExplainedKey);
+    m_services.settingsPanes.openSettingsPane(SettingsPane::screenRecording);
+}
+
+void ScreenTextCaptureCoordinator::handleSelection(ScreenRect rect, QScreen* screen)
+{
+    m_overlay.dismiss();
+    m_ownWindowsLeft.start();
+    restoreHiddenWindows();
+    ScreenPoint anchor { rect.midX(), rect.minY() };
+    QString screenName = screen ? screen->name() : QString();
+    QTimer::singleShot(captureDelay, this, [this, capture = m_capture, rect, screenName, anchor] {
+        captureAndRecognize(capture, rect, screenName, anchor);
+    });
+}
+
+void ScreenTextCaptureCoordinator::captureAndRecognize(
+    std::uint64_t capture, ScreenRect rect, QString screenName, ScreenPoint anchor)
+{
+    if (capture != m_capture || !m_isActive)
+        return;
+    FrozenScreen const* frozen = nullptr;
+    bool screenStillThere = false;
+    for (auto* screen : QGuiApplication::screens())
+        screenStillThere = screenStillThere || screen->name() == screenName;
+    for (auto const& candidate : m_frozenScreens) {
+        if (screenStillThere && candidate.screenName == screenName.toStdString())
+            frozen = &candidate;
+    }
+    auto region = captureRegion(rect, frozen);
+    m_frozenScreens.clear();
+    if (auto const* error = std::get_if<ScreenCaptureError>(&region)) {
+        handleCaptureError(*error, anchor);
+        return;
+    }
+    double scale = frozen ? frozen->scale : 1;
+    m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
+        [self = QPointer(this), capture, anchor](TextRecognitionResult result) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, capture, anchor, result = std::move(result)]() mutable {
+                    if (self)
+                        self->recognized(capture, std::move(result), anchor);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ScreenTextCaptureCoordinator::recognized(
+    std::uint64_t capture, TextRecognitionResult result, ScreenPoint anchor)
+{
+    if (capture != m_capture || !m_isActive)
+        return;
+    if (std::holds_alternative<RecognitionError>(result)) {
+        handleRecognitionError(anchor);
+        return;
+    }
+    deliverText(std::get<std::u16string>(std::move(result)), anchor);
+    endCapture();
+}
+
+void ScreenTextCaptureCoordinator::deliverText(std::u16string text, ScreenPoint anchor)
+{
+    if (text.empty()) {
+        m_hud.showHUD(noTextMessage, anchor);
+        return;
+    }
+    if (m_services.settings.applySmartCaseToAllCapsCaptures() && looksAllCaps(text)) {
+        TextTransformer transformer;
+        transformer.protectedTerms = ProtectedTermsStore(m_services.defaults).terms();
+        transformer.protectionOptions = m_services.settings.protectionOptions();
+        text = transformer.transform(text, TextTransformKind::smartCase);
+    }
+    m_services.history.saveCurrentClipboard();
+    m_services.clipboard.writePlainText(text);
+    m_services.captures.add(text);
+    m_services.monitor.refresh();
+    m_hud.showHUD(textCopiedMessage, anchor);
+}
+
+void ScreenTextCaptureCoordinator::handleCaptureError(ScreenCaptureError error, ScreenPoint anchor)
+{
+    switch (error) {
+    case ScreenCaptureError::invalidSelection:
+        break;
+    case ScreenCaptureError::permissionDenied:
+        log("Capture failed: permissionDenied");
+        endCapture();
+        ensureScreenCapturePermission();
+        return;
+    case ScreenCaptureError::captureFailed:
+        log("Screenshot capture failed");
+        log("Capture failed: captureOrRecognition");
+        m_hud.showHUD(failedMessage, anchor);
+        break;
+    case ScreenCaptureError::noDisplay:
+        log("Capture failed: captureOrRecognition");
+        m_hud.showHUD(failedMessage, anchor);
+        break;
+    }
+    endCapture();
+}
+
+void ScreenTextCaptureCoordinator::handleRecognitionError(ScreenPoint anchor)
+{
+    log("Capture failed: captureOrRecognition");
+    m_hud.showHUD(failedMessage, anchor);
+    endCapture();
+}
+
+void ScreenTextCaptureCoordinator::endCapture()
+{
+    m_ownWindowsLeft.start();
+    restoreHiddenWindows();
+    m_frozenScreens.clear();
+    if (!m_isActive)
+        return;
+    m_isActive = false;
+    Q_EMIT captureEnded();
+}
+
+void ScreenTextCaptureCoordinator::cancelActiveCapture()
+{
+    if (!m_isActive)
+        return;
+    m_overlay.cancel();
+    // A recognition still running belongs to no capture any more.
+    ++m_capture;
+    m_worker->cancelAll();
+    endCapture();
+}
+
+} // namespace wordloom

@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: MIT
+// Capture Text from Screen for real: another program shows known text, xdotool drags over it
+// on the overlay, the X11 clipboard then holds that text.
+#include "capture/CaptureHistory.h"
+#include "capture/ScreenGeometry.h"
+#include "capture/ui/QtScreens.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardManager.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "engine/TextTransformer.h"
+#include "platform/SettingsPanes.h"
+#include "platform/memory/MemoryUserDefaults.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/x11/tests/X11TestSupport.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+#include <mutex>
+
+namespace wordloom {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pumpFor;
+using testing::pumpUntil;
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "wordloom-capture-test";
+    static char* argv[] = { name, nullptr };
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Runs a program to its end while our own events keep flowing (the clipboard is served by us).
+QString run(QString const& program, QStringList const& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000))
+        return {};
+    QByteArray output;
+    pumpUntil(
+        [&] {
+            output += process.readAllStandardOutput();
+            return process.state() == QProcess::NotRunning;
+        },
+        20s);
+    return QString::fromUtf8(output + process.readAllStandardOutput());
+}
+
+void xdotool(QStringList const& arguments)
+{
+    run(QStringLiteral("xdotool"), arguments);
+}
+
+// Reads the recognizer's input on the way through, so a test can check the captured size.
+class RecordingRecognizer final : public TextRecognizer {
+public:
+    bool prepare() override { return m_real.prepare(); }
+    RecognitionOutcome recognize(
+        PixelImage const& image, double pixelsPerPoint, RecognitionLimits const& limits) override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_lastSize = { image.width, image.height };
+            m_lastScale = pixelsPerPoint;
+        }
+        return m_real.recognize(image, pixelsPerPoint, limits);
+    }
+    std::pair<std::pair<int, int>, double> last()
+    {
+        std::lock_guard lock(m_mutex);
+        return { m_lastSize, m_lastScale };
+    }
+
+private:
+    TesseractTextRecognizer m_real;
+    std::mutex m_mutex;
+    std::pair<int, int> m_lastSize;
+    double m_lastScale { 0 };
+};
+
+class CountingPanes final : public SettingsPaneOpener {
+public:
+    bool openSettingsPane(SettingsPane pane) override
+    {
+        opened.push_back(pane);
+        return true;
+    }
+    std::vector<SettingsPane> opened;
+};
+
+// The window with known text, in another process.
+class TextWindow {
+public:
+    TextWindow(int pixelSize, QStringList lines, bool dark = false)
+    {
+        QStringList arguments { QString::number(pixelSize) };
+        if (dark)
+            arguments << QStringLiteral("dark");
+        arguments << lines;
+        m_process.start(QStringLiteral(WORDLOOM_CAPTURE_TEXT_WINDOW), arguments);
+        pumpUntil([&] { return m_output.contains(QLatin1String("text ")) || !readMore(); }, 15s);
+        auto line = m_output.section(QLatin1String("text "), 1)
+                        .section(QLatin1Char('\n'), 0, 0)
+                        .split(QLatin1Char(' '));
+        if (line.size() == 4)
+            m_textRect = QRect(line[0].toInt(), line[1].toInt(), line[2].toInt(), line[3].toInt());
+    }
+    ~TextWindow()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+    }
+    // In X pixels.
+    QRect textRect() const { return m_textRect; }
+    QString output()
+    {
+        readMore();
+        return m_output;
+    }
+
+private:
+    bool readMore()
+    {
+        m_process.waitForReadyRead(5);
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_process.state() != QProcess::NotRunning;
+    }
+
+    QProcess m_process;
+    QString m_output;
+    QRect m_textRect;
+};
+
+class ScreenTextCaptureX11Test : public ::testing::Test {
+protected:
+    ScreenTextCaptureX11Test()
+    {
+        coordinator.setLog([this](char const* text) { logged.emplace_back(text); });
+        QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [this] { ++ended; });
+    }
+
+    void setClipboard(QString const& text)
+    {
+        clipboard.writePlainText(text.toStdU16String());
+        pumpFor(50ms);
+    }
+    QString clipboardFromAnotherClient()
+    {
+        return QString::fromStdString(testing::xclipRead().value_or(std::string()));
+    }
+    bool overlayReady()
+    {
+        return pumpUntil(
+            [&] {
+                auto* key = coordinator.overlay().keyWindow();
+                return key && key->windowHandle() && key->windowHandle()->isExposed();
+            },
+            5s);
+    }
+    // A drag with the real pointer, in X pixels, in small steps as a hand would.
+    void drag(QPoint from, QPoint to)
+    {
+        xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()) });
+        pumpFor(60ms);
+        xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+        for (int step = 1; step <= 8; ++step) {
+            QPoint at = from + (to - from) * step / 8;
+            xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
+            pumpFor(15ms);
+        }
+        xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    }
+    void screenshot(char const* name)
+    {
+        if (char const* folder = std::getenv("WORDLOOM_SCREENSHOTS"))
+            run(QStringLiteral("import"),
+                { QStringLiteral("-window"), QStringLiteral("root"),
+                    QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) });
+    }
+
+    // First: the clipboard below needs the application.
+    QApplication& app { application() };
+    MemoryUserDefaults defaults;
+    AppSettings settings { defaults };
+    X11Pasteboard pasteboard;
+    ClipboardManager clipboard { pasteboard };
+    ClipboardHistory history { pasteboard };
+    ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    CaptureHistory captures { defaults };
+    X11ScreenGrabber grabber;
+    RecordingRecognizer recognizer;
+    CountingPanes panes;
+    ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, clipboard, history, monitor, captures,
+        settings, defaults, panes } };
+    std::vector<std::string> logged;
+    int ended { 0 };
+};
+
+TEST_F(ScreenTextCaptureX11Test, DraggingOverAnotherWindowsTextCopiesIt)
+{
+    TextWindow window(16,
+        { QStringLiteral("Invoice 2041 is due on 12 March."),
+            QStringLiteral("Questions: billing@example.com") });
+    ASSERT_TRUE(window.textRect().isValid());
+    setClipboard(QStringLiteral("before the capture"));
+
+    coordinator.beginCapture();
+    ASSERT_TRUE(coordinator.isActive());
+    ASSERT_TRUE(overlayReady());
+    // Starting again while the overlay is up changes nothing.
+    coordinator.beginCapture();
+    EXPECT_EQ(coordinator.overlay().windows().size(), QGuiApplication::screens().size());
+
+    QRect area = window.textRect().adjusted(-12, -10, 12, 10);
+    xdotool({ QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top()) });
+    drag(area.topLeft(), area.center());
+    // Quitting while that selection is being captured: it never reaches the clipboard (the
+    // text saved for Restore below is still the one from before).
+    ASSERT_EQ(ended, 0);
+    coordinator.cancelActiveCapture();
+    ASSERT_EQ(ended, 1);
+
+    // Stopped half-way through the drag for a look at the selection as it is drawn.
+    coordinator.beginCapture();
+    ASSERT_TRUE(overlayReady());
+    xdotool({ QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top()) });
+    pumpFor(50ms);
+    xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    xdotool(
+        { QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.bottom()) });
+    pumpFor(150ms);
+    screenshot("overlay-dragging.png");
+    xdotool({ QStringLiteral("mousemove"), QString::number(area.right()), QString::number(area.bottom()) });
+    pumpFor(30ms);
+    xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+
+    ASSERT_TRUE(pumpUntil([&] { return ended == 2; }, 20s));
+    EXPECT_EQ(clipboardFromAnotherClient(),
+        QStringLiteral("Invoice 2041 is due on 12 March.\nQuestions: billing@example.com"));
+    ASSERT_TRUE(coordinator.hud().currentPanel());
+    EXPECT_EQ(coordinator.hud().currentPanel()->message(), ScreenTextCaptureCoordinator::textCopiedMessage);
+    EXPECT_TRUE(coordinator.hud().currentPanel()->isVisible());
+    pumpFor(100ms);
+    screenshot("hud-text-copied.png");
+    ASSERT_FALSE(captures.items().empty());
+    EXPECT_EQ(
+        captures.items().front().text, u"Invoice 2041 is due on 12 March.\nQuestions: billing@example.com");
+    EXPECT_EQ(history.savedText(), std::optional<std::u16string>(u"before the capture"));
+    EXPECT_TRUE(logged.empty());
+
+    // The region was captured at the screen's own pixels.
+    double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    auto [size, scale] = recognizer.last();
+    EXPECT_EQ(scale, ratio);
+    EXPECT_NEAR(size.first, area.width(), 2 * ratio);
+    EXPECT_NEAR(size.second, area.height(), 2 * ratio);
+}
+
+TEST_F(ScreenTextCaptureX11Test, AClickWithoutADragAndEscapeCancelAndLeaveTheClipboardAlone)
+{
+    TextWindow window(16, { QStringLiteral("Nothing to see here") });
+    ASSERT_TRUE(window.textRect().isValid());
+    setClipboard(QStringLiteral("kept"));
+    QPoint inside = window.textRect().center();
+
+    coordinator.beginCapture();
+    ASSERT_TRUE(overlayReady());
+    xdotool({ QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()) });
+    pumpFor(50ms);
+    xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 5s));
+    EXPECT_FALSE(coordinator.isActive());
+    EXPECT_TRUE(coordinator.overlay().windows().empty());
+
+    coordinator.beginCapture();
+    ASSERT_TRUE(overlayReady());
+    pumpFor(100ms);
+    xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    ASSERT_TRUE(pumpUntil([&] { return ended == 2; }, 5s));
+    EXPECT_FALSE(coordinator.isActive());
+
+    pumpFor(200ms);
+    EXPECT_EQ(clipboardFromAnotherClient(), QStringLiteral("kept"));
+    EXPECT_FALSE(coordinator.hud().currentPanel());
+    EXPECT_TRUE(captures.items().empty());
+    // Neither the click nor Escape reached the window under the overlay.
+    EXPECT_FALSE(window.output().contains(QLatin1String("click")));
+    EXPECT_FALSE(window.output().contains(QLatin1String("key")));
+}
+
+TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
+{
+    TextWindow window(16, { QStringLiteral("A line under the message"), QStringLiteral("and another one") });
+    ASSERT_TRUE(window.textRect().isValid());
+    // Anchored so that the message lies over the window's text.
+    double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QPoint anchorPixels = window.textRect().center() - QPoint(0, qRound(40 * ratio));
+    ScreenPoint anchor = globalPoint(QPointF(anchorPixels) / ratio);
+    coordinator.hud().showHUD(ScreenTextCaptureCoordinator::noTextMessage, anchor);
+    auto* panel = coordinator.hud().currentPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(pumpUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 3s));
+    pumpFor(100ms);
+    screenshot("hud-over-window.png");
+    QPoint centre = panel->geometry().center() * ratio;
+    EXPECT_EQ(panel->geometry().width(), 220);
+    EXPECT_EQ(panel->geometry().height(), 44);
+    EXPECT_FALSE(QApplication::activeWindow());
+
+    xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()) });
+    pumpFor(50ms);
+    xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_TRUE(pumpUntil([&] { return window.output().contains(QLatin1String("click")); }, 3s))
+        << window.output().toStdString();
+
+    // A newer message replaces it at once, and then has its own full time.
+    pumpFor(1000ms);
+    coordinator.hud().showHUD(ScreenTextCaptureCoordinator::textCopiedMessage, anchor);
+    pumpFor(50ms);
+    EXPECT_TRUE(!panel || !panel->isVisible());
+    auto* newer = coordinator.hud().currentPanel();
+    ASSERT_TRUE(newer);
+    pumpFor(1000ms);
+    EXPECT_TRUE(coordinator.hud().currentPanel());
+    EXPECT_TRUE(pumpUntil([&] { return !coordinator.hud().currentPanel(); }, 2s));
+}
+
+TEST_F(ScreenTextCaptureX11Test, DarkThemesAndAllCapsTextAreReadAndCased)
+{
+    settings.setApplySmartCaseToAllCapsCaptures(true);
+    TextWindow window(15,
+        { QStringLiteral("WARNING: DISK IS ALMOST FULL"), QStringLiteral("FREE SPACE ON /DEV/SDA1") }, true);
+    ASSERT_TRUE(window.textRect().isValid());
+    QRect area = window.textRect().adjusted(-10, -10, 10, 10);
+
+    coordinator.beginCapture();
+    ASSERT_TRUE(overlayReady());
+    drag(area.bottomRight(), area.topLeft());
+    ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 20s));
+    auto copied = clipboardFromAnotherClient();
+    // The light-on-dark text was read, then put through Smart Case as the engine does it.
+    TextTransformer transformer;
+    transformer.protectionOptions = settings.protectionOptions();
+    auto expected = transformer.transform(
+        u"WARNING: DISK IS ALMOST FULL\nFREE SPACE ON /DEV/SDA1", TextTransformKind::smartCase);
+    EXPECT_EQ(copied, QString::fromStdU16String(expected));
+    EXPECT_NE(copied, QStringLiteral("WARNING: DISK IS ALMOST FULL\nFREE SPACE ON /DEV/SDA1"));
+    EXPECT_EQ(QString::fromStdU16String(captures.items().front().text), copied);
+}
+
+TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThenTheAlert)
+{
+    // As in a session where the screens cannot be read.
+    class NoScreens final : public ScreenGrabber {
+    public:
+        std::vector<ScreenSnapshot> grabAllScreens(bool) override { return {}; }
+        bool canGrabScreens() override { return false; }
+    } noScreens;
+    ScreenTextCaptureCoordinator refused { { noScreens, recognizer, clipboard, history, monitor, captures,
+        settings, defaults, panes } };
+    std::vector<std::string> refusals;
+    refused.setLog([&](char const* text) { refusals.emplace_back(text); });
+    int alerts = 0;
+    bool openFromAlert = false;
+    refused.setRequiredAlert([&] {
+        ++alerts;
+        return openFromAlert;
+    });
+
+    refused.beginCapture();
+    EXPECT_FALSE(refused.isActive());
+    EXPECT_TRUE(refused.overlay().windows().empty());
+    auto* panel = refused.explanationPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(pumpUntil([&] { return panel->isVisible() && panel->windowHandle()->isExposed(); }, 3s));
+    pumpFor(200ms);
+    screenshot("explanation-panel.png");
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Screen Text Capture"));
+    EXPECT_EQ(panel->size(), QSize(420, 220));
+    EXPECT_TRUE(panel->openSettingsButton()->isDefault());
+    EXPECT_TRUE(defaults.boolForKey(ScreenTextCaptureCoordinator::permissionExplainedKey));
+    EXPECT_EQ(alerts, 0);
+
+    // Closed with its title-bar button, it comes back on the next attempt (now the alert's turn
+    // has come, though: the panel was seen).
+    panel->close();
+    refused.beginCapture();
+    EXPECT_EQ(alerts, 1);
+    EXPECT_TRUE(panes.opened.empty());
+    openFromAlert = true;
+    refused.beginCapture();
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(panes.opened, std::vector { SettingsPane::screenRecording });
+    EXPECT_EQ(refusals, (std::vector<std::string>(3, "Capture aborted: permissionDenied")));
+
+    // "Open Settings" in the panel opens the pane and closes the panel.
+    defaults.setBool(false, ScreenTextCaptureCoordinator::permissionExplainedKey);
+    refused.beginCapture();
+    ASSERT_EQ(refused.explanationPanel(), panel);
+    refused.explanationPanel()->openSettingsButton()->click();
+    EXPECT_EQ(panes.opened.size(), 2u);
+    EXPECT_FALSE(refused.explanationPanel());
+}
+
+} // namespace
+} // namespace wordloom
