@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-extra fonts-liberation2 fonts-cantarell
   python3-gi gir1.2-gtk-3.0
   locales
+  python3-pyatspi at-spi2-core dbus
 )
 
 missing=()

@@ -178,7 +178,7 @@ void AppDelegate::wireSettingsWindow()
     }
     auto* panes = &m_objects->settingsPanes;
     if (!actions.showServicesHelp)
-        actions.showServicesHelp = [panes] { showServicesHelp(*panes, SettingsPanel::shared()); };
+        actions.showServicesHelp = [panes] { wordloom::showServicesHelp(*panes, SettingsPanel::shared()); };
     if (!actions.openKeyboardShortcutsSettings)
         actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
     if (!actions.openScreenRecordingSettings) {
@@ -330,6 +330,21 @@ void AppDelegate::applicationWillTerminate()
 ProtectedTermsStore& AppDelegate::termsStore()
 {
     return m_objects->termsStore;
+}
+
+UserDefaults& AppDelegate::userDefaults()
+{
+    return m_objects->defaults;
+}
+
+void AppDelegate::showServicesHelpOver(QWidget* parent)
+{
+    wordloom::showServicesHelp(m_objects->settingsPanes, parent);
+}
+
+ClipboardManager& AppDelegate::clipboardManager()
+{
+    return m_objects->clipboard;
 }
 
 MenuBarController& AppDelegate::menuBarController()

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace wordloom {
 
 class AppSettings;
@@ -25,6 +27,7 @@ class ScreenTextCaptureCoordinator;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
 class SingleInstance;
+class UserDefaults;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -72,6 +75,10 @@ public:
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
+    UserDefaults& userDefaults();
+    // The "Transform Text with Services" help alert, over `parent`.
+    void showServicesHelpOver(QWidget* parent);
+    ClipboardManager& clipboardManager();
     MenuBarController& menuBarController();
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();

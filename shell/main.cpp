@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "clipboard/ClipboardManager.h"
+#include "settings/AppSettings.h"
+#include "settings/ui/SettingsPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 #include "shell/Symbols.h"
+#include "welcome/ui/WelcomeGuide.h"
 
 #include "BuildInfo.h"
 
@@ -49,6 +53,21 @@ int main(int argc, char** argv)
         return handOver(instance, command.request);
 
     wordloom::AppDelegate delegate;
+    wordloom::WelcomeGuide welcomeGuide(wordloom::AppSettings::shared(), delegate.userDefaults(), {});
+    welcomeGuide.setServices({
+        .copyPlainText
+        = [&delegate](std::u16string_view text) { delegate.clipboardManager().writePlainText(text); },
+        .presentSettings = [](wordloom::ProtectedTermsStore& store) { wordloom::presentSettings(store); },
+        .showServicesHelp
+        = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
+    });
+    wordloom::LaunchHooks hooks;
+    hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
+        welcomeGuide.showWelcomeGuideIfNeeded(store);
+    };
+    hooks.settingsWindow.showWelcomeGuide
+        = [&welcomeGuide](wordloom::ProtectedTermsStore& store) { welcomeGuide.showWelcomeGuide(&store); };
+    delegate.setLaunchHooks(std::move(hooks));
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
         &wordloom::AppDelegate::applicationReopened);
     delegate.serveRequests(instance);
