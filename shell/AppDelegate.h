@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace wordloom {
 
 class AppSettings;
@@ -18,12 +20,14 @@ class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
 class FloatingPaletteController;
+class HotKeyManager;
 class MenuBarController;
 class ProtectedTermsStore;
 class ScreenTextCaptureCoordinator;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
 class SingleInstance;
+class UserDefaults;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -58,7 +62,7 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
+    // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
     LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
@@ -71,12 +75,17 @@ public:
     void applicationWillTerminate();
 
     ProtectedTermsStore& termsStore();
+    UserDefaults& userDefaults();
+    // The "Transform Text with Services" help alert, over `parent`.
+    void showServicesHelpOver(QWidget* parent);
+    ClipboardManager& clipboardManager();
     MenuBarController& menuBarController();
     ClipboardActions& clipboardActions();
     ClipboardMonitor& clipboardMonitor();
     CaptureHistory& captureHistory();
     // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
     ScreenTextCaptureCoordinator& screenCapture();
+    HotKeyManager& hotKeyManager();
     FloatingPaletteController& floatingPalette();
     SettingsPaneOpener& settingsPanes();
     // Installed when launch has finished; null before.

@@ -24,10 +24,15 @@ struct Symbol {
 };
 
 constexpr std::array symbols {
-    Symbol { "textformat", "org.wordloom.Wordloom", ":/icons/textformat.svg" },
+    Symbol { "textformat", "org.wordloom.Wordloom-symbolic", ":/icons/textformat-symbolic.svg" },
     Symbol { "gearshape", "preferences-system", ":/icons/gearshape.svg" },
-    Symbol { "xmark.circle.fill", "window-close", ":/icons/xmark.circle.fill.svg" },
+    Symbol { "cursorarrow.rays", "input-mouse", ":/icons/cursorarrow.rays.svg" },
     Symbol { "text.badge.checkmark", "tools-check-spelling", ":/icons/text.badge.checkmark.svg" },
+    Symbol { "lock.shield", "security-high", ":/icons/lock.shield.svg" },
+    Symbol { "checkmark.circle", "emblem-default", ":/icons/checkmark.circle.svg" },
+    Symbol { "keyboard", "input-keyboard", ":/icons/keyboard.svg" },
+    Symbol { "menubar.rectangle", "preferences-desktop", ":/icons/menubar.rectangle.svg" },
+    Symbol { "xmark.circle.fill", "window-close", ":/icons/xmark.circle.fill.svg" },
     Symbol { "textformat.size", "format-font-size-more", ":/icons/textformat.size.svg" },
     Symbol { "textformat.abc", "format-text-uppercase", ":/icons/textformat.abc.svg" },
     Symbol { "textformat.abc.dottedunderline", "format-text-lowercase",
@@ -48,7 +53,9 @@ QIcon symbolIcon(QString const& name)
 
 QIcon applicationIcon()
 {
-    return symbolIcon(QStringLiteral("textformat"));
+    registerBundledIcons();
+    return QIcon::fromTheme(
+        QStringLiteral("org.wordloom.Wordloom"), QIcon(QStringLiteral(":/icons/textformat.svg")));
 }
 
 } // namespace wordloom

@@ -10,7 +10,8 @@ namespace wordloom {
 // the theme has none. Unknown names give an empty icon.
 QIcon symbolIcon(QString const& name);
 
-// The program's own icon, used for the tray, the windows and the prompts.
+// The program's own icon in its colours, used for the tray, the windows and the prompts; the
+// "textformat" symbol is its one-colour outline.
 QIcon applicationIcon();
 
 } // namespace wordloom

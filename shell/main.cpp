@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
+#include "capture/RecognitionEnvironment.h"
+#include "clipboard/ClipboardManager.h"
+#include "settings/AppSettings.h"
+#include "settings/ui/SettingsPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 #include "shell/Symbols.h"
+#include "welcome/ui/WelcomeGuide.h"
 
 #include "BuildInfo.h"
 
@@ -10,7 +15,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -29,9 +33,7 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
-    // Text recognition must not start a crowd of OpenMP threads that fight its one worker
-    // thread; this has to be in the environment before the first thread starts.
-    setenv("OMP_THREAD_LIMIT", "1", 1);
+    wordloom::restartWithSingleThreadedRecognition(argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
     QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));
@@ -49,6 +51,21 @@ int main(int argc, char** argv)
         return handOver(instance, command.request);
 
     wordloom::AppDelegate delegate;
+    wordloom::WelcomeGuide welcomeGuide(wordloom::AppSettings::shared(), delegate.userDefaults(), {});
+    welcomeGuide.setServices({
+        .copyPlainText
+        = [&delegate](std::u16string_view text) { delegate.clipboardManager().writePlainText(text); },
+        .presentSettings = [](wordloom::ProtectedTermsStore& store) { wordloom::presentSettings(store); },
+        .showServicesHelp
+        = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
+    });
+    wordloom::LaunchHooks hooks;
+    hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
+        welcomeGuide.showWelcomeGuideIfNeeded(store);
+    };
+    hooks.settingsWindow.showWelcomeGuide
+        = [&welcomeGuide](wordloom::ProtectedTermsStore& store) { welcomeGuide.showWelcomeGuide(&store); };
+    delegate.setLaunchHooks(std::move(hooks));
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
         &wordloom::AppDelegate::applicationReopened);
     delegate.serveRequests(instance);

@@ -10,6 +10,7 @@
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace wordloom {
@@ -27,6 +29,13 @@ namespace {
 
 constexpr int formSideMargin = 4;
 constexpr int barMargin = 16;
+
+// What a button opens may be modal; it starts once the click, and an assistive tool's press
+// action, has been answered.
+void afterClick(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
 
 QString chordText(AppSettings const& settings, KeyboardShortcutID id)
 {
@@ -192,7 +201,9 @@ ProtectedTermsEditorView::ProtectedTermsEditorView(ProtectedTermsStore& termsSto
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
+    // Plain in the palette's mid tone: a sunken line turns bright white in dark themes.
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
     layout->addWidget(divider);
     layout->addWidget(buildDoneBar());
 
@@ -269,7 +280,7 @@ QWidget* ProtectedTermsEditorView::buildGeneralSection()
     auto* welcome = formButton(QStringLiteral("Show Welcome Guide"));
     connect(welcome, &QPushButton::clicked, this, [this] {
         if (m_actions.showWelcomeGuide)
-            m_actions.showWelcomeGuide(m_termsStore);
+            afterClick([this] { m_actions.showWelcomeGuide(m_termsStore); });
     });
     section.layout->addWidget(welcome);
     m_generalHelp = helpLabel({});
@@ -329,7 +340,7 @@ QWidget* ProtectedTermsEditorView::buildScreenCaptureSection()
     auto* open = formButton(QStringLiteral("Open Screen Recording Settings"));
     connect(open, &QPushButton::clicked, this, [this] {
         if (m_actions.openScreenRecordingSettings)
-            m_actions.openScreenRecordingSettings();
+            afterClick(m_actions.openScreenRecordingSettings);
     });
     section.layout->addWidget(open);
     m_captureHelp = helpLabel({});
@@ -343,12 +354,12 @@ QWidget* ProtectedTermsEditorView::buildServicesSection()
     auto* help = formButton(QStringLiteral("How to Use Services\u2026"));
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_actions.showServicesHelp)
-            m_actions.showServicesHelp();
+            afterClick(m_actions.showServicesHelp);
     });
     auto* shortcuts = formButton(QStringLiteral("Open Services Shortcuts Settings"));
     connect(shortcuts, &QPushButton::clicked, this, [this] {
         if (m_actions.openKeyboardShortcutsSettings)
-            m_actions.openKeyboardShortcutsSettings();
+            afterClick(m_actions.openKeyboardShortcutsSettings);
     });
     section.layout->addWidget(help);
     section.layout->addWidget(shortcuts);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,7 +127,9 @@ QWidget* ProtectedTermsListView::buildBottomBar()
     m_remove->setEnabled(false);
     groupLayout->addWidget(m_add);
     groupLayout->addWidget(m_remove);
-    connect(m_add, &QToolButton::clicked, this, &ProtectedTermsListView::addTerm);
+    // The prompt is modal: it opens once the click, and an assistive tool's press, is answered.
+    connect(m_add, &QToolButton::clicked, this,
+        [this] { QTimer::singleShot(0, this, &ProtectedTermsListView::addTerm); });
     connect(m_remove, &QToolButton::clicked, this, &ProtectedTermsListView::removeSelectedTerms);
     layout->addWidget(group);
 

@@ -32,6 +32,18 @@ public:
             return button->accessibleValue();
         return QAccessibleWidget::text(t);
     }
+    // A button must still be pressable by assistive tools.
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(QString const& actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<ShortcutRecorderButton*>(widget())->animateClick();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
 };
 
 QAccessibleInterface* recorderButtonAccessible(QString const& className, QObject* object)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +28,12 @@ protected:
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
         environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        // A user who has been through the welcome guide: the tray icon is the only window.
+        QDir().mkpath(m_home.path() + "/.config/wordloom");
+        QFile defaults(m_home.path() + "/.config/wordloom/defaults.json");
+        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+        defaults.write(R"({"onboardingCompletedV11": true})");
+        defaults.close();
         environment.insert("XDG_RUNTIME_DIR", m_home.path());
         m_program.setProcessEnvironment(environment);
         m_program.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});

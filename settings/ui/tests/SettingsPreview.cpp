@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Shows the Settings window over a private store, for looking at it: --dark uses a dark
-// palette, --terms opens the protected-terms sheet, --failed shows every failure line.
+// palette, --terms opens the protected-terms sheet, --failed shows every failure line,
+// --notice the no-tray line, --bottom scrolls to the end.
 #include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -58,6 +61,12 @@ int main(int argc, char** argv)
         wordloom::setSettingsNotice(
             QStringLiteral("No system tray found. On GNOME, enable the AppIndicator extension."));
     wordloom::presentSettings(terms);
+    if (arguments.contains(QStringLiteral("--bottom"))) {
+        QTimer::singleShot(200, [] {
+            auto* bar = wordloom::SettingsPanel::shared()->view()->scrollArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        });
+    }
     if (arguments.contains(QStringLiteral("--terms"))) {
         QTimer::singleShot(300, [] { wordloom::SettingsPanel::shared()->view()->openProtectedTermsList(); });
     }

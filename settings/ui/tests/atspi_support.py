@@ -64,7 +64,9 @@ def text_of(node):
 
 
 def press(node):
+    """Qt answers a press action with an animated click, which lands a moment later."""
     node.queryAction().doAction(0)
+    time.sleep(0.3)
 
 
 class Program:
@@ -83,6 +85,7 @@ class Program:
         })
         self.environment.update(extra_environment or {})
         self.process = None
+        self.tray_icon = None
 
     @property
     def defaults_path(self):
@@ -95,11 +98,15 @@ class Program:
         except (OSError, ValueError):
             return {}
 
-    def start(self):
+    def start(self, expect_tray=True):
         start_accessibility_bus()
         self.process = subprocess.Popen([self.executable], env=self.environment)
         application = wait_for(self.application, timeout=20)
         assert application, "the program never appeared on the accessibility bus"
+        # At start the tray icon is the program's only window.
+        if expect_tray:
+            icon = wait_for(lambda: xdotool("search", "--onlyvisible", "--classname", "wordloom"), 20)
+            self.tray_icon = icon.split("\n")[0] if icon else None
         return self
 
     def start_again(self):
@@ -147,12 +154,13 @@ class Program:
 
     def open_settings_from_menu(self):
         """Settings… of the tray menu, as a user opens it."""
-        icon = wait_for(lambda: xdotool("search", "--onlyvisible", "--classname", "wordloom"), 20)
-        assert icon, "no tray icon"
-        xdotool("mousemove", "--window", icon.split("\n")[0], "10", "10", "click", "3")
-        item = self.wait_find("menu item", "Settings\u2026")
-        assert item, "the menu has no Settings item"
-        press(item)
+        assert self.tray_icon, "no tray icon"
+        xdotool("mousemove", "--window", self.tray_icon, "10", "10", "click", "3")
+        time.sleep(0.5)
+        # From the bottom: Quit Wordloom, then Settings… above it.
+        for key in ("Up", "Up", "Return"):
+            xdotool("key", key)
+            time.sleep(0.1)
         settings = self.window("Settings")
         assert settings, "Settings did not open"
         return settings

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// The Settings content and the terms sheet in one process, where what the user sees can be
+// checked against the store directly.
+#include "engine/ProtectedTermsStore.h"
+#include "platform/memory/MemoryUserDefaults.h"
+#include "settings/AppSettings.h"
+#include "settings/ui/ProtectedTermsEditorView.h"
+#include "settings/ui/ProtectedTermsListView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+class SettingsContentTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProtectedTermsListView> openSheet(std::vector<std::string> const& stored)
+    {
+        m_defaults.setObject(stored, ProtectedTermsStore::storageKey);
+        m_terms = std::make_unique<ProtectedTermsStore>(m_defaults);
+        auto sheet = std::make_unique<ProtectedTermsListView>(
+            *m_terms, [this](auto, auto, auto) { return m_answer; });
+        sheet->show();
+        return sheet;
+    }
+
+    void selectRows(ProtectedTermsListView& sheet, QStringList const& texts)
+    {
+        auto* table = sheet.table();
+        for (auto const& text : texts) {
+            int row = static_cast<int>(sheet.rowTexts().indexOf(text));
+            ASSERT_GE(row, 0) << text.toStdString();
+            table->selectionModel()->select(
+                table->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    MemoryUserDefaults m_defaults;
+    AppSettings m_settings { m_defaults };
+    std::unique_ptr<ProtectedTermsStore> m_terms;
+    std::optional<std::u16string> m_answer;
+};
+
+TEST_F(SettingsContentTest, FailureLinesComeAndGoWithTheirFlags)
+{
+    ProtectedTermsStore terms(m_defaults);
+    ProtectedTermsEditorView view(terms, m_settings, {}, [] {});
+    view.show();
+    auto shown = [&] {
+        QStringList texts;
+        for (auto* label : view.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(QStringLiteral("could not be registered")))
+                texts << label->text().section(QLatin1Char(' '), 1, 2);
+        }
+        return texts;
+    };
+    EXPECT_TRUE(shown().isEmpty());
+    m_settings.setRegistrationFailed(KeyboardShortcutID::pastePlainText, true);
+    m_settings.setRegistrationFailed(KeyboardShortcutID::palette, true);
+    EXPECT_EQ(shown(), (QStringList { "floating palette", "Paste as" }));
+    m_settings.setRegistrationFailed(KeyboardShortcutID::palette, false);
+    EXPECT_EQ(shown(), (QStringList { "Paste as" }));
+}
+
+TEST_F(SettingsContentTest, RowsAreKeyedByPositionSoADoubledTermGoesWhole)
+{
+    // A hand-edited file can hold one term twice: two rows, each selectable on its own.
+    auto sheet = openSheet({ "Foo", "Term10", "Foo", "Term2" });
+    EXPECT_EQ(sheet->rowTexts(), (QStringList { "Foo", "Foo", "Term2", "Term10" }));
+    EXPECT_FALSE(sheet->removeButton()->isEnabled());
+    selectRows(*sheet, { "Foo" });
+    EXPECT_EQ(sheet->table()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(sheet->removeButton()->isEnabled());
+    QTest::mouseClick(sheet->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->rowTexts(), (QStringList { "Term2", "Term10" }));
+    EXPECT_FALSE(sheet->removeButton()->isEnabled());
+}
+
+TEST_F(SettingsContentTest, TheSheetFollowsChangesMadeElsewhere)
+{
+    auto sheet = openSheet({ "b", "a" });
+    m_terms->addTerm(u"c");
+    EXPECT_EQ(sheet->rowTexts(), (QStringList { "a", "b", "c" }));
+    m_terms->restoreDefaults();
+    EXPECT_EQ(sheet->rowTexts().size(), 23);
+}
+
+TEST_F(SettingsContentTest, AddGoesThroughTheStoreAndACancelAddsNothing)
+{
+    auto sheet = openSheet({ "LLC" });
+    m_answer = u" Acme Corp ";
+    sheet->addTerm();
+    EXPECT_EQ(m_terms->terms(), (std::vector<std::u16string> { u"LLC", u"Acme Corp" }));
+    m_answer.reset();
+    sheet->addTerm();
+    EXPECT_EQ(m_terms->terms().size(), 2u);
+}
+
+TEST_F(SettingsContentTest, TheHeaderTurnsTheOrderRound)
+{
+    auto sheet = openSheet({ "b", "a", "c" });
+    auto* header = sheet->table()->horizontalHeader();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+    EXPECT_EQ(sheet->rowTexts(), (QStringList { "c", "b", "a" }));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, header->height() / 2));
+    EXPECT_EQ(sheet->rowTexts(), (QStringList { "a", "b", "c" }));
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

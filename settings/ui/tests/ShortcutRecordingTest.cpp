@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// Recording in a real Settings window: key presses come from a second X client (xdotool), so
+// they arrive as the X server delivers them, with keycodes, keysyms and auto-repeat.
+#include "engine/ProtectedTermsStore.h"
+#include "platform/memory/MemoryUserDefaults.h"
+#include "settings/AppSettings.h"
+#include "settings/ui/ProtectedTermsEditorView.h"
+#include "settings/ui/ShortcutRecorderRow.h"
+#include "settings/ui/ShortcutRecordingMonitor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+void xdotool(QStringList const& arguments)
+{
+    QProcess::execute(QStringLiteral("xdotool"), arguments);
+    QTest::qWait(150);
+}
+
+void pressKeys(QStringList const& chords)
+{
+    for (auto const& chord : chords)
+        xdotool({ QStringLiteral("key"), chord });
+}
+
+class ShortcutRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SettingsActions actions;
+        actions.unregisterHotKeys = [this] { m_steps << QStringLiteral("off"); };
+        actions.registerHotKeys = [this] { m_steps << QStringLiteral("on"); };
+        actions.beep = [this] { ++m_beeps; };
+        m_view = std::make_unique<ProtectedTermsEditorView>(m_terms, m_settings, actions, [] {});
+        m_view->resize(520, 680);
+        m_view->show();
+        m_view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    }
+
+    void startRecording(KeyboardShortcutID id)
+    {
+        auto* button = m_view->recorderRow(id)->button();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(m_view->recordingShortcut().id(), id);
+    }
+
+    KeyboardShortcutChord chord(KeyboardShortcutID id) const { return m_settings.shortcut(id); }
+
+    MemoryUserDefaults m_defaults;
+    AppSettings m_settings { m_defaults };
+    ProtectedTermsStore m_terms { m_defaults };
+    std::unique_ptr<ProtectedTermsEditorView> m_view;
+    QStringList m_steps;
+    int m_beeps { 0 };
+};
+
+TEST_F(ShortcutRecordingTest, ShiftAloneBeepsTheNextQualifyingChordIsTaken)
+{
+    startRecording(KeyboardShortcutID::titleCase);
+    auto* row = m_view->recorderRow(KeyboardShortcutID::titleCase);
+    EXPECT_EQ(row->button()->text(), QStringLiteral("Type Shortcut"));
+    pressKeys({ QStringLiteral("shift+t") });
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_TRUE(row->isShowingRefusal());
+    EXPECT_EQ(m_view->recordingShortcut().id(), KeyboardShortcutID::titleCase);
+
+    pressKeys({ QStringLiteral("shift+alt+t") });
+    EXPECT_EQ(chord(KeyboardShortcutID::titleCase), (KeyboardShortcutChord { 17, 0xA00 }));
+    EXPECT_FALSE(m_view->recordingShortcut().id());
+    EXPECT_EQ(row->button()->text(), QStringLiteral("\u2325\u21e7T"));
+    EXPECT_EQ(m_steps, (QStringList { "off", "on" }));
+    EXPECT_TRUE(m_view->generalHelpText().contains(QStringLiteral("\u2325\u21e7T applies Title Case")));
+}
+
+TEST_F(ShortcutRecordingTest, TheKeyIsTheUnshiftedOneAndFunctionKeysNeedAModifier)
+{
+    startRecording(KeyboardShortcutID::screenCapture);
+    // Shift+2 types "at" on this layout; the chord still names the 2 key.
+    pressKeys({ QStringLiteral("ctrl+shift+2") });
+    EXPECT_EQ(chord(KeyboardShortcutID::screenCapture), (KeyboardShortcutChord { 19, 0x1200 }));
+
+    startRecording(KeyboardShortcutID::screenCapture);
+    pressKeys({ QStringLiteral("F5") });
+    EXPECT_EQ(m_beeps, 1);
+    pressKeys({ QStringLiteral("ctrl+F5") });
+    EXPECT_EQ(chord(KeyboardShortcutID::screenCapture), (KeyboardShortcutChord { 96, 0x1000 }));
+}
+
+TEST_F(ShortcutRecordingTest, AChordOfAnotherShortcutBeepsAndRecordingGoesOn)
+{
+    startRecording(KeyboardShortcutID::titleCase);
+    pressKeys({ QStringLiteral("ctrl+alt+super+t") });
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(chord(KeyboardShortcutID::titleCase), defaultChord(KeyboardShortcutID::titleCase));
+    EXPECT_EQ(m_view->recordingShortcut().id(), KeyboardShortcutID::titleCase);
+    pressKeys({ QStringLiteral("Escape") });
+    EXPECT_FALSE(m_view->recordingShortcut().id());
+    EXPECT_EQ(chord(KeyboardShortcutID::titleCase), defaultChord(KeyboardShortcutID::titleCase));
+    EXPECT_EQ(m_steps, (QStringList { "off", "on" }));
+}
+
+TEST_F(ShortcutRecordingTest, DeleteRestoresTheDefaultUnlessAnotherShortcutHasIt)
+{
+    m_settings.setShortcut({ 16, 0x1800 }, KeyboardShortcutID::screenCapture);
+    startRecording(KeyboardShortcutID::screenCapture);
+    pressKeys({ QStringLiteral("Delete") });
+    EXPECT_EQ(chord(KeyboardShortcutID::screenCapture), defaultChord(KeyboardShortcutID::screenCapture));
+
+    // Title Case holds the palette's default: Delete ends the recording without a beep and
+    // leaves the palette as it was.
+    m_settings.setShortcut({ 16, 0x1800 }, KeyboardShortcutID::palette);
+    m_settings.setShortcut(defaultChord(KeyboardShortcutID::palette), KeyboardShortcutID::titleCase);
+    startRecording(KeyboardShortcutID::palette);
+    pressKeys({ QStringLiteral("BackSpace") });
+    EXPECT_FALSE(m_view->recordingShortcut().id());
+    EXPECT_EQ(chord(KeyboardShortcutID::palette), (KeyboardShortcutChord { 16, 0x1800 }));
+    EXPECT_EQ(m_beeps, 0);
+}
+
+TEST_F(ShortcutRecordingTest, HeldKeysRecordOnceAndKeysReachNoControl)
+{
+    startRecording(KeyboardShortcutID::pastePlainText);
+    // A refused key held down beeps once, not once per repeat.
+    xdotool({ "keydown", "F5" });
+    QTest::qWait(900);
+    xdotool({ "keyup", "F5" });
+    EXPECT_EQ(m_beeps, 1);
+    // A held key repeats; only its first press counts, and Return does not reach Done.
+    xdotool({ "keydown", "ctrl+alt+Return" });
+    QTest::qWait(900);
+    xdotool({ "keyup", "ctrl+alt+Return" });
+    EXPECT_EQ(chord(KeyboardShortcutID::pastePlainText), (KeyboardShortcutChord { 36, 0x1800 }));
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_TRUE(m_view->isVisible());
+}
+
+TEST_F(ShortcutRecordingTest, MovingToAnotherRowKeepsTheHotKeysOffClosingBringsThemBack)
+{
+    startRecording(KeyboardShortcutID::titleCase);
+    startRecording(KeyboardShortcutID::palette);
+    EXPECT_EQ(m_steps, (QStringList { "off" }));
+    auto* palette = m_view->recorderRow(KeyboardShortcutID::palette)->button();
+    auto* access = QAccessible::queryAccessibleInterface(palette);
+    ASSERT_TRUE(access);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Floating Palette"));
+    EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("Recording a new shortcut"));
+    EXPECT_EQ(access->text(QAccessible::Description), recorderHint());
+
+    m_view.reset();
+    EXPECT_EQ(m_steps, (QStringList { "off", "on" }));
+}
+
+TEST_F(ShortcutRecordingTest, RestoreDefaultShortcutsEndsTheRecording)
+{
+    m_settings.setShortcut({ 16, 0x1800 }, KeyboardShortcutID::titleCase);
+    startRecording(KeyboardShortcutID::titleCase);
+    auto buttons = m_view->findChildren<QPushButton*>();
+    auto restore = std::find_if(buttons.begin(), buttons.end(),
+        [](QPushButton* button) { return button->text() == QStringLiteral("Restore Default Shortcuts"); });
+    ASSERT_NE(restore, buttons.end());
+    QTest::mouseClick(*restore, Qt::LeftButton);
+    EXPECT_FALSE(m_view->recordingShortcut().id());
+    EXPECT_EQ(chord(KeyboardShortcutID::titleCase), defaultChord(KeyboardShortcutID::titleCase));
+    auto* access
+        = QAccessible::queryAccessibleInterface(m_view->recorderRow(KeyboardShortcutID::titleCase)->button());
+    EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("\u21e7\u2318T"));
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

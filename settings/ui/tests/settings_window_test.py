@@ -1,0 +1,228 @@
+# SPDX-License-Identifier: MIT
+"""The Settings window of the running program, driven as a user and assistive technology
+drive it: controls found by role and accessible name, keys pressed on the X server."""
+
+import base64
+import json
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+import pyatspi
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_support import Program, descendants, is_checked, is_showing, press, wait_for, xdotool  # noqa: E402
+
+EXECUTABLE = sys.argv.pop(1)
+
+# Accessible name, stored key, value for a new user.
+TOGGLES = [
+    ("Launch Wordloom at login", "launchAtLogin", False),
+    ("Automatically clear formatting from the clipboard", "clipboard.automaticallyClearFormatting", False),
+    ("Apply Smart Case when captured text is ALL CAPS", "smartCaseAllCapsScreenCapture", False),
+    ("Preserve protected terms", "smartCase.preserveProtectedTerms", True),
+    ("Preserve URLs", "smartCase.preserveURLs", True),
+    ("Preserve email addresses", "smartCase.preserveEmails", True),
+    ("Preserve file paths", "smartCase.preserveFilePaths", True),
+    ("Preserve hashtags and mentions", "smartCase.preserveHashtagsAndMentions", True),
+    ("Correct all-uppercase prose", "smartCase.correctAllUppercaseProse", True),
+]
+
+
+def stored_chord(program, key):
+    value = program.defaults().get(key)
+    if not isinstance(value, dict) or "$data" not in value:
+        return None
+    chord = json.loads(base64.b64decode(value["$data"]))
+    return chord["keyCode"], chord["carbonModifiers"]
+
+
+def keys(*names):
+    for name in names:
+        xdotool("key", name)
+        time.sleep(0.15)
+
+
+class SettingsWindowTest(unittest.TestCase):
+    def setUp(self):
+        self.program = Program(EXECUTABLE).start()
+        self.settings = self.program.open_settings_from_menu()
+
+    def tearDown(self):
+        self.program.stop()
+
+    def general_help(self):
+        for node in descendants(self.settings):
+            if node.getRoleName() == "label" and node.name.startswith("Automatically Clear Formatting replaces"):
+                return node.name
+        return None
+
+    def test_every_toggle_is_stored_at_once_and_survives_a_restart(self):
+        for name, key, initial in TOGGLES:
+            toggle = self.program.wait_find("check box", name)
+            self.assertIsNotNone(toggle, name)
+            self.assertEqual(is_checked(toggle), initial, name)
+            press(toggle)
+            self.assertTrue(wait_for(lambda: self.program.defaults().get(key) is (not initial), 5), key)
+        autostart = os.path.join(self.program.home, ".config", "autostart", "org.wordloom.Wordloom.desktop")
+        self.assertTrue(os.path.exists(autostart))
+
+        self.program.stop()
+        self.program.start()
+        self.settings = self.program.open_settings_from_menu()
+        for name, key, initial in TOGGLES:
+            toggle = self.program.wait_find("check box", name)
+            self.assertEqual(is_checked(toggle), not initial, name)
+
+    def scroll_bar(self):
+        for node in descendants(self.settings):
+            if node.getRoleName() == "scroll bar" and is_showing(node):
+                return node.queryValue()
+        return None
+
+    def test_one_window_of_fixed_size_kept_with_its_scroll_position(self):
+        self.program.open_settings_from_menu()
+        windows = xdotool("search", "--onlyvisible", "--name", "^Settings$").split("\n")
+        self.assertEqual(len(windows), 1)
+        self.assertIn("520x680", xdotool("getwindowgeometry", windows[0]))
+        self.scroll_bar().currentValue = 240
+
+        press(self.program.wait_find("push button", "Close Settings"))
+        self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
+        self.settings = self.program.open_settings_from_menu()
+        self.assertEqual(len(xdotool("search", "--onlyvisible", "--name", "^Settings$").split("\n")), 1)
+        self.assertEqual(self.scroll_bar().currentValue, 240)
+
+    def test_recording_with_real_key_presses(self):
+        title_case = self.program.wait_find("push button", "Title Case")
+        # Shift alone does not make a chord; recording goes on and takes the next one.
+        press(title_case)
+        keys("shift+t", "shift+alt+t")
+        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (17, 0xA00), 5))
+        self.assertIn("\u2325\u21e7T applies Title Case to the clipboard.", self.general_help())
+
+        # Escape keeps the chord; Delete gives back the default.
+        press(title_case)
+        keys("Escape")
+        press(title_case)
+        keys("ctrl+shift+u")
+        self.assertTrue(wait_for(lambda: "\u2303\u21e7U applies Title Case" in self.general_help(), 5))
+        press(title_case)
+        keys("Escape", "ctrl+shift+y")
+        self.assertEqual(stored_chord(self.program, "shortcut.titleCase"), (32, 0x1200))
+        press(title_case)
+        keys("Delete")
+        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (17, 0x300), 5))
+
+        # The palette's chord is taken: refused, and recording goes on until a free one.
+        press(title_case)
+        keys("ctrl+alt+super+t", "ctrl+alt+y")
+        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (16, 0x1800), 5))
+        self.assertIsNone(stored_chord(self.program, "shortcut.palette"))
+
+    def test_restore_default_shortcuts_ends_a_recording(self):
+        press(self.program.wait_find("push button", "Paste as Plain Text"))
+        press(self.program.wait_find("push button", "Restore Default Shortcuts"))
+        for key, chord in [("shortcut.palette", (17, 0x1900)), ("shortcut.titleCase", (17, 0x300)),
+                           ("shortcut.screenCapture", (19, 0x300)), ("shortcut.pastePlainText", (9, 0xB00))]:
+            self.assertTrue(wait_for(lambda: stored_chord(self.program, key) == chord, 5), key)
+        # Not recording any more: Return reaches Done.
+        keys("ctrl+alt+p", "Return")
+        self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
+        self.assertEqual(stored_chord(self.program, "shortcut.pastePlainText"), (9, 0xB00))
+
+
+class ProtectedTermsEditorTest(unittest.TestCase):
+    def setUp(self):
+        self.program = Program(EXECUTABLE).start()
+        self.program.open_settings_from_menu()
+        press(self.program.wait_find("push button", "Protected Terms"))
+        self.sheet = self.program.window("Protected Terms")
+        self.assertIsNotNone(self.sheet)
+        self.table = self.program.wait_find("table", "Protected terms")
+
+    def tearDown(self):
+        self.program.stop()
+
+    def rows(self):
+        table = self.table.queryTable()
+        return [table.getAccessibleAt(row, 0).name for row in range(table.nRows)]
+
+    def add(self, text):
+        press(self.program.wait_find("push button", "Add term"))
+        prompt = self.program.window("Add Protected Term")
+        self.assertIsNotNone(prompt)
+        xdotool("type", "--delay", "20", text)
+        keys("Return")
+        wait_for(lambda: not self.program.find("dialog", "Add Protected Term"), 5)
+
+    def stored_terms(self):
+        return self.program.defaults().get("protectedTerms")
+
+    def test_adding_removing_and_restoring(self):
+        defaults = self.rows()
+        self.assertEqual(len(defaults), 23)
+        self.assertEqual(defaults[:3], ["API", "App Store", "ChatGPT"])
+
+        self.add("  llc  ")
+        self.assertEqual(self.rows(), defaults)
+        self.add("Term10")
+        self.add("Term2")
+        rows = self.rows()
+        self.assertLess(rows.index("Term2"), rows.index("Term10"))
+        self.assertEqual(self.stored_terms()[-2:], ["Term10", "Term2"])
+
+        remove = self.program.find("push button", "Remove selected terms")
+        self.assertFalse(remove.getState().contains(pyatspi.STATE_ENABLED))  # not enabled: nothing selected
+        selection = self.table.queryTable()
+        for term in ("Term2", "Term10", "LLC"):
+            selection.addRowSelection(self.rows().index(term))
+        self.assertTrue(wait_for(lambda: remove.getState().contains(pyatspi.STATE_ENABLED), 5))
+        press(remove)
+        self.assertTrue(wait_for(lambda: len(self.rows()) == 22, 5))
+        self.assertNotIn("LLC", self.rows())
+        self.assertNotIn("LLC", self.stored_terms())
+
+        press(self.program.find("push button", "Restore Defaults"))
+        self.assertTrue(wait_for(lambda: self.rows() == defaults, 5))
+        self.assertEqual(len(self.stored_terms()), 23)
+
+        keys("Return")
+        self.assertTrue(wait_for(lambda: not self.program.find("dialog", "Protected Terms"), 5))
+
+
+class WithoutTrayTest(unittest.TestCase):
+    """A display of its own with no tray host, as on a desktop without a tray."""
+
+    def setUp(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as display:
+            self.display = ":" + display.readline().strip()
+        self.program = Program(EXECUTABLE, extra_environment={"DISPLAY": self.display})
+
+    def tearDown(self):
+        self.program.stop()
+        self.server.terminate()
+        self.server.wait()
+
+    def test_settings_opens_with_a_notice_and_again_on_a_second_start(self):
+        self.program.start(expect_tray=False)
+        settings = self.program.window("Settings")
+        self.assertIsNotNone(settings)
+        notice = "No system tray found. On GNOME, enable the AppIndicator extension."
+        self.assertIsNotNone(self.program.wait_find("label", notice))
+
+        press(self.program.wait_find("push button", "Close Settings"))
+        self.assertTrue(wait_for(lambda: not self.program.find("dialog", "Settings"), 5))
+        self.assertEqual(self.program.start_again(), 0)
+        self.assertIsNotNone(self.program.window("Settings"))
+        self.assertEqual(self.program.process.poll(), None)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
