@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,42 @@ QStringList clipboardTargetsFromOutside()
     if (!targets)
         return {};
     return QString::fromUtf8(*targets).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+PasteTarget::PasteTarget()
+{
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+    });
+    m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), {});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_lines.contains("ready"); }, 10000));
+    auto window = runProgram("xdotool", { "search", "--sync", "--name", "^Paste target$" });
+    EXPECT_TRUE(window);
+    m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
+    EXPECT_TRUE(runProgram("xdotool", { "windowactivate", "--sync", m_window }));
+    EXPECT_TRUE(runProgram("xdotool", { "windowfocus", "--sync", m_window }));
+    Application::settle(200);
+}
+
+PasteTarget::~PasteTarget()
+{
+    m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+QString PasteTarget::text() const
+{
+    for (auto it = m_lines.crbegin(); it != m_lines.crend(); ++it) {
+        if (it->startsWith("text "))
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(it->mid(5).toUtf8()));
+    }
+    return {};
+}
+
+QStringList PasteTarget::vPresses() const
+{
+    return m_lines.filter(QRegularExpression("^key V "));
 }
 
 std::unique_ptr<Application>& Application::slot()
