@@ -14,6 +14,7 @@
 #include "palette/ui/ServicesHelp.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11FocusedSelection.h"
+#include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
@@ -22,8 +23,10 @@
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
+#include "settings/HotKeyManager.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
+#include "shell/HotKeyActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
 #include "shell/Symbols.h"
@@ -68,6 +71,18 @@ struct AppDelegate::Objects {
     TesseractTextRecognizer textRecognizer;
     ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
         captures, settings, defaults, settingsPanes } };
+    X11GlobalHotKeys globalHotKeys;
+    HotKeyManager hotKeys { {
+        .hotKeys = globalHotKeys,
+        .settings = settings,
+        .userDefaults = defaults,
+        .clipboard = clipboard,
+        .history = history,
+        .refreshMonitor = [this] { monitor.refresh(); },
+        .pastePlainText = [this] { actions.pastePlainText(false); },
+        .scheduleOnMainThread
+        = [this](std::function<void()> task) { QTimer::singleShot(0, &globalHotKeys, std::move(task)); },
+    } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -114,6 +129,15 @@ LaunchHooks AppDelegate::builtInHooks()
                 objects.monitor, objects.settings, objects.keystrokes });
     };
     hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    hooks.registerHotKeys = [this, &objects] {
+        objects.hotKeys.onOpenPalette = [this] { openPaletteFromHotKey(); };
+        objects.hotKeys.onCaptureScreen = [this, &objects] {
+            QTimer::singleShot(0, this, [&objects] { objects.screenCapture.beginCapture(); });
+        };
+        objects.hotKeys.registerHotKeys();
+    };
+    hooks.reregisterHotKeys = [&objects] { objects.hotKeys.registerHotKeys(); };
+    hooks.unregisterHotKeys = [&objects] { objects.hotKeys.unregisterAll(); };
     return hooks;
 }
 
@@ -187,6 +211,9 @@ void AppDelegate::wireSettingsHooks()
     });
 }
 
+// `wordloom --service NAME` transforms the focused window's selection in place; `wordloom
+// --action NAME` runs what the hot key runs, and its answer follows the action, so the asking
+// command ends once the clipboard has its new text.
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
     instance.setRequestHandler(
@@ -205,6 +232,17 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
                                                             : RequestStatus::declined);
             });
+        });
+    instance.setRequestHandler(
+        QStringLiteral("action"), [this](QString const& name, SingleInstance::Reply reply) {
+            for (auto const& action : hotKeyActions) {
+                if (name != QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size())))
+                    continue;
+                m_objects->hotKeys.handleHotKeyEvent({ 0, action.hotKeyID });
+                QTimer::singleShot(0, this, [reply] { reply(RequestStatus::carriedOut); });
+                return;
+            }
+            reply(RequestStatus::unknown);
         });
 }
 
@@ -352,6 +390,11 @@ SelectionServicesProvider* AppDelegate::servicesProvider()
 void AppDelegate::openPaletteFromHotKey()
 {
     QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
+}
+
+HotKeyManager& AppDelegate::hotKeyManager()
+{
+    return m_objects->hotKeys;
 }
 
 } // namespace wordloom

@@ -20,6 +20,7 @@ class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
 class FloatingPaletteController;
+class HotKeyManager;
 class MenuBarController;
 class ProtectedTermsStore;
 class ScreenTextCaptureCoordinator;
@@ -61,7 +62,7 @@ public:
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
+    // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
     LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
@@ -84,6 +85,7 @@ public:
     CaptureHistory& captureHistory();
     // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
     ScreenTextCaptureCoordinator& screenCapture();
+    HotKeyManager& hotKeyManager();
     FloatingPaletteController& floatingPalette();
     SettingsPaneOpener& settingsPanes();
     // Installed when launch has finished; null before.
