@@ -10,9 +10,9 @@ class KeystrokePoster {
 public:
     virtual ~KeystrokePoster() = default;
 
-    // Posts one paste keystroke, key-down then key-up, once the user has let go of every modifier
-    // (a chord still held would otherwise turn it into another shortcut). Returns at once;
-    // `done` is told whether anything was posted.
+    // Posts one paste keystroke, key-down then key-up, once the user has let go of every key
+    // (a chord still held would otherwise turn it into another shortcut, or keep the keyboard
+    // grabbed by the chord's owner). Returns at once; `done` is told whether anything was posted.
     virtual void postPasteKeystroke(std::function<void(bool posted)> done = {}) = 0;
 };
 

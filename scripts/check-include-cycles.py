@@ -3,8 +3,10 @@
 """Fails when two folders of the tree include each other, directly or around a longer loop.
 
 A folder is one that declares a library in its CMakeLists.txt; sources in a subfolder without
-a library of its own (engine/fast) and in tests/, fuzz/ and bench/ folders count for the folder
-above them. An include "a/b/File.h" counts for the folder of that file."""
+a library of its own (engine/fast) count for the folder above them. An include "a/b/File.h"
+counts for the folder of that file. Sources in tests/, fuzz/ and bench/ folders are left out:
+they build executables that no library includes, so they cannot close a loop between
+libraries, and an integration test may well include the layers above its own folder."""
 import re
 import subprocess
 import sys
@@ -22,8 +24,8 @@ def declares_library(folder: Path) -> bool:
 
 def unit_of(path: Path) -> str | None:
     parts = list(path.parent.parts)
-    while parts and parts[-1] in aside:
-        parts.pop()
+    if aside.intersection(parts):
+        return None
     while parts and not declares_library(Path(*parts)):
         parts.pop()
     return "/".join(parts) or None

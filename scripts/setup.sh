@@ -7,11 +7,11 @@ packages=(
   g++ cmake ninja-build pkg-config make git
   libicu-dev nlohmann-json3-dev libxml2-dev libcli11-dev
   qt6-base-dev qt6-svg-dev libgl-dev
-  libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-res0-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev libxcb-res0-dev
   libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr
   libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   clang-14 libclang-rt-14-dev clang-format
-  xvfb xauth openbox tint2 xdotool xclip x11-utils imagemagick fonts-dejavu-core
+  xvfb xauth openbox tint2 xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick fonts-dejavu-core
   fonts-dejavu-extra fonts-liberation2 fonts-cantarell
   python3-gi gir1.2-gtk-3.0
   locales

@@ -12,9 +12,11 @@
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
 #include "settings/AppSettings.h"
+#include "settings/HotKeyManager.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
+#include "shell/HotKeyActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
 #include "shell/symbols/Symbols.h"
@@ -59,6 +61,18 @@ struct AppDelegate::Objects {
     TextRecognizer& textRecognizer { *services.textRecognizer };
     ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
         captures, settings, defaults, settingsPanes } };
+    GlobalHotKeys& globalHotKeys { *services.hotKeys };
+    HotKeyManager hotKeys { {
+        .hotKeys = globalHotKeys,
+        .settings = settings,
+        .userDefaults = defaults,
+        .clipboard = clipboard,
+        .history = history,
+        .refreshMonitor = [this] { monitor.refresh(); },
+        .pastePlainText = [this] { actions.pastePlainText(false); },
+        .scheduleOnMainThread
+        = [this](std::function<void()> task) { QTimer::singleShot(0, &menuBar, std::move(task)); },
+    } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -110,6 +124,15 @@ LaunchHooks AppDelegate::builtInHooks()
                 objects.monitor, objects.settings, objects.keystrokes });
     };
     hooks.closePalette = [&objects] { objects.palette.closePalette(); };
+    hooks.registerHotKeys = [this, &objects] {
+        objects.hotKeys.onOpenPalette = [this] { openPaletteFromHotKey(); };
+        objects.hotKeys.onCaptureScreen = [this, &objects] {
+            QTimer::singleShot(0, this, [&objects] { objects.screenCapture.beginCapture(); });
+        };
+        objects.hotKeys.registerHotKeys();
+    };
+    hooks.reregisterHotKeys = [&objects] { objects.hotKeys.registerHotKeys(); };
+    hooks.unregisterHotKeys = [&objects] { objects.hotKeys.unregisterAll(); };
     return hooks;
 }
 
@@ -183,6 +206,9 @@ void AppDelegate::wireSettingsHooks()
     });
 }
 
+// `wordloom --service NAME` transforms the focused window's selection in place; `wordloom
+// --action NAME` runs what the hot key runs, and its answer follows the action, so the asking
+// command ends once the clipboard has its new text.
 void AppDelegate::serveRequests(SingleInstance& instance)
 {
     instance.setRequestHandler(
@@ -201,6 +227,17 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
                                                             : RequestStatus::declined);
             });
+        });
+    instance.setRequestHandler(
+        QStringLiteral("action"), [this](QString const& name, SingleInstance::Reply reply) {
+            for (auto const& action : hotKeyActions) {
+                if (name != QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size())))
+                    continue;
+                m_objects->hotKeys.handleHotKeyEvent({ 0, action.hotKeyID });
+                QTimer::singleShot(0, this, [reply] { reply(RequestStatus::carriedOut); });
+                return;
+            }
+            reply(RequestStatus::unknown);
         });
 }
 
@@ -348,6 +385,11 @@ SelectionServicesProvider* AppDelegate::servicesProvider()
 void AppDelegate::openPaletteFromHotKey()
 {
     QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
+}
+
+HotKeyManager& AppDelegate::hotKeyManager()
+{
+    return m_objects->hotKeys;
 }
 
 } // namespace wordloom

@@ -21,6 +21,7 @@ class ClipboardHistory;
 class ClipboardManager;
 class ClipboardMonitor;
 class FloatingPaletteController;
+class HotKeyManager;
 class MenuBarController;
 class ProtectedTermsStore;
 class ScreenTextCaptureCoordinator;
@@ -72,7 +73,7 @@ public:
     AppDelegate(PlatformServices services, std::unique_ptr<Presenter> presenter, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Replaces every hook; the built-in ones (palette, Services) are in launchHooks() first.
+    // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
     LaunchHooks const& launchHooks() const { return m_hooks; }
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
@@ -95,6 +96,7 @@ public:
     CaptureHistory& captureHistory();
     // Capture Text from Screen: the hot key's onCaptureScreen calls its beginCapture().
     ScreenTextCaptureCoordinator& screenCapture();
+    HotKeyManager& hotKeyManager();
     FloatingPaletteController& floatingPalette();
     SettingsPaneOpener& settingsPanes();
     // Installed when launch has finished; null before.

@@ -2,6 +2,7 @@
 #include "shell/CommandLine.h"
 
 #include "palette/ServicesRequest.h"
+#include "shell/HotKeyActions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +19,14 @@ void printTo(std::FILE* stream, QString const& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
     std::fflush(stream);
+}
+
+QStringList hotKeyActionNames()
+{
+    QStringList names;
+    for (auto const& action : hotKeyActions)
+        names << QString::fromLatin1(action.name.data(), static_cast<qsizetype>(action.name.size()));
+    return names;
 }
 
 QString describe(RequestOption const& option)
@@ -42,8 +51,7 @@ std::vector<RequestOption> const& requestOptions()
         { QStringLiteral("action"), QStringLiteral("action"), QStringLiteral("name"),
             QStringLiteral("Runs what a global hot key runs, in the running Wordloom (started when none "
                            "runs), for binding in the desktop's own shortcut settings."),
-            { QStringLiteral("title-case"), QStringLiteral("palette"), QStringLiteral("capture"),
-                QStringLiteral("paste-plain-text") } },
+            hotKeyActionNames() },
         { QStringLiteral("service"), QStringLiteral("service"), QStringLiteral("name"),
             QStringLiteral("Transforms the text selected in the focused window in place, through the "
                            "clipboard (Restore Previous Clipboard brings the earlier one back), for "

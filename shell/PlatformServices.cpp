@@ -2,12 +2,14 @@
 #include "shell/PlatformServices.h"
 
 #include "platform/null/NullFocusedSelection.h"
+#include "platform/null/NullGlobalHotKeys.h"
 #include "platform/null/NullKeystrokePoster.h"
 #include "platform/null/NullPasteboard.h"
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11FocusedSelection.h"
+#include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
@@ -70,6 +72,7 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+    services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
     services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
     services.screenGrabber = chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/FocusedSelection.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/KeystrokePoster.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
@@ -28,12 +29,14 @@ struct PlatformServices {
     std::unique_ptr<LoginItems> loginItems;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<KeystrokePoster> keystrokes;
+    std::unique_ptr<GlobalHotKeys> hotKeys;
     std::unique_ptr<FocusedSelection> focusedSelection;
     std::unique_ptr<WindowActivation> windows;
     std::unique_ptr<ScreenGrabber> screenGrabber;
     std::unique_ptr<TextRecognizer> textRecognizer;
     std::unique_ptr<SettingsPaneOpener> settingsPanes;
-    // FIXME: the global hot keys feature adds `hotKeys` here and one line in the loader.
+    // A service added later takes one line here and one `chosen<…>` line in the loader, with
+    // its null twin in platform/null/.
 };
 
 enum class DisplayBackend {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "capture/RecognitionEnvironment.h"
 #include "clipboard/ClipboardManager.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/SettingsPanel.h"
@@ -15,7 +16,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -34,9 +34,7 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
-    // Text recognition must not start a crowd of OpenMP threads that fight its one worker
-    // thread; this has to be in the environment before the first thread starts.
-    setenv("OMP_THREAD_LIMIT", "1", 1);
+    wordloom::restartWithSingleThreadedRecognition(argv);
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
@@ -63,7 +61,8 @@ int main(int argc, char** argv)
         .showServicesHelp
         = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
-    wordloom::LaunchHooks hooks;
+    // Added to the built-in hooks (palette, Services, hot keys), which must stay.
+    wordloom::LaunchHooks hooks = delegate.launchHooks();
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
         welcomeGuide.showWelcomeGuideIfNeeded(store);
     };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11WindowActivation.h"
 
+#include "platform/x11/X11Compositing.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -11,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace wordloom {
 namespace {
@@ -44,7 +45,6 @@ struct X11WindowActivation::Atoms {
     xcb_atom_t skipTaskbar { XCB_NONE };
     xcb_atom_t skipPager { XCB_NONE };
     xcb_atom_t userTime { XCB_NONE };
-    xcb_atom_t compositorSelection { XCB_NONE };
 };
 
 X11WindowActivation::X11WindowActivation() = default;
@@ -61,14 +61,12 @@ X11WindowActivation::Atoms* X11WindowActivation::atoms()
     atoms->xcb = xcb;
     auto screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
     atoms->root = screen->root;
-    std::string const compositor = "_NET_WM_CM_S0";
-    std::array<std::pair<xcb_atom_t*, std::string_view>, 6> const names { {
+    std::array<std::pair<xcb_atom_t*, std::string_view>, 5> const names { {
         { &atoms->activeWindow, "_NET_ACTIVE_WINDOW" },
         { &atoms->wmState, "_NET_WM_STATE" },
         { &atoms->skipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR" },
         { &atoms->skipPager, "_NET_WM_STATE_SKIP_PAGER" },
         { &atoms->userTime, "_NET_WM_USER_TIME" },
-        { &atoms->compositorSelection, compositor },
     } };
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies {};
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -147,12 +145,7 @@ void X11WindowActivation::giveFocusBack(std::uint64_t window)
 
 bool X11WindowActivation::isCompositing()
 {
-    auto* a = atoms();
-    if (!a || a->compositorSelection == XCB_NONE)
-        return false;
-    XcbPointer<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-        a->xcb, xcb_get_selection_owner(a->xcb, a->compositorSelection), nullptr));
-    return reply && reply->owner != XCB_NONE;
+    return hasCompositingManager();
 }
 
 std::uint32_t X11WindowActivation::serverTime()

@@ -5,6 +5,7 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -26,7 +27,6 @@ template<typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 struct XTestKeystrokePoster::Connection {
     xcb_connection_t* connection { nullptr };
     xcb_key_symbols_t* symbols { nullptr };
-    std::vector<xcb_keycode_t> modifierKeys;
 
     Connection()
     {
@@ -56,36 +56,18 @@ struct XTestKeystrokePoster::Connection {
         if (symbols)
             xcb_key_symbols_free(symbols);
         symbols = xcb_key_symbols_alloc(connection);
-        loadModifierKeys();
     }
 
-    void loadModifierKeys()
-    {
-        modifierKeys.clear();
-        Reply<xcb_get_modifier_mapping_reply_t> reply(
-            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
-        if (!reply)
-            return;
-        auto const* keys = xcb_get_modifier_mapping_keycodes(reply.get());
-        auto count = xcb_get_modifier_mapping_keycodes_length(reply.get());
-        for (int i = 0; i < count; ++i) {
-            if (keys[i] != 0)
-                modifierKeys.push_back(keys[i]);
-        }
-    }
-
-    // The keymap reflects keys held on any keyboard, physical or synthetic.
-    bool anyModifierDown()
+    // The keymap reflects keys held on any keyboard, physical or synthetic. The key of a
+    // hot-key chord counts too: while it is down the keyboard stays grabbed by whoever grabbed
+    // the chord, and a keystroke posted then would go to that client, not the focused one.
+    bool anyKeyDown()
     {
         Reply<xcb_query_keymap_reply_t> reply(
             xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
         if (!reply)
             return false;
-        for (auto key : modifierKeys) {
-            if (reply->keys[key / 8] & (1 << (key % 8)))
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(reply->keys, [](std::uint8_t bits) { return bits != 0; });
     }
 
     std::optional<xcb_keycode_t> keycodeFor(xcb_keysym_t keysym)
@@ -143,7 +125,7 @@ void XTestKeystrokePoster::postPasteKeystroke(std::function<void(bool posted)> d
 
 void XTestKeystrokePoster::poll()
 {
-    if (m_connection->usable() && m_connection->anyModifierDown() && m_waitedMs < maximumWaitMs) {
+    if (m_connection->usable() && m_connection->anyKeyDown() && m_waitedMs < maximumWaitMs) {
         m_waitedMs += pollIntervalMs;
         if (!m_pollTimer.isActive())
             m_pollTimer.start();

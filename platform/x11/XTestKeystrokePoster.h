@@ -13,8 +13,8 @@
 namespace wordloom {
 
 // Ctrl+V through XTest, the paste keystroke of X11 applications. The user's chord that started
-// the paste is usually still held; we poll the keymap until every modifier is up, bounded, so
-// the target sees Ctrl+V alone and our own hot-key grab does not swallow it.
+// the paste is usually still held; we poll the keymap until every key is up, bounded, so the
+// target sees Ctrl+V alone and our own hot-key grab does not swallow it.
 class XTestKeystrokePoster final : public QObject, public KeystrokePoster {
     Q_OBJECT
 public:

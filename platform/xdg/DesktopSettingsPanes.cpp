@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <ranges>
 #include <thread>
 
 #include <spawn.h>
@@ -34,25 +33,26 @@ constexpr DesktopName knownDesktops[] = {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](char x, char y) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
 std::optional<Desktop> knownDesktop(std::string_view currentDesktop)
 {
-    // A loop of our own: clang 14 cannot compile views::split over libstdc++ 12.
-    while (true) {
-        auto colon = currentDesktop.find(':');
-        auto name = currentDesktop.substr(0, colon);
+    // Written without <ranges>: clang 14 cannot compile libstdc++ 12's views.
+    while (!currentDesktop.empty()) {
+        auto const colon = currentDesktop.find(':');
+        auto const name = currentDesktop.substr(0, colon);
         for (auto const& known : knownDesktops) {
             if (sameName(name, known.name))
                 return known.desktop;
         }
         if (colon == std::string_view::npos)
-            return std::nullopt;
+            break;
         currentDesktop.remove_prefix(colon + 1);
     }
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> keyboardShortcutsCommand(Desktop desktop)

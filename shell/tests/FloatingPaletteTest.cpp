@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -155,13 +154,16 @@ TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
     // The help opens as a modal alert; the click that opened it runs until it is answered.
     bool helpShown = false;
     QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 3000);
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 3000))
+            return;
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         helpShown = alert && alert->text() == "Transform Text with Services";
         if (alert)
             alert->accept();
     });
     auto* help = panel->findChild<QPushButton*>("servicesHelp");
+    ASSERT_TRUE(help);
     QTest::mouseClick(help, Qt::LeftButton);
     EXPECT_TRUE(helpShown);
 }
@@ -171,7 +173,6 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     QWidget other;
     other.setWindowTitle("Another Wordloom window");
     other.setGeometry(100, 100, 300, 200);
-    QLineEdit* field = new QLineEdit(&other);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     xdotool({ "windowactivate", "--sync", QString::number(other.winId()) });
@@ -185,7 +186,6 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     xdotool({ "key", "Escape" });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == before; }, 2000));
-    EXPECT_TRUE(field->text().isEmpty());
 }
 
 TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThere)

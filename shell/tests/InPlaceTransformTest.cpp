@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,19 @@ TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBa
     app.openMenu();
     app.choose("restoreClipboard");
     EXPECT_EQ(testing::readClipboardFromOutside(), "what was copied before");
+}
+
+// A desktop shortcut runs the command while its keys are still down: the paste must wait for
+// them, or the application would see Ctrl+Alt+V.
+TEST_F(InPlaceTransformTest, PastesOnlyOnceTheShortcutsModifiersAreReleased)
+{
+    TextWindow window("Wordloom test held", "shout this");
+    window.select(0, 10);
+    xdotool({ "keydown", "ctrl+alt" });
+    QTimer::singleShot(600, [] { xdotool({ "keyup", "ctrl+alt" }); });
+    EXPECT_EQ(runService("transformUppercase"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "SHOUT THIS"; }, 5000))
+        << window.text().toStdString();
 }
 
 TEST_F(InPlaceTransformTest, DeclinesABlankSelectionAndASelectionOfAWindowWithoutTheFocus)

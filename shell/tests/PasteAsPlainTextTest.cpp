@@ -13,47 +13,7 @@ namespace wordloom {
 namespace {
 
 using testing::Application;
-
-// The other program's window, started fresh and focused for each test.
-class PasteTarget {
-public:
-    PasteTarget()
-    {
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-        });
-        m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), {});
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_lines.contains("ready"); }, 10000));
-        auto window = testing::runProgram("xdotool", { "search", "--sync", "--name", "^Paste target$" });
-        EXPECT_TRUE(window);
-        m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
-        EXPECT_TRUE(testing::runProgram("xdotool", { "windowactivate", "--sync", m_window }));
-        EXPECT_TRUE(testing::runProgram("xdotool", { "windowfocus", "--sync", m_window }));
-        Application::settle(200);
-    }
-    ~PasteTarget()
-    {
-        m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-
-    // The field's text after its latest change.
-    QString text() const
-    {
-        for (auto it = m_lines.crbegin(); it != m_lines.crend(); ++it) {
-            if (it->startsWith("text "))
-                return QString::fromUtf8(QByteArray::fromPercentEncoding(it->mid(5).toUtf8()));
-        }
-        return {};
-    }
-    QStringList vPresses() const { return m_lines.filter(QRegularExpression("^key V ")); }
-
-private:
-    QProcess m_process;
-    QStringList m_lines;
-    QString m_window;
-};
+using testing::PasteTarget;
 
 void xdotool(QStringList const& arguments)
 {
@@ -108,6 +68,7 @@ TEST(PasteAsPlainText, BlankClipboardAlertsFromTheMenuAndStaysSilentFromTheHotKe
     Application::settle();
     EXPECT_TRUE(app.presenter().shown().empty());
     app.delegate().clipboardActions().pastePlainText(true);
+    Application::settle();
     EXPECT_EQ(app.presenter().alerts(), std::vector<std::u16string> { u"Clipboard does not contain text." });
     EXPECT_EQ(testing::readClipboardFromOutside(), " \n ");
 }

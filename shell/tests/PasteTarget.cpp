@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A window of another program with a focused text field: it reports its text and every V key
-// press on standard output, one line each.
+// A window of another program with a focused text field: it reports its text and every key
+// press with its modifiers on standard output, one line each ("key V 67108864").
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 
 #include <cstdio>
@@ -13,10 +14,9 @@ class ReportingEditor : public QPlainTextEdit {
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_V) {
-            std::printf("key V %d\n", static_cast<int>(event->modifiers()));
-            std::fflush(stdout);
-        }
+        auto name = QKeySequence(event->key()).toString().toUtf8();
+        std::printf("key %s %d\n", name.constData(), static_cast<int>(event->modifiers()));
+        std::fflush(stdout);
         QPlainTextEdit::keyPressEvent(event);
     }
 };

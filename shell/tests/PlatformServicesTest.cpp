@@ -66,7 +66,7 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
     auto services = loadPlatformServices(DisplayBackend::none);
     ASSERT_TRUE(services.pasteboard && services.keystrokes && services.userDefaults && services.loginItems
         && services.settingsPanes && services.focusedSelection && services.windows && services.screenGrabber
-        && services.textRecognizer);
+        && services.textRecognizer && services.hotKeys);
     auto& pasteboard = *services.pasteboard;
     EXPECT_FALSE(pasteboard.setString(u"text", PasteboardType::string));
     EXPECT_TRUE(pasteboard.types().empty());
@@ -79,6 +79,8 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
     EXPECT_FALSE(services.windows->isCompositing());
     EXPECT_FALSE(services.screenGrabber->canGrabScreens());
     EXPECT_TRUE(services.screenGrabber->grabAllScreens(false).empty());
+    EXPECT_FALSE(services.hotKeys->installHandler([](HotKeyIdentity) { return true; }));
+    EXPECT_FALSE(services.hotKeys->registerHotKey(17, 0x300, { fourCharacterCode("WLTC"), 2 }).has_value());
 }
 
 // Started where no X server is (this test runs on the offscreen platform), the program makes

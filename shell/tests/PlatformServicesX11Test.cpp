@@ -2,6 +2,7 @@
 #include "shell/PlatformServices.h"
 
 #include "platform/x11/X11FocusedSelection.h"
+#include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
@@ -24,6 +25,7 @@ TEST(PlatformServicesX11, TheXcbPlatformGetsTheX11Services)
     EXPECT_NE(dynamic_cast<X11FocusedSelection*>(services.focusedSelection.get()), nullptr);
     EXPECT_NE(dynamic_cast<X11WindowActivation*>(services.windows.get()), nullptr);
     EXPECT_NE(dynamic_cast<X11ScreenGrabber*>(services.screenGrabber.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11GlobalHotKeys*>(services.hotKeys.get()), nullptr);
     EXPECT_TRUE(services.screenGrabber->canGrabScreens());
 
     services.pasteboard->clearContents();

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "shell/tests/ShellTestSupport.h"
 
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,12 +42,17 @@ std::optional<QByteArray> runProgram(
 void setClipboardFromOutside(QByteArray const& bytes, QString const& target)
 {
     // xclip stays behind as the clipboard's owner until someone else takes it.
+    bool heard = false;
+    auto connection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+        [&heard](QClipboard::Mode mode) { heard = heard || mode == QClipboard::Clipboard; });
     auto done = runProgram(QStringLiteral("sh"),
         { QStringLiteral("-c"), QStringLiteral("xclip -selection clipboard -t \"$0\" -i >/dev/null 2>&1"),
             target },
         bytes);
+    // Our monitor notices on its next poll, once Qt has heard of the copy.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard; }, 5000));
+    QObject::disconnect(connection);
     ASSERT_TRUE(done) << "xclip could not take the clipboard";
-    // Our monitor notices on its next poll; the commands read the clipboard afresh anyway.
     Application::settle(50);
 }
 
@@ -60,6 +69,42 @@ QStringList clipboardTargetsFromOutside()
     if (!targets)
         return {};
     return QString::fromUtf8(*targets).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+PasteTarget::PasteTarget()
+{
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+    });
+    m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), {});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_lines.contains("ready"); }, 10000));
+    auto window = runProgram("xdotool", { "search", "--sync", "--name", "^Paste target$" });
+    EXPECT_TRUE(window);
+    m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
+    EXPECT_TRUE(runProgram("xdotool", { "windowactivate", "--sync", m_window }));
+    EXPECT_TRUE(runProgram("xdotool", { "windowfocus", "--sync", m_window }));
+    Application::settle(200);
+}
+
+PasteTarget::~PasteTarget()
+{
+    m_process.kill();
+    m_process.waitForFinished(2000);
+}
+
+QString PasteTarget::text() const
+{
+    for (auto it = m_lines.crbegin(); it != m_lines.crend(); ++it) {
+        if (it->startsWith("text "))
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(it->mid(5).toUtf8()));
+    }
+    return {};
+}
+
+QStringList PasteTarget::vPresses() const
+{
+    return m_lines.filter(QRegularExpression("^key V "));
 }
 
 std::unique_ptr<Application>& Application::slot()
@@ -101,6 +146,9 @@ void Application::openMenu()
 {
     menu().popup(QPoint(200, 200));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu()));
+    // Built from the last known state; a read of another program's clipboard ends soon after.
+    auto& monitor = m_delegate->clipboardMonitor();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !monitor.isRefreshing(); }, 5000));
 }
 
 void Application::closeMenu()
@@ -139,6 +187,8 @@ void Application::choose(QString const& name, bool evenIfDisabled)
         closeMenu();
     }
     settle();
+    auto& actions = m_delegate->clipboardActions();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.isIdle(); }, 10000));
 }
 
 void Application::settle(int ms)

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QByteArray>
 #include <QMenu>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,27 @@ void setClipboardFromOutside(QByteArray const& bytes, QString const& target = QS
 // What another X client reads from the clipboard.
 std::optional<QByteArray> readClipboardFromOutside(QString const& target = QStringLiteral("UTF8_STRING"));
 QStringList clipboardTargetsFromOutside();
+
+// The window of another program with a focused text field, started fresh and focused.
+class PasteTarget {
+public:
+    PasteTarget();
+    ~PasteTarget();
+    PasteTarget(PasteTarget const&) = delete;
+    PasteTarget& operator=(PasteTarget const&) = delete;
+
+    // The field's text after its latest change.
+    QString text() const;
+    // Every key press it received, as "key NAME MODIFIERS", MODIFIERS being Qt's bits.
+    QStringList keyPresses() const { return m_lines.filter(QStringLiteral("key ")); }
+    QStringList vPresses() const;
+    QString const& window() const { return m_window; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+    QString m_window;
+};
 
 // The whole application once per test program, with a private settings folder and a presenter
 // the tests script. Made on first use.

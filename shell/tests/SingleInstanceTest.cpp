@@ -145,6 +145,43 @@ TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)
     first.waitForFinished(5000);
 }
 
+QByteArray clipboard()
+{
+    QProcess reader;
+    reader.start("xclip", { "-selection", "clipboard", "-o" });
+    reader.waitForFinished(5000);
+    return reader.readAllStandardOutput();
+}
+
+void setClipboard(QByteArray const& text)
+{
+    QProcess::execute(
+        "sh", { "-c", "printf '%s' \"$0\" | xclip -selection clipboard", QString::fromUtf8(text) });
+}
+
+// A desktop shortcut bound to `wordloom --action …` works whether or not Wordloom runs: the
+// first use starts it, and it stays in the tray.
+TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedToIt)
+{
+    setClipboard("war and peace");
+    QProcess first;
+    first.setProcessEnvironment(m_environment);
+    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", "title-case" });
+    ASSERT_TRUE(first.waitForStarted(5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return clipboard() == "War and Peace"; }, 10000))
+        << clipboard().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    setClipboard("the old man and the sea");
+    EXPECT_EQ(run({ "--action", "title-case" }), 0);
+    EXPECT_EQ(clipboard(), "The Old Man and the Sea");
+    EXPECT_EQ(run({ "--action", "no-such-action" }), 2);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(5000);
+}
+
 TEST_F(WordloomStarts, UsageErrorsExitWithTwoAndStartNothing)
 {
     QByteArray errors;

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// Another program that holds a global key combination, as a desktop's own shortcut does:
+//   x11_grab_holder KEY MODIFIERS
+// grabs every keycode of KEY (a keysym number, or keycode=N for one keycode) under exactly the
+// X modifier mask MODIFIERS (numbers take 0x for hex) on the root window, says "grabbed" or
+// "refused" on standard output, and keeps the grab until its standard input is closed.
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: x11_grab_holder KEY MODIFIERS\n", stderr);
+        return 2;
+    }
+    std::string_view key = argv[1];
+    std::string_view const keycodePrefix = "keycode=";
+    auto modifiers = static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 0));
+
+    int screenNumber = 0;
+    auto* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    auto root = screens.data->root;
+
+    auto* symbols = xcb_key_symbols_alloc(connection);
+    xcb_keycode_t* keycodes = nullptr;
+    if (key.starts_with(keycodePrefix)) {
+        keycodes = static_cast<xcb_keycode_t*>(std::calloc(2, sizeof(xcb_keycode_t)));
+        keycodes[0] = static_cast<xcb_keycode_t>(std::strtoul(argv[1] + keycodePrefix.size(), nullptr, 0));
+    } else {
+        keycodes = xcb_key_symbols_get_keycode(
+            symbols, static_cast<xcb_keysym_t>(std::strtoul(argv[1], nullptr, 0)));
+    }
+    bool grabbed = keycodes && keycodes[0] != XCB_NO_SYMBOL;
+    for (auto* code = keycodes; code && *code != XCB_NO_SYMBOL; ++code) {
+        auto cookie = xcb_grab_key_checked(
+            connection, 0, root, modifiers, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        if (auto* error = xcb_request_check(connection, cookie)) {
+            grabbed = false;
+            std::free(error);
+        }
+    }
+    std::free(keycodes);
+    std::puts(grabbed ? "grabbed" : "refused");
+    std::fflush(stdout);
+
+    char buffer[64];
+    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(connection);
+    return 0;
+}

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: MIT
+// The four global hot keys on a real X server, pressed with xdotool as a user's keyboard
+// while other programs hold keys, locks are on and the layout changes.
+#include "shell/tests/ShellTestSupport.h"
+
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
+#include "palette/ui/FloatingPaletteController.h"
+#include "settings/AppSettings.h"
+#include "settings/HotKeyManager.h"
+#include "shell/SingleInstance.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+using testing::Application;
+
+// How often the palette and capture callbacks ran: they are watched on their way to the
+// palette and the capture.
+int palettesShown = 0;
+int capturesBegun = 0;
+
+char const* const titleCaseKeys = "shift+super+t";
+char const* const paletteKeys = "ctrl+alt+super+t";
+char const* const captureKeys = "shift+super+2";
+char const* const pasteKeys = "alt+shift+super+v";
+
+void xdotool(QStringList const& arguments)
+{
+    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
+}
+
+void press(char const* keys)
+{
+    xdotool({ "key", QString::fromLatin1(keys) });
+}
+
+// Waits for the condition; a hot key that should do nothing gets the same time to do it.
+bool within(std::function<bool()> const& condition, int ms = 2000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+Application& application()
+{
+    auto& app = Application::instance();
+    static bool observed = false;
+    if (!observed) {
+        observed = true;
+        auto& manager = app.delegate().hotKeyManager();
+        manager.onOpenPalette = [showPalette = manager.onOpenPalette] {
+            ++palettesShown;
+            showPalette();
+        };
+        manager.onCaptureScreen = [beginCapture = manager.onCaptureScreen] {
+            ++capturesBegun;
+            beginCapture();
+        };
+    }
+    return app;
+}
+
+std::array<bool, 4> failureFlags()
+{
+    auto& settings = AppSettings::shared();
+    return { settings.titleCaseShortcutRegistrationFailed(), settings.paletteShortcutRegistrationFailed(),
+        settings.screenCaptureShortcutRegistrationFailed(),
+        settings.pastePlainTextShortcutRegistrationFailed() };
+}
+
+void registerAgain()
+{
+    HotKeyManager::shared().registerHotKeys();
+    Application::settle(100);
+}
+
+bool titleCaseFires(char const* keys = titleCaseKeys)
+{
+    testing::setClipboardFromOutside("the lord of the rings");
+    press(keys);
+    return within([] { return testing::readClipboardFromOutside() == "The Lord of the Rings"; });
+}
+
+bool pasteFires(char const* keys = pasteKeys)
+{
+    testing::setClipboardFromOutside("one\r\ntwo");
+    press(keys);
+    return within([] { return testing::readClipboardFromOutside() == "one\ntwo"; });
+}
+
+// The palette opens for real; it is closed again so that it takes no focus from what follows.
+bool paletteFires(char const* keys = paletteKeys)
+{
+    auto before = palettesShown;
+    press(keys);
+    if (!within([&] { return palettesShown == before + 1; }, 1000))
+        return false;
+    auto& palette = application().delegate().floatingPalette();
+    bool shown = within([&] { return palette.panel() != nullptr; });
+    palette.closePalette();
+    Application::settle(100);
+    return shown;
+}
+
+// The capture's overlay comes up for real and is cancelled again.
+bool captureFires(char const* keys = captureKeys)
+{
+    auto before = capturesBegun;
+    press(keys);
+    if (!within([&] { return capturesBegun == before + 1; }, 1000))
+        return false;
+    auto& capture = application().delegate().screenCapture();
+    bool began = within([&] { return capture.isActive(); });
+    capture.cancelActiveCapture();
+    Application::settle(200);
+    return began;
+}
+
+// Which of the four default chords did their action, in the order of the failure flags.
+std::array<bool, 4> defaultChordsThatFire()
+{
+    return { titleCaseFires(), paletteFires(), captureFires(), pasteFires() };
+}
+
+constexpr std::array<bool, 4> allFour { true, true, true, true };
+constexpr std::array<bool, 4> noFlags { false, false, false, false };
+
+// Another X client holding one key combination until it is destroyed.
+class GrabHolder {
+public:
+    GrabHolder(QString const& key, std::uint16_t modifiers)
+    {
+        m_process.start(
+            QStringLiteral(WORDLOOM_GRAB_HOLDER), { key, QStringLiteral("0x%1").arg(modifiers, 0, 16) });
+        within([&] { return m_process.canReadLine(); }, 5000);
+        m_answer = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    ~GrabHolder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    bool grabbed() const { return m_answer == "grabbed"; }
+
+private:
+    QProcess m_process;
+    QString m_answer;
+};
+
+constexpr std::uint16_t xShift = 0x01, xMod2 = 0x10, xSuper = 0x40;
+
+bool lockIsOn(QString const& name)
+{
+    auto state = testing::runProgram("xset", { "q" });
+    return state
+        && QRegularExpression(name + QStringLiteral(":\\s+on")).match(QString::fromUtf8(*state)).hasMatch();
+}
+
+void setLock(QString const& name, char const* key, bool on)
+{
+    if (lockIsOn(name) != on)
+        press(key);
+    ASSERT_TRUE(within([&] { return lockIsOn(name) == on; })) << name.toStdString();
+}
+
+class HotKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        Application::settle(100);
+    }
+    void TearDown() override
+    {
+        AppSettings::shared().restoreDefaultShortcuts();
+        Application::settle(100);
+    }
+};
+
+TEST_F(HotKeys, TheFourDefaultsAreRegisteredAtLaunchAndEachDoesItsAction)
+{
+    EXPECT_EQ(failureFlags(), noFlags);
+    EXPECT_EQ(defaultChordsThatFire(), allFour);
+}
+
+TEST_F(HotKeys, LocksDoNotChangeWhatAChordMeans)
+{
+    struct Case {
+        bool numLock;
+        bool capsLock;
+    };
+    for (auto c : { Case { true, false }, Case { false, true }, Case { true, true } }) {
+        setLock("Num Lock", "Num_Lock", c.numLock);
+        setLock("Caps Lock", "Caps_Lock", c.capsLock);
+        EXPECT_EQ(defaultChordsThatFire(), allFour) << "NumLock " << c.numLock << ", CapsLock " << c.capsLock;
+    }
+    setLock("Num Lock", "Num_Lock", false);
+    setLock("Caps Lock", "Caps_Lock", false);
+}
+
+TEST_F(HotKeys, AChordAnotherProgramHoldsFailsAloneAndClearsOnceItIsFree)
+{
+    HotKeyManager::shared().unregisterAll();
+    {
+        GrabHolder other(QStringLiteral("0x32"), xShift | xSuper);
+        ASSERT_TRUE(other.grabbed());
+        registerAgain();
+        EXPECT_EQ(failureFlags(), (std::array { false, false, true, false }));
+        EXPECT_FALSE(captureFires());
+        EXPECT_TRUE(titleCaseFires());
+        EXPECT_TRUE(paletteFires());
+        EXPECT_TRUE(pasteFires());
+    }
+    registerAgain();
+    EXPECT_EQ(failureFlags(), noFlags);
+    EXPECT_TRUE(captureFires());
+}
+
+// A program that holds the chord only with NumLock on: a half-grabbed chord would work with
+// NumLock off only, so none of its variants may stay grabbed.
+TEST_F(HotKeys, ARefusedVariantReleasesTheVariantsThatWereTaken)
+{
+    HotKeyManager::shared().unregisterAll();
+    {
+        GrabHolder withNumLock(QStringLiteral("0x32"), xShift | xSuper | xMod2);
+        ASSERT_TRUE(withNumLock.grabbed());
+        registerAgain();
+        EXPECT_EQ(failureFlags(), (std::array { false, false, true, false }));
+        EXPECT_FALSE(captureFires());
+        GrabHolder plain(QStringLiteral("0x32"), xShift | xSuper);
+        EXPECT_TRUE(plain.grabbed()) << "the variant without NumLock was kept";
+    }
+    registerAgain();
+    EXPECT_EQ(failureFlags(), noFlags);
+}
+
+TEST_F(HotKeys, AChangedPaletteChordIsLiveAndTheOldOneInert)
+{
+    // Control+Option+Command+P.
+    ASSERT_TRUE(AppSettings::shared().setShortcut({ 35, 0x1900 }, KeyboardShortcutID::palette));
+    Application::settle(100);
+    EXPECT_FALSE(paletteFires(paletteKeys));
+    EXPECT_TRUE(paletteFires("ctrl+alt+super+p"));
+    EXPECT_EQ(failureFlags(), noFlags);
+    {
+        // The old chord is free for others again.
+        GrabHolder other(QStringLiteral("0x74"), 0x04 | 0x08 | xSuper);
+        EXPECT_TRUE(other.grabbed());
+    }
+}
+
+// A layout switch sends a new keyboard map; the grabs follow their keys to their new places
+// (Y and Z trade places in the German layout).
+TEST_F(HotKeys, ALayoutSwitchKeepsTheChordsLive)
+{
+    ASSERT_TRUE(AppSettings::shared().setShortcut({ 16, 0x1900 }, KeyboardShortcutID::palette));
+    Application::settle(100);
+    ASSERT_TRUE(paletteFires("ctrl+alt+super+y"));
+
+    ASSERT_TRUE(testing::runProgram("setxkbmap", { "de" }));
+    Application::settle(500);
+    EXPECT_TRUE(paletteFires("ctrl+alt+super+y")) << "in the German layout";
+    EXPECT_TRUE(titleCaseFires());
+    EXPECT_TRUE(captureFires());
+    EXPECT_TRUE(pasteFires());
+
+    ASSERT_TRUE(testing::runProgram("setxkbmap", { "us" }));
+    Application::settle(500);
+    EXPECT_TRUE(paletteFires("ctrl+alt+super+y")) << "back in the US layout";
+    EXPECT_TRUE(titleCaseFires());
+}
+
+// Every keycode that carries the chord's key is grabbed, also one that a new map adds.
+TEST_F(HotKeys, AKeyOnTwoKeycodesIsGrabbedOnBoth)
+{
+    ASSERT_TRUE(testing::runProgram("xmodmap", { "-e", "keycode 250 = t T" }));
+    Application::settle(500);
+    {
+        GrabHolder secondT(QStringLiteral("keycode=250"), xShift | xSuper);
+        EXPECT_FALSE(secondT.grabbed());
+    }
+    ASSERT_TRUE(testing::runProgram("xmodmap", { "-e", "keycode 250 =" }));
+    Application::settle(500);
+    GrabHolder freed(QStringLiteral("keycode=250"), xShift | xSuper);
+    EXPECT_TRUE(freed.grabbed());
+}
+
+TEST_F(HotKeys, TitleCaseWithAnImageOnTheClipboardChangesNothing)
+{
+    auto& app = application();
+    app.presenter().forget();
+    QByteArray const png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    testing::setClipboardFromOutside(png, QStringLiteral("image/png"));
+    press(titleCaseKeys);
+    Application::settle(700);
+    EXPECT_EQ(testing::readClipboardFromOutside(QStringLiteral("image/png")), png);
+    EXPECT_FALSE(testing::clipboardTargetsFromOutside().contains("UTF8_STRING"));
+    EXPECT_TRUE(app.presenter().shown().empty());
+}
+
+TEST_F(HotKeys, AHeldChordFiresOnce)
+{
+    ASSERT_TRUE(testing::runProgram("xset", { "r", "rate", "200", "40" }));
+    {
+        // The server does repeat held keys: a plain key repeats in a window.
+        testing::PasteTarget target;
+        xdotool({ "keydown", "x" });
+        Application::settle(800);
+        xdotool({ "keyup", "x" });
+        ASSERT_TRUE(within([&] { return target.keyPresses().filter("key X").size() > 3; }));
+    }
+    auto before = palettesShown;
+    xdotool({ "keydown", paletteKeys });
+    Application::settle(800);
+    xdotool({ "keyup", paletteKeys });
+    Application::settle(300);
+    EXPECT_EQ(palettesShown, before + 1);
+    application().delegate().floatingPalette().closePalette();
+}
+
+// What the application in front receives: neither the chord's key nor a modifier that stays
+// down afterwards.
+TEST_F(HotKeys, TheFocusedWindowGetsNoKeyOfAChordAndNoStuckModifier)
+{
+    testing::PasteTarget target;
+    ASSERT_TRUE(titleCaseFires());
+    ASSERT_TRUE(paletteFires());
+    ASSERT_TRUE(captureFires());
+    xdotool({ "key", "x" });
+    ASSERT_TRUE(within([&] { return target.text() == "x"; })) << target.text().toStdString();
+    auto presses = target.keyPresses();
+    EXPECT_TRUE(presses.filter(QRegularExpression("^key (T|2) ")).isEmpty())
+        << presses.join(',').toStdString();
+    EXPECT_EQ(presses.filter(QRegularExpression("^key X ")), QStringList { "key X 0" })
+        << presses.join(',').toStdString();
+
+    // Paste as Plain Text reaches the window as Control+V alone, once the chord is let go.
+    testing::setClipboardFromOutside("pasted");
+    press(pasteKeys);
+    ASSERT_TRUE(within([&] { return target.text() == "xpasted"; }, 5000))
+        << target.keyPresses().join(",").toStdString();
+    EXPECT_EQ(target.vPresses(), QStringList { QStringLiteral("key V %1").arg(int(Qt::ControlModifier)) });
+}
+
+// `wordloom --action` hands the hot keys' actions to the running program (this one).
+TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
+{
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    application().delegate().serveRequests(instance);
+    auto action = [](char const* name) {
+        return testing::runProgram(
+            QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", QString::fromLatin1(name) })
+            .has_value();
+    };
+
+    testing::setClipboardFromOutside("a tale of two cities");
+    ASSERT_TRUE(action("title-case"));
+    EXPECT_EQ(testing::readClipboardFromOutside(), "A Tale of Two Cities") << "done by the time it exits";
+
+    auto palettes = palettesShown;
+    EXPECT_TRUE(action("palette"));
+    EXPECT_TRUE(within([&] { return palettesShown == palettes + 1; }));
+    auto& palette = application().delegate().floatingPalette();
+    EXPECT_TRUE(within([&] { return palette.panel() != nullptr; }));
+    palette.closePalette();
+    auto captures = capturesBegun;
+    EXPECT_TRUE(action("capture"));
+    EXPECT_TRUE(within([&] { return capturesBegun == captures + 1; }));
+    auto& capture = application().delegate().screenCapture();
+    EXPECT_TRUE(within([&] { return capture.isActive(); }));
+    capture.cancelActiveCapture();
+    Application::settle(200);
+
+    testing::PasteTarget target;
+    testing::setClipboardFromOutside("by command\r\n");
+    EXPECT_TRUE(action("paste-plain-text"));
+    EXPECT_TRUE(within([&] { return target.text() == "by command\n"; })) << target.text().toStdString();
+}
+
+} // namespace
+} // namespace wordloom
