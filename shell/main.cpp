@@ -59,7 +59,8 @@ int main(int argc, char** argv)
         .showServicesHelp
         = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
-    wordloom::LaunchHooks hooks;
+    // The delegate's own hooks (hot keys, palette, Services) stay; the guide's are added.
+    wordloom::LaunchHooks hooks = delegate.launchHooks();
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
         welcomeGuide.showWelcomeGuideIfNeeded(store);
     };
