@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         .showServicesHelp
         = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
-    // The delegate's own hooks (hot keys, palette, Services) stay; the guide's are added.
+    // Added to the built-in hooks (palette, Services, hot keys), which must stay.
     wordloom::LaunchHooks hooks = delegate.launchHooks();
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
         welcomeGuide.showWelcomeGuideIfNeeded(store);
