@@ -61,7 +61,8 @@ int main(int argc, char** argv)
         .showServicesHelp
         = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
-    wordloom::LaunchHooks hooks;
+    // Added to the delegate's own hooks (hot keys, palette, Services), which must stay.
+    auto hooks = delegate.launchHooks();
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
         welcomeGuide.showWelcomeGuideIfNeeded(store);
     };
