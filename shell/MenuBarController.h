@@ -51,6 +51,8 @@ public:
 
     void rebuildMenu();
     void menuWillOpen();
+    // The enabled states and the status line after the clipboard state changed.
+    void updateClipboardItems();
 
     void smartCaseClipboard() { scheduleTransform(TextTransformKind::smartCase); }
     void titleCaseClipboard() { scheduleTransform(TextTransformKind::titleCase); }
@@ -77,6 +79,7 @@ public:
 
 private:
     void scheduleTransform(TextTransformKind kind);
+    void showBusy(bool busy);
     void addTextCommands();
     void addClipboardCareCommands();
     void addHistoryCommands();

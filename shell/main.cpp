@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "capture/RecognitionEnvironment.h"
 #include "clipboard/ClipboardManager.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/SettingsPanel.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -33,9 +33,7 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
-    // Text recognition must not start a crowd of OpenMP threads that fight its one worker
-    // thread; this has to be in the environment before the first thread starts.
-    setenv("OMP_THREAD_LIMIT", "1", 1);
+    wordloom::restartWithSingleThreadedRecognition(argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
     QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));
@@ -61,7 +59,8 @@ int main(int argc, char** argv)
         .showServicesHelp
         = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
-    wordloom::LaunchHooks hooks;
+    // Added to the built-in hooks (palette, Services, hot keys), which must stay.
+    wordloom::LaunchHooks hooks = delegate.launchHooks();
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
         welcomeGuide.showWelcomeGuideIfNeeded(store);
     };
