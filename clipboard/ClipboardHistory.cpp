@@ -11,6 +11,18 @@ void ClipboardHistory::saveCurrentClipboard()
     assignSavedText(std::move(text));
 }
 
+std::optional<std::u16string> ClipboardHistory::save(std::u16string text)
+{
+    auto earlier = std::move(m_savedText);
+    assignSavedText(std::move(text));
+    return earlier;
+}
+
+void ClipboardHistory::revert(std::optional<std::u16string> earlier)
+{
+    assignSavedText(std::move(earlier));
+}
+
 void ClipboardHistory::clear()
 {
     assignSavedText(std::nullopt);

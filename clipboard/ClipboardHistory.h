@@ -24,6 +24,11 @@ public:
     // Remembers the clipboard's plain-text string; rich representations are not consulted, and a
     // clipboard without one keeps the earlier saved text.
     void saveCurrentClipboard();
+    // Remembers this text, which the command about to rewrite the clipboard read from its
+    // plain-text string; answers what was saved before, for revert().
+    std::optional<std::u16string> save(std::u16string text);
+    // Puts back what was saved before a save whose rewrite did not happen after all.
+    void revert(std::optional<std::u16string> earlier);
     // Forgets the saved text, as the restore does once it has read it.
     void clear();
 

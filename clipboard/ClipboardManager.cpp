@@ -44,13 +44,27 @@ std::optional<std::u16string> unlessBlank(std::optional<std::u16string> text, bo
 
 std::optional<std::u16string> ClipboardManager::readText(bool strict)
 {
-    if (auto plain = m_pasteboard.stringForType(PasteboardType::string))
-        return unlessBlank(std::move(plain), strict);
-    if (auto rich = readRtfText())
-        return unlessBlank(std::move(rich), strict);
-    if (strict)
+    auto read = readTextWithSource(strict);
+    if (!read)
         return std::nullopt;
-    return readHTMLText();
+    return std::move(read->text);
+}
+
+std::optional<ClipboardManager::ReadText> ClipboardManager::readTextWithSource(bool strict)
+{
+    if (auto plain = m_pasteboard.stringForType(PasteboardType::string)) {
+        if (strict && isBlank(*plain))
+            return std::nullopt;
+        return ReadText { std::move(*plain), true };
+    }
+    auto text = readRtfText();
+    if (text)
+        text = unlessBlank(std::move(text), strict);
+    else if (!strict)
+        text = readHTMLText();
+    if (!text)
+        return std::nullopt;
+    return ReadText { std::move(*text), false };
 }
 
 std::optional<std::u16string> ClipboardManager::readRtfText()
@@ -85,19 +99,36 @@ bool ClipboardManager::containsRichText(std::vector<std::string> const& types)
 
 bool ClipboardManager::clearFormattingIfRich()
 {
-    if (!containsRichText(m_pasteboard.types()))
+    auto text = plainTextIfRich();
+    if (!text)
         return false;
-    auto text = readText(false);
-    if (!text || isBlank(*text))
-        return false;
-    writePlainText(normalizeLineBreaks(*text));
+    writePlainText(*text);
     return true;
 }
 
-void ClipboardManager::writePlainText(std::u16string_view text)
+std::optional<std::u16string> ClipboardManager::plainTextIfRich()
+{
+    if (!containsRichText(m_pasteboard.types()))
+        return std::nullopt;
+    auto text = readText(false);
+    if (!text || isBlank(*text))
+        return std::nullopt;
+    return normalizeLineBreaks(*text);
+}
+
+bool ClipboardManager::writePlainText(std::u16string_view text)
 {
     m_pasteboard.clearContents();
-    m_pasteboard.setString(text, PasteboardType::string);
+    return m_pasteboard.setString(text, PasteboardType::string);
+}
+
+void ClipboardManager::writePlainText(std::u16string text, std::function<void(bool written)> settled)
+{
+    m_pasteboard.clearContents();
+    if (m_pasteboard.takeString(std::move(text), PasteboardType::string))
+        settled(true);
+    else
+        m_pasteboard.whenWriteSettled(std::move(settled));
 }
 
 std::u16string ClipboardManager::normalizeLineBreaks(std::u16string_view text)

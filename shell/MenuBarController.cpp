@@ -10,11 +10,15 @@
 #include "shell/KeyEquivalent.h"
 #include "shell/Symbols.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -23,6 +27,13 @@ namespace wordloom {
 namespace {
 
 constexpr std::size_t captureTitleLength = 56;
+QString const idleToolTip = QStringLiteral("Wordloom");
+QString const busyToolTip = QStringLiteral("Wordloom \u2014 working on a large text\u2026");
+
+// The items whose state follows the clipboard's usable text.
+constexpr std::array usableTextItems { "smartCaseClipboard", "titleCaseClipboard", "uppercaseClipboard",
+    "lowercaseClipboard", "capitalizeWordsClipboard", "lineProcessing", "clearFormatting",
+    "pasteAsPlainText" };
 
 // Menu titles treat "&" as a mnemonic marker; ours are literal.
 QString literalTitle(QString title)
@@ -55,6 +66,13 @@ MenuBarController::MenuBarController(ClipboardActions& actions, ClipboardMonitor
     , m_settings(settings)
     , m_menu(std::make_unique<QMenu>())
 {
+    // The menu is built from the last known clipboard state; a read that ends while it is
+    // open (or about to open) shows at once.
+    connect(&m_monitor, &ClipboardMonitor::statisticsChanged, this, &MenuBarController::updateClipboardItems);
+    m_actions.setBusyObserver([menuBar = QPointer(this)](bool busy) {
+        if (auto* self = menuBar.data())
+            self->showBusy(busy);
+    });
 }
 
 MenuBarController::~MenuBarController()
@@ -69,7 +87,7 @@ void MenuBarController::setUp(ProtectedTermsStore* termsStore)
     if (m_statusItem)
         return;
     auto* item = new QSystemTrayIcon(applicationIcon(), this);
-    item->setToolTip(QStringLiteral("Wordloom"));
+    item->setToolTip(m_actions.isIdle() ? idleToolTip : busyToolTip);
     connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::menuWillOpen);
     m_menu->setToolTipsVisible(true);
     item->setContextMenu(m_menu.get());
@@ -85,7 +103,7 @@ void MenuBarController::setUp(ProtectedTermsStore* termsStore)
     m_menu->installEventFilter(this);
     item->show();
     m_statusItem = item;
-    m_monitor.refresh();
+    m_monitor.refreshIfChanged();
     rebuildMenu();
 }
 
@@ -106,8 +124,27 @@ bool MenuBarController::eventFilter(QObject* watched, QEvent* event)
 
 void MenuBarController::menuWillOpen()
 {
-    m_monitor.refresh();
+    // Reading the clipboard again each time would cost a large text's read at every opening.
+    m_monitor.refreshIfChanged();
     rebuildMenu();
+}
+
+void MenuBarController::showBusy(bool busy)
+{
+    if (auto* item = m_statusItem.data())
+        item->setToolTip(busy ? busyToolTip : idleToolTip);
+}
+
+void MenuBarController::updateClipboardItems()
+{
+    bool const usable = m_monitor.hasUsableText();
+    for (auto* action : m_menu->actions()) {
+        auto const name = action->objectName();
+        if (std::ranges::find(usableTextItems, name.toStdString()) != usableTextItems.end())
+            action->setEnabled(usable);
+        else if (name == QLatin1String("clipboardStatus"))
+            action->setText(literalTitle(clipboardStatusTitle()));
+    }
 }
 
 QAction* MenuBarController::addItem(QMenu* menu, QString const& title, char const* name,

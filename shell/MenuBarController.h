@@ -52,6 +52,8 @@ public:
 
     void rebuildMenu();
     void menuWillOpen();
+    // The enabled states and the status line after the clipboard state changed.
+    void updateClipboardItems();
 
     void smartCaseClipboard() { scheduleTransform(TextTransformKind::smartCase); }
     void titleCaseClipboard() { scheduleTransform(TextTransformKind::titleCase); }
@@ -81,6 +83,7 @@ protected:
 
 private:
     void scheduleTransform(TextTransformKind kind);
+    void showBusy(bool busy);
     void addTextCommands();
     void addClipboardCareCommands();
     void addHistoryCommands();

@@ -2,6 +2,7 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 
 #include "clipboard/ClipboardManager.h"
+#include "clipboard/ui/Background.h"
 #include "engine/fast/FastStatistics.h"
 #include "platform/Pasteboard.h"
 #include "settings/AppSettings.h"
@@ -32,7 +33,7 @@ ClipboardMonitor::~ClipboardMonitor() = default;
 
 void ClipboardMonitor::start()
 {
-    refresh();
+    refreshIfChanged();
     stop();
     m_timer = new QTimer(this);
     m_timer->setInterval(pollInterval);
@@ -70,23 +71,58 @@ void ClipboardMonitor::checkForChanges()
     autoClearIfNeeded();
 }
 
-std::optional<std::u16string> ClipboardMonitor::usableText()
+namespace {
+
+std::optional<TextStatistics> usableTextStatistics(ClipboardManager& clipboard)
 {
-    if (auto text = m_clipboard.readText(true))
-        return text;
+    if (auto text = clipboard.readText(true))
+        return fast::statistics(*text);
     // Only adds clipboards whose text comes from HTML.
-    auto text = m_clipboard.readText(false);
+    auto text = clipboard.readText(false);
     if (text && !ClipboardManager::isBlank(*text))
-        return text;
+        return fast::statistics(*text);
     return std::nullopt;
 }
 
+} // namespace
+
 void ClipboardMonitor::refresh()
 {
-    if (auto text = usableText())
-        assign(true, fast::statistics(*text));
-    else
-        assign(false, std::nullopt);
+    m_refreshedAt = m_pasteboard.changeCount();
+    auto const generation = ++m_refreshGeneration;
+    m_clipboard.whenReadable([monitor = QPointer(this), generation] {
+        if (monitor)
+            monitor->refreshFromReadableClipboard(generation);
+    });
+}
+
+void ClipboardMonitor::refreshIfChanged()
+{
+    if (m_refreshedAt != m_pasteboard.changeCount())
+        refresh();
+}
+
+void ClipboardMonitor::refreshFromReadableClipboard(std::uint64_t generation)
+{
+    auto assignNewest = [this, generation](std::optional<TextStatistics> statistics) {
+        if (generation != m_refreshGeneration)
+            return;
+        m_assignedGeneration = generation;
+        assign(statistics.has_value(), statistics);
+    };
+    auto frozen = m_pasteboard.snapshot();
+    if (!frozen) {
+        assignNewest(usableTextStatistics(m_clipboard));
+        return;
+    }
+    // Copying out and counting a large text takes longer than a frame.
+    runInBackground(
+        this,
+        [frozen] {
+            ClipboardManager reader(*frozen);
+            return usableTextStatistics(reader);
+        },
+        assignNewest);
 }
 
 void ClipboardMonitor::assign(bool hasUsableText, std::optional<TextStatistics> statistics)
@@ -97,31 +133,59 @@ void ClipboardMonitor::assign(bool hasUsableText, std::optional<TextStatistics> 
     Q_EMIT statisticsChanged();
 }
 
-bool ClipboardMonitor::repeatsLastAutomaticClear()
-{
-    if (!ClipboardManager::containsRichText(m_pasteboard.types())) {
-        m_lastAutomaticClear.reset();
-        return false;
-    }
-    if (!m_lastAutomaticClear)
-        return false;
-    auto const text = m_clipboard.readText(false);
-    return text && ClipboardManager::normalizeLineBreaks(*text) == *m_lastAutomaticClear;
-}
-
 void ClipboardMonitor::autoClearIfNeeded()
 {
     if (!m_automaticallyClear || !m_automaticallyClear()) {
         m_lastAutomaticClear.reset();
+        m_foughtOver.reset();
         return;
     }
-    // A program that puts its rich contents back whenever it loses the clipboard would
-    // otherwise be answered with a rewrite every half second, forever.
-    if (repeatsLastAutomaticClear())
+    m_clipboard.whenReadable([monitor = QPointer(this)] {
+        if (monitor)
+            monitor->autoClearFromReadableClipboard();
+    });
+}
+
+void ClipboardMonitor::autoClearFromReadableClipboard()
+{
+    auto const count = m_pasteboard.changeCount();
+    auto frozen = m_pasteboard.snapshot();
+    if (!frozen) {
+        rewriteAutomatically(m_clipboard.plainTextIfRich(), count);
         return;
-    if (!m_clipboard.clearFormattingIfRich())
+    }
+    runInBackground(
+        this,
+        [frozen] {
+            ClipboardManager reader(*frozen);
+            return reader.plainTextIfRich();
+        },
+        [this, count](
+            std::optional<std::u16string> plainText) { rewriteAutomatically(std::move(plainText), count); });
+}
+
+void ClipboardMonitor::rewriteAutomatically(std::optional<std::u16string> plainText, long changeCount)
+{
+    if (!plainText) {
+        // Another copy came in between: what follows is no longer an answer to our rewrite.
+        m_foughtOver.reset();
+        m_lastAutomaticClear.reset();
         return;
-    m_lastAutomaticClear = m_pasteboard.stringForType(PasteboardType::string);
+    }
+    // Contents that changed while their text was worked out are the next tick's business.
+    if (m_pasteboard.changeCount() != changeCount || (m_automaticallyClear && !m_automaticallyClear()))
+        return;
+    if (m_foughtOver == plainText)
+        return;
+    auto const now = std::chrono::steady_clock::now();
+    if (m_lastAutomaticClear && m_lastAutomaticClear->text == *plainText
+        && now - m_lastAutomaticClear->at < fightWindow) {
+        m_foughtOver = std::move(plainText);
+        return;
+    }
+    m_foughtOver.reset();
+    m_clipboard.writePlainText(*plainText);
+    m_lastAutomaticClear = OwnRewrite { std::move(*plainText), now };
     m_changeCount = m_pasteboard.changeCount();
     refresh();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,13 +21,18 @@ class Pasteboard;
 
 // Keeps the program's view of the clipboard current: whether it holds usable text and that
 // text's statistics, by a twice-a-second poll of the change count on the event loop. When the
-// setting asks for it, it also replaces rich clipboard contents by their plain text.
+// setting asks for it, it also replaces rich clipboard contents by their plain text. Reading
+// another program's clipboard and working through its text happen off the event loop: the
+// state is the last known one until they end, then it is announced.
 class ClipboardMonitor final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasUsableText READ hasUsableText NOTIFY hasUsableTextChanged)
 
 public:
     static constexpr std::chrono::milliseconds pollInterval { 500 };
+    // The same rich contents back this soon after our own rewrite: another program puts them
+    // back whenever it loses the clipboard, and answering it would go on forever.
+    static constexpr std::chrono::milliseconds fightWindow { 1000 };
 
     // Asked at the moment of acting, never remembered.
     using AutomaticClearSetting = std::function<bool()>;
@@ -37,17 +43,23 @@ public:
         QObject* parent = nullptr);
     ~ClipboardMonitor() override;
 
-    // Refreshes now, then polls until stop().
+    // Refreshes unless that happened already for this clipboard, then polls until stop().
     void start();
     void stop();
     bool isPolling() const;
 
-    // Recomputes hasUsableText and statistics from the clipboard as it is now.
+    // Recomputes hasUsableText and statistics from the clipboard as it is now; announced when
+    // the read ends.
     void refresh();
+    // Refreshes only when the clipboard changed since the last refresh (a menu about to open).
+    void refreshIfChanged();
     // One poll: the contents are read only when the change count has moved.
     void checkForChanges();
     // Clears rich formatting when the setting is on; the rewrite is not taken for a new change.
     void autoClearIfNeeded();
+
+    // A refresh asked for has not been announced yet.
+    bool isRefreshing() const { return m_refreshGeneration != m_assignedGeneration; }
 
     bool hasUsableText() const { return m_hasUsableText; }
     std::optional<TextStatistics> const& statistics() const { return m_statistics; }
@@ -60,9 +72,10 @@ Q_SIGNALS:
     void statisticsChanged();
 
 private:
-    std::optional<std::u16string> usableText();
+    void refreshFromReadableClipboard(std::uint64_t generation);
     void assign(bool hasUsableText, std::optional<TextStatistics> statistics);
-    bool repeatsLastAutomaticClear();
+    void autoClearFromReadableClipboard();
+    void rewriteAutomatically(std::optional<std::u16string> plainText, long changeCount);
 
     Pasteboard& m_pasteboard;
     ClipboardManager& m_clipboard;
@@ -71,8 +84,18 @@ private:
     std::optional<TextStatistics> m_statistics;
     long m_changeCount;
     QTimer* m_timer { nullptr };
-    // The text the last automatic clear wrote, until a clipboard without rich text is seen.
-    std::optional<std::u16string> m_lastAutomaticClear;
+    // The change count of the last refresh asked for; only the newest one's answer counts.
+    std::optional<long> m_refreshedAt;
+    std::uint64_t m_refreshGeneration { 0 };
+    std::uint64_t m_assignedGeneration { 0 };
+    // The text the last automatic clear wrote, and when.
+    struct OwnRewrite {
+        std::u16string text;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::optional<OwnRewrite> m_lastAutomaticClear;
+    // Contents that came back within the fight window: left alone until other contents come.
+    std::optional<std::u16string> m_foughtOver;
 };
 
 } // namespace wordloom

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The clipboard monitor: the poll, the usable-text state and the automatic clear.
 wordloom_ensure_library(wl_clipboard_ui ${WL_CLIPBOARD_UI_LINKS})
-target_sources(wl_clipboard_ui PRIVATE ClipboardMonitor.cpp)
+target_sources(wl_clipboard_ui PRIVATE Background.cpp ClipboardMonitor.cpp)
 target_link_libraries(wl_clipboard_ui PUBLIC wl_settings)
 
 wordloom_add_test(NAME ClipboardMonitorTest SOURCES tests/ClipboardMonitorTest.cpp

@@ -34,12 +34,16 @@ std::optional<std::string> MemoryPasteboard::dataForType(std::string_view type)
 
 void MemoryPasteboard::clearContents()
 {
+    if (m_refuseWrites)
+        return;
     m_bytesByType.clear();
     ++m_changeCount;
 }
 
 bool MemoryPasteboard::setString(std::u16string_view text, std::string_view type)
 {
+    if (m_refuseWrites)
+        return false;
     std::string bytes;
     icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(bytes);
     m_bytesByType[std::string(type)] = std::move(bytes);

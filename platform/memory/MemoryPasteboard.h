@@ -21,8 +21,11 @@ public:
     void setContents(std::map<std::string, std::string> bytesByType);
     // Puts one more representation next to the present ones (a string is kept as UTF-8).
     void addData(std::string_view type, std::string bytes);
+    // Stands for a write that loses its race to another program: it changes nothing.
+    void refuseWrites(bool refuse) { m_refuseWrites = refuse; }
 
 private:
+    bool m_refuseWrites { false };
     std::map<std::string, std::string, std::less<>> m_bytesByType;
     long m_changeCount { 0 };
 };

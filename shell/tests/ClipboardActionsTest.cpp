@@ -162,7 +162,7 @@ TEST_F(ClipboardActionsTest, ClearFormattingRewritesEvenBlankTextWithLineBreaksN
 {
     runCommand("clearFormatting", "a\r\nb\rc");
     EXPECT_EQ(clipboardText(), u"a\nb\nc");
-    runCommand("clearFormatting", "   ");
+    runCommand("clearFormatting", "   ", {}, QStringLiteral("UTF8_STRING"), true);
     EXPECT_EQ(clipboardText(), u"   ");
     EXPECT_TRUE(canRestore());
     EXPECT_TRUE(app.presenter().shown().empty());
@@ -171,6 +171,7 @@ TEST_F(ClipboardActionsTest, ClearFormattingRewritesEvenBlankTextWithLineBreaksN
 TEST_F(ClipboardActionsTest, FailuresAlertAndLeaveClipboardAndRestoreAlone)
 {
     runCommand("uppercaseClipboard", "saved before");
+    ASSERT_EQ(clipboardText(), u"SAVED BEFORE");
     ASSERT_TRUE(canRestore());
     app.presenter().forget();
     // The image-only clipboards stand for text that went away after the menu was built.

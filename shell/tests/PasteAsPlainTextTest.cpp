@@ -68,6 +68,7 @@ TEST(PasteAsPlainText, BlankClipboardAlertsFromTheMenuAndStaysSilentFromTheHotKe
     Application::settle();
     EXPECT_TRUE(app.presenter().shown().empty());
     app.delegate().clipboardActions().pastePlainText(true);
+    Application::settle();
     EXPECT_EQ(app.presenter().alerts(), std::vector<std::u16string> { u"Clipboard does not contain text." });
     EXPECT_EQ(testing::readClipboardFromOutside(), " \n ");
 }

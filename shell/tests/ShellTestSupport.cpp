@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shell/tests/ShellTestSupport.h"
 
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -39,12 +42,17 @@ std::optional<QByteArray> runProgram(
 void setClipboardFromOutside(QByteArray const& bytes, QString const& target)
 {
     // xclip stays behind as the clipboard's owner until someone else takes it.
+    bool heard = false;
+    auto connection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+        [&heard](QClipboard::Mode mode) { heard = heard || mode == QClipboard::Clipboard; });
     auto done = runProgram(QStringLiteral("sh"),
         { QStringLiteral("-c"), QStringLiteral("xclip -selection clipboard -t \"$0\" -i >/dev/null 2>&1"),
             target },
         bytes);
+    // Our monitor notices on its next poll, once Qt has heard of the copy.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard; }, 5000));
+    QObject::disconnect(connection);
     ASSERT_TRUE(done) << "xclip could not take the clipboard";
-    // Our monitor notices on its next poll; the commands read the clipboard afresh anyway.
     Application::settle(50);
 }
 
@@ -138,6 +146,9 @@ void Application::openMenu()
 {
     menu().popup(QPoint(200, 200));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu()));
+    // Built from the last known state; a read of another program's clipboard ends soon after.
+    auto& monitor = m_delegate->clipboardMonitor();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !monitor.isRefreshing(); }, 5000));
 }
 
 void Application::closeMenu()
@@ -176,6 +187,8 @@ void Application::choose(QString const& name, bool evenIfDisabled)
         closeMenu();
     }
     settle();
+    auto& actions = m_delegate->clipboardActions();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions.isIdle(); }, 10000));
 }
 
 void Application::settle(int ms)

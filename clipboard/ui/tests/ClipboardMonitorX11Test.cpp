@@ -36,6 +36,17 @@ class ClipboardMonitorX11Test : public ::testing::Test {
 protected:
     ClipboardMonitorX11Test() { pumpFor(30ms); }
 
+    // The read and the counting end later, on the event loop.
+    void refreshAndWait()
+    {
+        int announced = 0;
+        auto connection
+            = QObject::connect(&monitor, &ClipboardMonitor::statisticsChanged, [&] { ++announced; });
+        monitor.refresh();
+        EXPECT_TRUE(pumpUntil([&] { return announced > 0; }, 5s));
+        QObject::disconnect(connection);
+    }
+
     QGuiApplication& application = testing::testApplication();
     X11Pasteboard pasteboard;
     ClipboardManager clipboard { pasteboard };
@@ -81,7 +92,7 @@ TEST_F(ClipboardMonitorX11Test, TellsWhatKindOfClipboardItIs)
         SCOPED_TRACE(c.target);
         XclipOwner owner(c.target, c.bytes);
         ASSERT_TRUE(owner.ready());
-        monitor.refresh();
+        refreshAndWait();
         EXPECT_EQ(monitor.hasUsableText(), c.statistics.has_value());
         EXPECT_EQ(monitor.statistics(), c.statistics);
     }
