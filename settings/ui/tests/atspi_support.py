@@ -110,11 +110,6 @@ class Program:
         self.environment.update(extra_environment or {})
         self.process = None
         self.tray_icon = None
-        # A user who has been through the welcome guide: it would open at a first start.
-        if not os.path.exists(self.defaults_path):
-            os.makedirs(os.path.dirname(self.defaults_path), exist_ok=True)
-            with open(self.defaults_path, "w", encoding="utf-8") as file:
-                json.dump({"onboardingCompletedV11": True}, file)
 
     @property
     def defaults_path(self):
