@@ -63,6 +63,10 @@ void ScreenTextCaptureCoordinator::beginCapture()
 {
     if (m_isActive)
         return;
+    // While a prompt or alert waits for its answer, the overlay would get no input at all (and
+    // hiding the prompt would throw its answer away): the hot key waits until it is answered.
+    if (QApplication::activeModalWidget())
+        return;
     if (m_closePalette)
         m_closePalette();
     if (!ensureScreenCapturePermission()) {
@@ -85,7 +89,9 @@ bool ScreenTextCaptureCoordinator::freezeScreens()
     m_hud.dismiss();
     m_hiddenWindows.clear();
     for (auto* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || qobject_cast<SelectionOverlayWindow*>(widget))
+        // The tray icon lives inside the panel's tray: hidden once, it would not come back.
+        if (!widget->isVisible() || qobject_cast<SelectionOverlayWindow*>(widget)
+            || widget->inherits("QSystemTrayIconSys"))
             continue;
         widget->hide();
         m_hiddenWindows.emplace_back(widget);
