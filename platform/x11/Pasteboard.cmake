@@ -13,6 +13,11 @@ if(WORDLOOM_TESTS OR WORDLOOM_BENCHMARKS)
   add_executable(x11_hostile_owner tests/HostileClipboardOwner.cpp)
   target_link_libraries(x11_hostile_owner PRIVATE xcb)
 endif()
+# A clipboard manager that takes the clipboard of a program that quits.
+if(WORDLOOM_TESTS)
+  add_executable(x11_clipboard_manager tests/ClipboardManagerHelper.cpp)
+  target_link_libraries(x11_clipboard_manager PRIVATE xcb)
+endif()
 
 # A second X client that owns the clipboard with several targets at once, for display tests.
 if(WORDLOOM_TESTS)
