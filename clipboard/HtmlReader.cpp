@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/HtmlReader.h"
 
+#include "clipboard/ControlCharacters.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace wordloom {
 
@@ -93,9 +99,8 @@ constexpr auto elementRenderings = std::to_array<ElementRendering>({
 
 static_assert(std::ranges::is_sorted(elementRenderings, {}, &ElementRendering::name));
 
-Rendering renderingOf(xmlChar const* elementName)
+Rendering renderingOf(std::string_view name)
 {
-    std::string_view name(reinterpret_cast<char const*>(elementName));
     auto it = std::ranges::lower_bound(elementRenderings, name, {}, &ElementRendering::name);
     if (it == elementRenderings.end() || it->name != name)
         return Rendering::inlineText;
@@ -256,6 +261,196 @@ void leaveElement(Rendering rendering, TextLayout& layout)
     }
 }
 
+// The rest of a document past the nesting limit, read without the parser: its end-tag
+// matching grows with the depth. No element is nested any more: start and end tags only end
+// lines where a block would, entities are decoded, and what is never shown stays out.
+class FlatHtmlReader {
+public:
+    FlatHtmlReader(std::string_view html, TextLayout& layout)
+        : m_html(html)
+        , m_layout(layout)
+    {
+    }
+
+    // `opened` is the element whose start tag the parser was reading: the rest begins in it.
+    void read(std::string_view opened)
+    {
+        // The parser stops before the end of that start tag.
+        if (m_html.starts_with("/>"))
+            m_position = 2;
+        else if (m_html.starts_with('>'))
+            m_position = 1;
+        if (renderingOf(opened) == Rendering::dropped)
+            skipPast(opened);
+        std::size_t runStart = m_position;
+        while (m_position < m_html.size()) {
+            char c = m_html[m_position];
+            if (c != '<' && c != '&') {
+                ++m_position;
+                continue;
+            }
+            m_layout.text(m_html.substr(runStart, m_position - runStart));
+            if (c == '<')
+                readMarkup();
+            else
+                readEntity();
+            runStart = m_position;
+        }
+        m_layout.text(m_html.substr(runStart));
+    }
+
+private:
+    static bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isNameCharacter(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == ':' || c == '_';
+    }
+
+    std::string readName()
+    {
+        std::string name;
+        while (m_position < m_html.size() && isNameCharacter(m_html[m_position]))
+            name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(m_html[m_position++]))));
+        return name;
+    }
+
+    void skipTo(std::string_view end)
+    {
+        auto found = m_html.find(end, m_position);
+        m_position = found == std::string_view::npos ? m_html.size() : found + end.size();
+    }
+
+    // Attribute values may hold '>' inside quotes.
+    void skipTagRest()
+    {
+        char quote = 0;
+        while (m_position < m_html.size()) {
+            char c = m_html[m_position++];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return;
+            }
+        }
+    }
+
+    // Content of an element that is never shown, up to its own end tag.
+    void skipPast(std::string_view name)
+    {
+        while (m_position < m_html.size()) {
+            skipTo("</");
+            auto start = m_position;
+            if (readName() == name) {
+                skipTagRest();
+                return;
+            }
+            m_position = start;
+        }
+    }
+
+    void readMarkup()
+    {
+        std::string_view rest = m_html.substr(m_position);
+        if (rest.starts_with("<!--")) {
+            m_position += 4;
+            skipTo("-->");
+            return;
+        }
+        if (rest.starts_with("<!") || rest.starts_with("<?")) {
+            skipTagRest();
+            return;
+        }
+        bool closing = rest.starts_with("</");
+        std::size_t nameAt = m_position + (closing ? 2 : 1);
+        if (nameAt >= m_html.size() || !isNameStart(m_html[nameAt])) {
+            // A '<' that starts no tag is text.
+            m_layout.text("<");
+            ++m_position;
+            return;
+        }
+        m_position = nameAt;
+        std::string name = readName();
+        skipTagRest();
+        auto rendering = renderingOf(name);
+        if (rendering == Rendering::dropped) {
+            if (!closing)
+                skipPast(name);
+            return;
+        }
+        if (rendering == Rendering::lineBreak) {
+            if (!closing)
+                m_layout.lineBreak();
+            return;
+        }
+        if (rendering != Rendering::inlineText)
+            m_layout.blockEdge();
+    }
+
+    void readEntity()
+    {
+        auto end = m_html.find(';', m_position);
+        constexpr std::size_t longestEntity = 32;
+        if (end == std::string_view::npos || end - m_position > longestEntity) {
+            m_layout.text("&");
+            ++m_position;
+            return;
+        }
+        std::string name(m_html.substr(m_position + 1, end - m_position - 1));
+        auto scalar = entityValue(name);
+        if (!scalar) {
+            m_layout.text("&");
+            ++m_position;
+            return;
+        }
+        m_position = end + 1;
+        std::string utf8;
+        icu::UnicodeString(static_cast<UChar32>(*scalar)).toUTF8String(utf8);
+        m_layout.text(utf8);
+    }
+
+    static std::optional<char32_t> entityValue(std::string const& name)
+    {
+        if (name.size() > 1 && name[0] == '#') {
+            bool hex = name[1] == 'x' || name[1] == 'X';
+            std::string_view digits = std::string_view(name).substr(hex ? 2 : 1);
+            if (digits.empty())
+                return std::nullopt;
+            char32_t value = 0;
+            for (char digit : digits) {
+                int d = std::isdigit(static_cast<unsigned char>(digit)) ? digit - '0'
+                    : hex && std::isxdigit(static_cast<unsigned char>(digit))
+                    ? std::tolower(static_cast<unsigned char>(digit)) - 'a' + 10
+                    : -1;
+                if (d < 0)
+                    return std::nullopt;
+                value = std::min<char32_t>(value * (hex ? 16 : 10) + static_cast<char32_t>(d), 0x110000);
+            }
+            bool valid = value != 0 && value < 0x110000 && (value < 0xD800 || value > 0xDFFF);
+            return valid ? value : U'\uFFFD';
+        }
+        if (auto const* entity = htmlEntityLookup(reinterpret_cast<xmlChar const*>(name.c_str())))
+            return static_cast<char32_t>(entity->value);
+        return std::nullopt;
+    }
+
+    std::string_view m_html;
+    std::size_t m_position { 0 };
+    TextLayout& m_layout;
+};
+
+// Whether the parser failed to decode some of the document in the encoding it declared: it
+// then ends the text at the first byte it could not convert.
+bool conversionFailed(htmlParserCtxt const& parser)
+{
+    auto const* input = parser.input;
+    if (!input || !input->buf)
+        return false;
+    return input->buf->error != 0 || (input->buf->raw && xmlBufUse(input->buf->raw) > 0);
+}
+
 // Lays the document out from the parser's events as they come: no tree is built, which keeps
 // reading linear in time and memory however the document is shaped.
 class HtmlRenderer {
@@ -282,7 +477,19 @@ public:
         return handler;
     }
 
+    // After the parser has finished: the rest past the nesting limit, read flat.
+    void finish()
+    {
+        if (m_stopped)
+            FlatHtmlReader(m_rest, m_layout).read(m_restOpenedIn);
+        else
+            noteDecoding();
+    }
+
     std::string const& output() const { return m_layout.output(); }
+    // The text ends early at a byte that does not decode in the encoding the document declared.
+    bool decodingFailed() const { return m_decodingFailed; }
+    std::string const& declaredEncoding() const { return m_declaredEncoding; }
 
 private:
     // The parser hands every occurrence of a name out as the same interned string, so the
@@ -292,7 +499,7 @@ private:
         auto& slot
             = m_renderingCache[(reinterpret_cast<std::uintptr_t>(name) >> 3) % m_renderingCache.size()];
         if (slot.name != name)
-            slot = { name, renderingOf(name) };
+            slot = { name, renderingOf(reinterpret_cast<char const*>(name)) };
         return slot.rendering;
     }
 
@@ -301,8 +508,7 @@ private:
         if (m_stopped)
             return;
         if (++m_depth > htmlMaximumElementDepth) {
-            m_stopped = true;
-            xmlStopParser(&m_parser);
+            stopParser(name);
             return;
         }
         auto rendering = cachedRenderingOf(name);
@@ -330,11 +536,35 @@ private:
             m_layout.text({ reinterpret_cast<char const*>(text), static_cast<std::size_t>(length) });
     }
 
+    // The parser's buffer holds the rest of the document as UTF-8; stopping frees it.
+    void stopParser(xmlChar const* name)
+    {
+        m_stopped = true;
+        m_restOpenedIn = reinterpret_cast<char const*>(name);
+        auto const* input = m_parser.input;
+        if (input && input->cur && input->end > input->cur)
+            m_rest.assign(
+                reinterpret_cast<char const*>(input->cur), static_cast<std::size_t>(input->end - input->cur));
+        noteDecoding();
+        xmlStopParser(&m_parser);
+    }
+
+    void noteDecoding()
+    {
+        m_decodingFailed = conversionFailed(m_parser);
+        if (m_parser.input && m_parser.input->encoding)
+            m_declaredEncoding = reinterpret_cast<char const*>(m_parser.input->encoding);
+    }
+
     htmlParserCtxt& m_parser;
     TextLayout m_layout;
     std::size_t m_depth { 0 };
     std::size_t m_droppedDepth { 0 };
     bool m_stopped { false };
+    bool m_decodingFailed { false };
+    std::string m_rest;
+    std::string m_restOpenedIn;
+    std::string m_declaredEncoding;
     struct CachedRendering {
         xmlChar const* name { nullptr };
         Rendering rendering { Rendering::inlineText };
@@ -350,6 +580,10 @@ struct ParserFreer {
     void operator()(htmlParserCtxt* parser) const { htmlFreeParserCtxt(parser); }
 };
 
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+
 // The program's own bytes are UTF-8 whatever a <meta> inside them claims.
 void imposeUtf8(htmlParserCtxt& parser)
 {
@@ -360,14 +594,23 @@ void imposeUtf8(htmlParserCtxt& parser)
     }
 }
 
-} // namespace
+enum class Decoding {
+    // A byte-order mark or a charset declaration decides.
+    declared,
+    // The bytes are UTF-8.
+    utf8,
+    // Declarations are not looked at: the parser's own UTF-8 then Latin-1 guess.
+    undeclared,
+};
 
-std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncoding encoding)
+struct Rendered {
+    std::string text;
+    bool decodingFailed { false };
+    std::string declaredEncoding;
+};
+
+std::optional<Rendered> render(std::string_view html, Decoding decoding)
 {
-    if (html.size() > htmlMaximumInputBytes)
-        return std::nullopt;
-    xmlInitParser();
-    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
     std::unique_ptr<htmlParserCtxt, ParserFreer> parser(
         htmlCreateMemoryParserCtxt(html.data(), static_cast<int>(html.size())));
     if (!parser)
@@ -377,15 +620,71 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
     HtmlRenderer renderer(*parser);
     *parser->sax = HtmlRenderer::handler();
     parser->userData = &renderer;
-    htmlCtxtUseOptions(
-        parser.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
-    if (encoding == HtmlEncoding::utf8)
+    int options = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+    if (decoding == Decoding::undeclared)
+        options |= HTML_PARSE_IGNORE_ENC;
+    htmlCtxtUseOptions(parser.get(), options);
+    if (decoding == Decoding::utf8)
         imposeUtf8(*parser);
     htmlParseDocument(parser.get());
+    renderer.finish();
+    return Rendered { renderer.output(), renderer.decodingFailed(), renderer.declaredEncoding() };
+}
+
+void replaceByReplacementCharacter(void const*, UConverterToUnicodeArgs* arguments, char const*, int32_t,
+    UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    static constexpr UChar replacement = 0xFFFD;
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(arguments, &replacement, 1, 0, status);
+}
+
+// The whole document decoded from its declared encoding, every byte that does not decode
+// turned into U+FFFD; nothing when the encoding is unknown here too.
+std::optional<std::string> decodedToUtf8(std::string_view html, std::string const& encoding)
+{
+    if (encoding.empty())
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    ucnv_setToUCallBack(converter.get(), replaceByReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    icu::UnicodeString text(html.data(), static_cast<int32_t>(html.size()), converter.get(), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+} // namespace
+
+std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncoding encoding)
+{
+    if (html.size() > htmlMaximumInputBytes)
+        return std::nullopt;
+    xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    auto rendered = render(html, encoding == HtmlEncoding::utf8 ? Decoding::utf8 : Decoding::declared);
+    // The parser ends the text at the first byte its converter refuses: decode once more,
+    // losing only the bytes that do not decode.
+    if (rendered && rendered->decodingFailed) {
+        if (auto utf8 = decodedToUtf8(html, rendered->declaredEncoding))
+            rendered = render(*utf8, Decoding::utf8);
+        else
+            rendered = render(html, Decoding::undeclared);
+    }
+    if (!rendered)
+        return std::nullopt;
     // Bytes the parser could not decode reach the text unchanged; they become U+FFFD rather
     // than costing the whole document.
-    auto text = icu::UnicodeString::fromUTF8(renderer.output());
-    return std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length()));
+    auto decoded = icu::UnicodeString::fromUTF8(rendered->text);
+    std::u16string text(decoded.getBuffer(), static_cast<std::size_t>(decoded.length()));
+    dropControlCharacters(text);
+    return text;
 }
 
 } // namespace wordloom

@@ -16,8 +16,8 @@ enum class HtmlEncoding {
     utf8,
 };
 
-// Elements nested deeper end the document there: the parser's own end-tag matching would
-// otherwise grow with the depth.
+// Past this depth the rest of the document is read flat, without the parser: its own end-tag
+// matching would otherwise grow with the depth. Its text is kept; only its nesting is lost.
 inline constexpr std::size_t htmlMaximumElementDepth = 256;
 
 // Larger documents are not read at all; the parser counts its input in an int.
@@ -25,8 +25,9 @@ inline constexpr std::size_t htmlMaximumInputBytes = std::size_t { 1 } << 30;
 
 // The text a reader sees in an HTML document: tags removed, entities decoded, white space
 // collapsed outside preformatted elements, block elements and <br> ending lines, table cells
-// separated by tabs, script, style and head content dropped. Nothing is fetched or opened.
-// Nothing when the document cannot be parsed.
+// separated by tabs, script, style and head content dropped, control characters other than
+// tab and line breaks left out. Bytes that do not decode in the declared encoding become
+// U+FFFD. Nothing is fetched or opened. Nothing when the document cannot be parsed.
 std::optional<std::u16string> plainTextFromHtml(
     std::string_view html, HtmlEncoding encoding = HtmlEncoding::declared);
 

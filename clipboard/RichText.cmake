@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Clipboard reading rules and the RTF and HTML readers behind them.
 wordloom_ensure_library(wl_clipboard ${WL_CLIPBOARD_LINKS})
-target_sources(wl_clipboard PRIVATE ClipboardManager.cpp HtmlReader.cpp RtfReader.cpp)
+target_sources(wl_clipboard PRIVATE ClipboardManager.cpp ControlCharacters.cpp HtmlReader.cpp RtfReader.cpp)
 
 wordloom_add_test(NAME RtfReaderTest SOURCES tests/RtfReaderTest.cpp LIBS wl_clipboard)
 wordloom_add_test(NAME HtmlReaderTest SOURCES tests/HtmlReaderTest.cpp LIBS wl_clipboard)

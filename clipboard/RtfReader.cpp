@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/RtfReader.h"
 
+#include "clipboard/ControlCharacters.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
@@ -259,6 +261,7 @@ std::optional<std::u16string> RtfReader::read()
     }
     flushBytes();
     replaceUnpairedSurrogates(m_text);
+    dropControlCharacters(m_text);
     return std::move(m_text);
 }
 

@@ -25,7 +25,8 @@ public:
     virtual ~UserDefaults() = default;
 
     virtual std::optional<DefaultsValue> objectForKey(std::string_view key) const = 0;
-    // Written through at once; false when it could not be stored (the old value stays).
+    // Written through at once. False when it could not reach the disk: it is still what this
+    // process reads back, and the store tries again with the next write.
     virtual bool setObject(DefaultsValue value, std::string_view key) = 0;
 
     bool boolForKey(std::string_view key) const

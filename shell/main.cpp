@@ -61,7 +61,8 @@ int main(int argc, char** argv)
         .showServicesHelp
         = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
     });
-    wordloom::LaunchHooks hooks;
+    // Added to the built-in hooks (palette, Services, hot keys), which must stay.
+    wordloom::LaunchHooks hooks = delegate.launchHooks();
     hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
         welcomeGuide.showWelcomeGuideIfNeeded(store);
     };

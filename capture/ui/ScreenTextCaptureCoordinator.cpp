@@ -85,7 +85,9 @@ bool ScreenTextCaptureCoordinator::freezeScreens()
     m_hud.dismiss();
     m_hiddenWindows.clear();
     for (auto* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || qobject_cast<SelectionOverlayWindow*>(widget))
+        // The tray icon lives inside the panel's tray: hidden once, it would not come back.
+        if (!widget->isVisible() || qobject_cast<SelectionOverlayWindow*>(widget)
+            || widget->inherits("QSystemTrayIconSys"))
             continue;
         widget->hide();
         m_hiddenWindows.emplace_back(widget);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -99,6 +100,8 @@ protected:
                 ::close(STDOUT_FILENO);
             if (setup.output == Output::fullDisk)
                 ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+            // A filter that hangs is ended, and the case fails instead of the whole test run.
+            ::alarm(60);
             rlimit limit { setup.addressSpaceLimit, setup.addressSpaceLimit };
             if (setup.addressSpaceLimit != RLIM_INFINITY)
                 ::setrlimit(RLIMIT_AS, &limit);
@@ -261,6 +264,23 @@ TEST_F(FilterCommandLineTest, TheFilterNeverWritesTheDefaultsFile)
     EXPECT_EQ(result.output, "THE LLC") << "an unreadable file reads as empty: the default terms";
     EXPECT_EQ(fileBytes(defaultsFile()), "{\"protectedTerms\": [");
     EXPECT_FALSE(std::filesystem::exists(configHome / "wordloom" / "defaults.json.bad"));
+}
+
+TEST_F(FilterCommandLineTest, ADefaultsFileThatIsNotAFileNeitherHangsNorStopsTheFilter)
+{
+    std::filesystem::create_directories(defaultsFile().parent_path());
+    for (auto make : { +[](std::filesystem::path const& file) { ::mkfifo(file.c_str(), 0600); },
+             +[](std::filesystem::path const& file) {
+                 std::filesystem::create_symlink("/dev/zero", file);
+             } }) {
+        make(defaultsFile());
+        auto result = run({ "uppercase" }, "the llc");
+        EXPECT_EQ(result.signal, 0) << "killed by signal " << result.signal;
+        EXPECT_EQ(result.output, "THE LLC") << "read as an empty store: the default terms";
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(defaultsFile()) || std::filesystem::is_fifo(defaultsFile()));
+        std::filesystem::remove(defaultsFile());
+    }
 }
 
 TEST_F(FilterCommandLineTest, AReaderThatGoesAwayEndsTheRunQuietly)

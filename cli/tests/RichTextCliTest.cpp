@@ -82,6 +82,14 @@ void PrintTo(Case const& c, std::ostream* os)
 
 class RichTextCommand : public testing::TestWithParam<Case> { };
 
+std::string repeated(std::string_view piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
 TEST_P(RichTextCommand, WritesTheTextTheMenuCommandWould)
 {
     auto run = runFilter(GetParam().subcommand, GetParam().input);
@@ -97,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Documents, RichTextCommand,
         Case { "HtmlDeclaredCharset", "html-to-text", "<meta charset=\"windows-1252\"><p>\x93q\x94</p>",
             "\xe2\x80\x9cq\xe2\x80\x9d" },
         Case { "HtmlWithEncodingErrors", "html-to-text", "<p>x\xff\xfe</p>", "x\xc3\xbf\xc3\xbe" },
+        Case { "HtmlDeclaredCharsetBrokenLater", "html-to-text",
+            "<meta charset=\"shift_jis\"><p>hello w\x81 orld and more</p>",
+            "hello w\xef\xbf\xbd orld and more" },
+        Case {
+            "HtmlNestedPastTheLimit", "html-to-text", repeated("<b>", 300) + "deep</b> text", "deep text" },
+        Case { "RtfControlCharacters", "rtf-to-text", "{\\rtf1 \\'1b]0;title\\'07x}", "]0;titlex" },
         Case { "Rtf", "rtf-to-text",
             "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 caf\\'e9\\par\r\nb\\line c}",
             "caf\xc3\xa9\nb\nc" },

@@ -59,7 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Documents, HtmlReaderText,
         HtmlCase { "ImageOnly", "<img src=\"a.png\" alt=\"pic\">", u"" },
         HtmlCase {
             "DeclaredCharset", "<meta charset=\"windows-1252\"><p>caf\xe9 \x80</p>", u"caf\u00E9 \u20AC" },
-        HtmlCase { "Utf8WithoutDeclaration", "<p>caf\xc3\xa9</p>", u"caf\u00E9" }),
+        HtmlCase { "Utf8WithoutDeclaration", "<p>caf\xc3\xa9</p>", u"caf\u00E9" },
+        // Only the bytes that do not decode are lost, not the rest of the document.
+        HtmlCase { "DeclaredCharsetBrokenLater",
+            "<meta charset=\"shift_jis\"><p>hello w\x81 orld \x82\xa0 end</p>",
+            u"hello w\uFFFD orld \u3042 end" },
+        HtmlCase { "DeclaredCharsetBrokenAtTheEnd", "<meta charset=\"shift_jis\"><p>a\x81", u"a\uFFFD" },
+        HtmlCase { "ControlCharactersDropped",
+            "<p>a&#x1b;[31mb&#7;c&#x9b;d&#27;e\x1b"
+            "f&#x85;g\x7fh&#x9;i</p><pre>k\tl\nm</pre>",
+            u"a[31mbcdefg\x7fh i\nk\tl\nm" }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST(HtmlReader, OwnTextIsAlwaysUtf8)
@@ -81,17 +90,28 @@ TEST(HtmlReader, ByteOrderMarkDecidesEncoding)
     EXPECT_EQ(text, u"hi");
 }
 
-TEST(HtmlReader, NestingIsBounded)
+TEST(HtmlReader, TextPastTheNestingLimitIsKeptFlat)
 {
-    auto nested = [](std::string_view before, std::size_t depth, std::string_view inner) {
-        std::string html(before);
+    auto nested = [](std::size_t depth, std::string_view inner, std::string_view after = {}) {
+        std::string html;
         for (std::size_t i = 0; i < depth; ++i)
             html += "<span>";
-        return html.append(inner);
+        html.append(inner);
+        for (std::size_t i = 0; i < depth; ++i)
+            html += "</span>";
+        return html.append(after);
     };
     // html and body are implied around the spans.
-    EXPECT_EQ(plainTextFromHtml(nested("", htmlMaximumElementDepth - 2, "x")), u"x");
-    EXPECT_EQ(plainTextFromHtml(nested("a", htmlMaximumElementDepth, "b")), u"a");
+    EXPECT_EQ(plainTextFromHtml(nested(htmlMaximumElementDepth - 2, "x")), u"x");
+    EXPECT_EQ(plainTextFromHtml("a" + nested(htmlMaximumElementDepth, "b", " c")), u"ab c");
+    EXPECT_EQ(plainTextFromHtml(nested(300, "deep <b>text</b>", " after")), u"deep text after");
+    // Past the limit, blocks still end lines, entities are decoded and hidden content stays out.
+    EXPECT_EQ(plainTextFromHtml(nested(300,
+                  "<div>a &amp; &#x41;&eacute; &bogus; 1 < 2<!-- c>x --></div><p title=\"x>y\">b<br>c</p>"
+                  "<script>x</p>y</script>z<style>s</style>&#x1b;")),
+        u"a & A\u00E9 &bogus; 1 < 2\nb\nc\nz");
+    EXPECT_EQ(
+        plainTextFromHtml(std::string(htmlMaximumElementDepth, ' ') + nested(400, "<script>hidden")), u"");
 }
 
 TEST(HtmlReader, HostileNestingEndsWithTextOrNone)

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, RtfReaderText,
         RtfCase { "TextAfterTheDocumentIgnored", "{\\rtf1 a}b}", u"a" },
         RtfCase { "ControlWordCutAtTheEnd", "{\\rtf1 a\\", u"a" },
         RtfCase { "HexCutAtTheEnd", "{\\rtf1 a\\'4", u"a" }, RtfCase { "EmptyDocument", "{\\rtf1}", u"" },
-        RtfCase { "LeadingWhitespace", "\r\n {\\rtf1 x}", u"x" }),
+        RtfCase { "LeadingWhitespace", "\r\n {\\rtf1 x}", u"x" },
+        // A terminal would act on these: escape, bell, control sequence introducer, next line.
+        RtfCase { "ControlCharactersDropped",
+            "{\\rtf1\\uc0 a\\'1b[31mb\\u7 c\\u27 d\\u155 e\\'9b f\\u133 g\\'07\\tab h\\u11 i\\par}",
+            u"a[31mbcde\u203A fg\th\vi\n" }),
     [](auto const& testCase) { return std::string(testCase.param.name); });
 
 TEST(RtfReader, RefusesWhatIsNotRtf)
@@ -127,9 +131,10 @@ std::string rtfFromText(std::u16string const& text)
 
 RC_GTEST_PROP(RtfReader, EscapedTextReadsBack, ())
 {
+    // Control characters are left out on purpose (ControlCharactersDropped); C1 starts at 0x80.
     auto codePoints = *rc::gen::container<std::vector<char32_t>>(rc::gen::oneOf(
         rc::gen::elementOf(std::vector<char32_t> { U'\\', U'{', U'}', U'\n', U'\t', U' ', U'?', U'a' }),
-        rc::gen::inRange<char32_t>(0x20, 0x7F), rc::gen::inRange<char32_t>(0x80, 0xD800),
+        rc::gen::inRange<char32_t>(0x20, 0x7F), rc::gen::inRange<char32_t>(0xA0, 0xD800),
         rc::gen::inRange<char32_t>(0xE000, 0x110000)));
     std::u16string text;
     for (char32_t c : codePoints) {

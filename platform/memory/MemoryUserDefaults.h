@@ -7,7 +7,8 @@
 
 namespace wordloom {
 
-// A user-defaults store in memory for tests; it can be told to refuse writes.
+// A user-defaults store in memory for tests; it can be told to fail writes as a full disk
+// would, which still keeps the value for this process.
 class MemoryUserDefaults final : public UserDefaults {
 public:
     std::optional<DefaultsValue> objectForKey(std::string_view key) const override
@@ -19,10 +20,8 @@ public:
     }
     bool setObject(DefaultsValue value, std::string_view key) override
     {
-        if (m_refuseWrites)
-            return false;
         m_values.insert_or_assign(std::string(key), std::move(value));
-        return true;
+        return !m_refuseWrites;
     }
     void setRefuseWrites(bool refuse) { m_refuseWrites = refuse; }
 

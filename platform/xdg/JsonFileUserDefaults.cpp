@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/xdg/JsonFileUserDefaults.h"
 
+#include "BuildInfo.h"
 #include "platform/xdg/Base64.h"
 #include "platform/xdg/XdgDirectories.h"
 
@@ -8,9 +9,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 namespace wordloom {
@@ -56,11 +61,21 @@ struct LoadedFile {
     json document = json::object();
 };
 
+// Settings, terms and the capture history together stay far below this; a larger file is
+// not ours, and reading it would cost memory for nothing.
+constexpr std::size_t largestDefaultsFile = std::size_t { 8 } << 20;
+
+// Only a regular file is read. Opening does not block, so a FIFO or a device put in the file's
+// place cannot hold the program up, and it then reads as unreadable.
 std::optional<std::string> readWholeFile(std::filesystem::path const& path, bool& missing)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     missing = !fd.valid() && errno == ENOENT;
     if (!fd.valid())
+        return std::nullopt;
+    struct stat info { };
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::size_t>(info.st_size) > largestDefaultsFile)
         return std::nullopt;
     std::string bytes;
     char buffer[65536];
@@ -72,6 +87,9 @@ std::optional<std::string> readWholeFile(std::filesystem::path const& path, bool
             return std::nullopt;
         if (count == 0)
             return bytes;
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(count) > largestDefaultsFile)
+            return std::nullopt;
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
 }
@@ -224,6 +242,29 @@ bool writeTemporary(std::filesystem::path const& file, std::string const& bytes,
     return true;
 }
 
+// An earlier file kept aside is never replaced: a second one is numbered.
+bool keepAside(std::filesystem::path const& file)
+{
+    auto aside = file;
+    aside += ".bad";
+    for (int number = 1; number < 1000; ++number) {
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        // File systems without RENAME_NOREPLACE: look first; the folder's lock keeps our own
+        // writers apart.
+        if (errno == EINVAL) {
+            struct stat info { };
+            if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT)
+                return ::rename(file.c_str(), aside.c_str()) == 0;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+        aside = file;
+        aside += ".bad." + std::to_string(number);
+    }
+    return false;
+}
+
 // Holds the folder's lock for one write, so two processes never interleave their merges.
 class FolderLock {
 public:
@@ -243,6 +284,9 @@ private:
 
 struct JsonFileUserDefaults::Document {
     json values = json::object();
+    // Values written in this process that the file does not hold yet: the next write adds them.
+    json unsaved = json::object();
+    bool failureLogged { false };
 };
 
 std::filesystem::path JsonFileUserDefaults::standardLocation()
@@ -250,9 +294,17 @@ std::filesystem::path JsonFileUserDefaults::standardLocation()
     return xdgConfigHome() / "wordloom" / "defaults.json";
 }
 
-JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file)
+void JsonFileUserDefaults::logToSystemLog(std::string const& message)
+{
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog(buildinfo::applicationId, LOG_PID, LOG_USER); });
+    ::syslog(LOG_ERR, "Settings: %s", message.c_str());
+}
+
+JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file, WriteFailureLog log)
     : m_file(std::move(file))
     , m_document(std::make_unique<Document>())
+    , m_log(std::move(log))
 {
     auto loaded = loadFile(m_file);
     if (loaded.state == FileState::readable)
@@ -272,38 +324,58 @@ std::optional<DefaultsValue> JsonFileUserDefaults::objectForKey(std::string_view
 bool JsonFileUserDefaults::setObject(DefaultsValue value, std::string_view key)
 {
     auto encoded = encodeValue(value);
-    auto folder = m_file.parent_path();
-    if (!encoded || !ensureFolder(folder))
+    // A value the file could never hold would make every later write fail too.
+    if (!encoded || !serialise(*encoded))
         return false;
+    m_document->values[std::string(key)] = *encoded;
+    m_document->unsaved[std::string(key)] = std::move(*encoded);
+    if (int error = writeFile()) {
+        if (!m_document->failureLogged && m_log)
+            m_log("cannot write " + m_file.string() + ": " + std::strerror(error)
+                + "; changes are kept and written with the next change");
+        m_document->failureLogged = true;
+        return false;
+    }
+    m_document->unsaved = json::object();
+    m_document->failureLogged = false;
+    return true;
+}
+
+int JsonFileUserDefaults::writeFile()
+{
+    auto folder = m_file.parent_path();
+    if (!ensureFolder(folder))
+        return errno ? errno : EIO;
     FolderLock lock(folder);
     if (!lock.valid())
-        return false;
+        return errno;
 
     auto onDisk = loadFile(m_file);
     json values = onDisk.state == FileState::readable ? std::move(onDisk.document) : m_document->values;
-    values[std::string(key)] = std::move(*encoded);
+    for (auto const& [key, value] : m_document->unsaved.items())
+        values[key] = value;
     auto bytes = serialise(values);
     if (!bytes)
-        return false;
+        return EINVAL;
 
     removeAbandonedTemporaries(m_file);
     std::string temporary;
     if (!writeTemporary(m_file, *bytes, temporary))
-        return false;
+        return errno ? errno : EIO;
     // Whatever could not be read is kept for the user rather than silently replaced.
-    auto keptAside = m_file;
-    keptAside += ".bad";
-    if (onDisk.state == FileState::unreadable && ::rename(m_file.c_str(), keptAside.c_str()) != 0) {
+    if (onDisk.state == FileState::unreadable && !keepAside(m_file)) {
+        int error = errno;
         ::unlink(temporary.c_str());
-        return false;
+        return error;
     }
     if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
+        int error = errno;
         ::unlink(temporary.c_str());
-        return false;
+        return error;
     }
     ::fsync(lock.fd());
     m_document->values = std::move(values);
-    return true;
+    return 0;
 }
 
 } // namespace wordloom

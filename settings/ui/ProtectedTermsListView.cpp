@@ -83,6 +83,8 @@ ProtectedTermsListView::ProtectedTermsListView(
     m_table->setShowGrid(false);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
+    // One line of text with a little air, as list rows are elsewhere on the desktop.
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->setMinimumHeight(minimumTableHeight);
     auto* header = m_table->horizontalHeader();
     header->setStretchLastSection(true);

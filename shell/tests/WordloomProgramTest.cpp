@@ -126,6 +126,22 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     manager.waitForFinished();
 }
 
+// The hot keys of the program as started, not only of the objects the in-process tests build.
+TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
+{
+    QProcess::execute("sh", { "-c", "printf 'the wind in the willows' | xclip -selection clipboard" });
+    QTest::qWait(300);
+    keys({ "shift+super+t" });
+    auto clipboard = [] {
+        QProcess reader;
+        reader.start("xclip", { "-selection", "clipboard", "-o" });
+        reader.waitForFinished(5000);
+        return reader.readAllStandardOutput();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard() == "The Wind in the Willows"; }, 3000))
+        << clipboard().toStdString();
+}
+
 } // namespace
 } // namespace wordloom
 

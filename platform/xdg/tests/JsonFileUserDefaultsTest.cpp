@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -233,7 +234,7 @@ TEST_F(JsonFileUserDefaultsTest, AValueTheFileCannotHoldIsRefused)
     EXPECT_EQ(JsonFileUserDefaults(file).objectForKey("number"), DefaultsValue(1.5));
 }
 
-TEST_F(JsonFileUserDefaultsTest, AReadOnlyFolderLeavesTheOldFileAndValue)
+TEST_F(JsonFileUserDefaultsTest, AFailedWriteStillReadsBackKeepsTheOldFileAndIsRetried)
 {
     JsonFileUserDefaults(file).setObject(std::string("old"), "key");
     auto before = fileBytes(file);
@@ -250,14 +251,28 @@ TEST_F(JsonFileUserDefaultsTest, AReadOnlyFolderLeavesTheOldFileAndValue)
 
     int status = inChildProcess([&] {
         if (asRoot && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            return 3;
-        JsonFileUserDefaults store(file);
-        if (store.setObject(std::string("new"), "key"))
-            return 1;
-        return store.objectForKey("key") == DefaultsValue(std::string("old")) ? 0 : 2;
+            return 10;
+        int logged = 0;
+        JsonFileUserDefaults store(file, [&](std::string const&) { ++logged; });
+        if (store.setObject(std::string("new"), "key") || store.setBool(true, "other"))
+            return 11; // reported as failed
+        if (store.objectForKey("key") != DefaultsValue(std::string("new")) || !store.boolForKey("other"))
+            return 12; // what was written is what this process reads
+        if (logged != 1)
+            return 13; // logged once, not at every write
+        if (fileBytes(file) != before)
+            return 14;
+        // Once the folder can be written again, the next write takes the earlier ones along.
+        ::chmod(folder.c_str(), 0700);
+        if (!store.setBool(true, "third"))
+            return 15;
+        JsonFileUserDefaults reader(file);
+        if (reader.objectForKey("key") != DefaultsValue(std::string("new")) || !reader.boolForKey("other")
+            || !reader.boolForKey("third"))
+            return 16;
+        return logged == 1 ? 0 : 17;
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(fileBytes(file), before);
 }
 
 TEST_F(JsonFileUserDefaultsTest, AFullDiskLeavesTheOldFileAndNoTemporary)
@@ -270,12 +285,67 @@ TEST_F(JsonFileUserDefaultsTest, AFullDiskLeavesTheOldFileAndNoTemporary)
         rlimit limit { 4096, 4096 };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::signal(SIGXFSZ, SIG_IGN);
-        JsonFileUserDefaults store(file);
-        return store.setObject(std::string(100000, 'x'), "key") ? 1 : 0;
+        JsonFileUserDefaults store(file, nullptr);
+        std::string const large(100000, 'x');
+        if (store.setObject(large, "key"))
+            return 1;
+        return store.objectForKey("key") == DefaultsValue(large) ? 0 : 2;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fileBytes(file), before);
     EXPECT_TRUE(temporariesBeside(file).empty());
+}
+
+TEST_F(JsonFileUserDefaultsTest, ASecondUnreadableFileKeepsTheFirstOneKeptAside)
+{
+    std::vector<std::string> const unreadable { "{first", "{second", "{third" };
+    for (auto const& bytes : unreadable) {
+        writeFileBytes(file, bytes);
+        ASSERT_TRUE(JsonFileUserDefaults(file).setBool(true, "key"));
+    }
+    EXPECT_EQ(fileBytes(keptAside), "{first");
+    EXPECT_EQ(fileBytes(folder / "defaults.json.bad.1"), "{second");
+    EXPECT_EQ(fileBytes(folder / "defaults.json.bad.2"), "{third");
+}
+
+// What may stand where the file should be: only a regular file of a sane size is read, nothing
+// blocks, and the first write puts the thing aside rather than writing through it.
+TEST_F(JsonFileUserDefaultsTest, AnythingButARegularFileReadsAsUnreadable)
+{
+    std::filesystem::create_directories(folder);
+    auto const large = home.path() / "large.json";
+    writeFileBytes(large, "{\"key\": \"" + std::string(9 << 20, 'x') + "\"}");
+    struct Impostor {
+        char const* name;
+        std::function<void()> make;
+        std::filesystem::file_type type;
+    };
+    for (auto const& impostor : {
+             Impostor { "fifo", [&] { ::mkfifo(file.c_str(), 0600); }, std::filesystem::file_type::fifo },
+             Impostor { "link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); },
+                 std::filesystem::file_type::symlink },
+             Impostor { "link to a large file", [&] { std::filesystem::create_symlink(large, file); },
+                 std::filesystem::file_type::symlink },
+             Impostor { "folder", [&] { std::filesystem::create_directory(file); },
+                 std::filesystem::file_type::directory },
+         }) {
+        std::filesystem::remove(keptAside);
+        impostor.make();
+        int status = inChildProcess([&] {
+            ::alarm(10); // a blocking open or an endless read ends the child
+            JsonFileUserDefaults store(file);
+            if (store.objectForKey("key"))
+                return 1;
+            return store.setBool(true, "key") ? 0 : 2;
+        });
+        EXPECT_EQ(status, 0) << impostor.name;
+        EXPECT_EQ(std::filesystem::symlink_status(keptAside).type(), impostor.type) << impostor.name;
+        EXPECT_EQ(nlohmann::json::parse(fileBytes(file), nullptr, false), nlohmann::json({ { "key", true } }))
+            << impostor.name;
+        std::filesystem::remove(file);
+        std::filesystem::remove_all(keptAside);
+    }
+    EXPECT_EQ(std::filesystem::file_size(large), (9u << 20) + 11) << "written through a link";
 }
 
 TEST_F(JsonFileUserDefaultsTest, TemporariesOfKilledWritersAreClearedByTheNextWrite)

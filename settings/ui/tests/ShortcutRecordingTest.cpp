@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -126,21 +127,38 @@ TEST_F(ShortcutRecordingTest, DeleteRestoresTheDefaultUnlessAnotherShortcutHasIt
     EXPECT_EQ(m_beeps, 0);
 }
 
-TEST_F(ShortcutRecordingTest, HeldKeysRecordOnceAndKeysReachNoControl)
+TEST_F(ShortcutRecordingTest, KeysReachNoControlWhileRecording)
 {
     startRecording(KeyboardShortcutID::pastePlainText);
-    // A refused key held down beeps once, not once per repeat.
-    xdotool({ "keydown", "F5" });
-    QTest::qWait(900);
-    xdotool({ "keyup", "F5" });
+    auto* button = m_view->recorderRow(KeyboardShortcutID::pastePlainText)->button();
+    button->setFocus();
+    // Space would press the focused button, which stops the recording; it only beeps.
+    pressKeys({ QStringLiteral("space") });
     EXPECT_EQ(m_beeps, 1);
-    // A held key repeats; only its first press counts, and Return does not reach Done.
-    xdotool({ "keydown", "ctrl+alt+Return" });
-    QTest::qWait(900);
-    xdotool({ "keyup", "ctrl+alt+Return" });
+    EXPECT_EQ(m_view->recordingShortcut().id(), KeyboardShortcutID::pastePlainText);
+    pressKeys({ QStringLiteral("ctrl+alt+Return") });
     EXPECT_EQ(chord(KeyboardShortcutID::pastePlainText), (KeyboardShortcutChord { 36, 0x1800 }));
+}
+
+// The X server's repeats reach Qt as presses marked auto-repeat; whether Qt can tell them
+// from new presses depends on the server, so the marked presses are made here.
+TEST_F(ShortcutRecordingTest, AHeldKeyCountsOnce)
+{
+    startRecording(KeyboardShortcutID::pastePlainText);
+    auto* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    constexpr quint32 f5Keysym = 0xffc2;
+    for (bool repeat : { false, true, true, true }) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, 0, f5Keysym, 0, {}, repeat);
+        QApplication::sendEvent(focus, &press);
+    }
     EXPECT_EQ(m_beeps, 1);
-    EXPECT_TRUE(m_view->isVisible());
+    for (bool repeat : { false, true, true }) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier, 0, f5Keysym, 0, {}, repeat);
+        QApplication::sendEvent(focus, &press);
+    }
+    EXPECT_EQ(chord(KeyboardShortcutID::pastePlainText), (KeyboardShortcutChord { 96, 0x1000 }));
+    EXPECT_EQ(m_beeps, 1);
 }
 
 TEST_F(ShortcutRecordingTest, MovingToAnotherRowKeepsTheHotKeysOffClosingBringsThemBack)

@@ -2,6 +2,7 @@
 """The running program as assistive technology sees it: start it on a private home, find its
 controls by role and accessible name, press them, read what they show."""
 
+import base64
 import json
 import os
 import subprocess
@@ -69,12 +70,35 @@ def press(node):
     time.sleep(0.3)
 
 
+def stored_chord(program, key):
+    """A chord as the defaults file holds it: JSON in a data value."""
+    value = program.defaults().get(key)
+    if not isinstance(value, dict) or "$data" not in value:
+        return None
+    chord = json.loads(base64.b64decode(value["$data"]))
+    return chord["keyCode"], chord["carbonModifiers"]
+
+
+def keys(*names):
+    """Key presses from another X client, as a user types them."""
+    for name in names:
+        xdotool("key", name)
+        time.sleep(0.15)
+
+
 class Program:
     """One start of the wordloom executable over a home folder that outlives it."""
 
-    def __init__(self, executable, home=None, extra_environment=None):
+    def __init__(self, executable, home=None, extra_environment=None, onboarded=True):
         self.executable = executable
         self.home = home or tempfile.mkdtemp(prefix="wordloom-home-")
+        if onboarded:
+            # The welcome guide of a first start would stand in front of what is tested.
+            folder = os.path.join(self.home, ".config", "wordloom")
+            os.makedirs(folder, mode=0o700, exist_ok=True)
+            path = os.path.join(folder, "defaults.json")
+            with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as file:
+                json.dump({"onboardingCompletedV11": True}, file)
         self.environment = dict(os.environ)
         self.environment.update({
             "HOME": self.home,
@@ -86,11 +110,6 @@ class Program:
         self.environment.update(extra_environment or {})
         self.process = None
         self.tray_icon = None
-        # A user who has been through the welcome guide: it would open at a first start.
-        if not os.path.exists(self.defaults_path):
-            os.makedirs(os.path.dirname(self.defaults_path), exist_ok=True)
-            with open(self.defaults_path, "w", encoding="utf-8") as file:
-                json.dump({"onboardingCompletedV11": True}, file)
 
     @property
     def defaults_path(self):

@@ -2,8 +2,6 @@
 """The Settings window of the running program, driven as a user and assistive technology
 drive it: controls found by role and accessible name, keys pressed on the X server."""
 
-import base64
-import json
 import os
 import subprocess
 import sys
@@ -13,7 +11,8 @@ import unittest
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_support import Program, descendants, is_checked, is_showing, press, wait_for, xdotool  # noqa: E402
+from atspi_support import (Program, descendants, is_checked, is_showing, keys, press, stored_chord,  # noqa: E402
+                           wait_for, xdotool)
 
 EXECUTABLE = sys.argv.pop(1)
 
@@ -29,20 +28,6 @@ TOGGLES = [
     ("Preserve hashtags and mentions", "smartCase.preserveHashtagsAndMentions", True),
     ("Correct all-uppercase prose", "smartCase.correctAllUppercaseProse", True),
 ]
-
-
-def stored_chord(program, key):
-    value = program.defaults().get(key)
-    if not isinstance(value, dict) or "$data" not in value:
-        return None
-    chord = json.loads(base64.b64decode(value["$data"]))
-    return chord["keyCode"], chord["carbonModifiers"]
-
-
-def keys(*names):
-    for name in names:
-        xdotool("key", name)
-        time.sleep(0.15)
 
 
 class SettingsWindowTest(unittest.TestCase):
@@ -75,6 +60,10 @@ class SettingsWindowTest(unittest.TestCase):
         for name, key, initial in TOGGLES:
             toggle = self.program.wait_find("check box", name)
             self.assertEqual(is_checked(toggle), not initial, name)
+
+    def test_show_welcome_guide_opens_the_guide(self):
+        press(self.program.wait_find("push button", "Show Welcome Guide"))
+        self.assertIsNotNone(self.program.window("Welcome to Wordloom"))
 
     def scroll_bar(self):
         for node in descendants(self.settings):

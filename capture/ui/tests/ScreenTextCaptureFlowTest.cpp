@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: MIT
+// The coordinator from the end of a drag to the clipboard, with the screens and the
+// recogniser scripted: what reaches the clipboard, the history and the status message, and
+// what is logged, for each way a capture can end.
+#include "capture/CaptureHistory.h"
+#include "capture/ui/QtScreens.h"
+#include "capture/ui/ScreenTextCaptureCoordinator.h"
+#include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardManager.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "engine/TextTransformer.h"
+#include "platform/SettingsPanes.h"
+#include "platform/memory/MemoryPasteboard.h"
+#include "platform/memory/MemoryScreenGrabber.h"
+#include "platform/memory/MemoryTextRecognizer.h"
+#include "platform/memory/MemoryUserDefaults.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QThread>
+
+namespace wordloom {
+namespace {
+
+using namespace std::chrono_literals;
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "wordloom-capture-flow-test";
+    static char* argv[] = { name, nullptr };
+    static auto* app = new QApplication(argc, argv);
+    return *app;
+}
+
+bool pumpUntil(std::function<bool()> const& condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeout.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class NoPanes final : public SettingsPaneOpener {
+public:
+    bool openSettingsPane(SettingsPane) override { return false; }
+};
+
+PixelImage whiteScreen(QScreen const* screen)
+{
+    int width = qRound(screen->geometry().width() * screen->devicePixelRatio());
+    int height = qRound(screen->geometry().height() * screen->devicePixelRatio());
+    return { width, height, width * 4, PixelImage::Format::xrgb32,
+        std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(width * height * 4), 0xff) };
+}
+
+RecognitionOutcome lines(std::vector<std::u16string> texts)
+{
+    std::vector<RecognizedFragment> fragments;
+    double y = 0.8;
+    for (auto& text : texts) {
+        fragments.push_back({ { 0.1, y, 0.6, 0.1 }, std::move(text) });
+        y -= 0.2;
+    }
+    return fragments;
+}
+
+class ScreenTextCaptureFlowTest : public ::testing::Test {
+protected:
+    ScreenTextCaptureFlowTest()
+    {
+        auto* screen = QGuiApplication::primaryScreen();
+        grabber.setSnapshots(
+            { { screen->name().toStdString(), screen->devicePixelRatio(), whiteScreen(screen) } });
+        coordinator.setLog([this](char const* text) { logged.emplace_back(text); });
+        QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [this] { ++ended; });
+        clipboard.writePlainText(u"before");
+    }
+
+    // A drag of 200 × 60 points in the middle of the main screen.
+    void dragAndWait()
+    {
+        int grabs = grabber.grabCount();
+        coordinator.beginCapture();
+        ASSERT_TRUE(coordinator.isActive());
+        ScreenRect frame = globalFrame(QGuiApplication::primaryScreen());
+        ScreenPoint start { frame.midX() - 100, frame.midY() + 30 };
+        ScreenPoint end { frame.midX() + 100, frame.midY() - 30 };
+        coordinator.overlay().finishSelection(start, end, frame);
+        // Still capturing: another start changes nothing.
+        coordinator.beginCapture();
+        EXPECT_EQ(grabber.grabCount(), grabs + 1);
+        ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 5s));
+    }
+    QString shownMessage()
+    {
+        auto* panel = coordinator.hud().currentPanel();
+        return panel ? panel->message() : QString();
+    }
+
+    QApplication& app { application() };
+    MemoryUserDefaults defaults;
+    AppSettings settings { defaults };
+    MemoryPasteboard pasteboard;
+    ClipboardManager clipboard { pasteboard };
+    ClipboardHistory history { pasteboard };
+    ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    CaptureHistory captures { defaults };
+    MemoryScreenGrabber grabber;
+    MemoryTextRecognizer recognizer;
+    NoPanes panes;
+    ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, clipboard, history, monitor, captures,
+        settings, defaults, panes } };
+    std::vector<std::string> logged;
+    int ended { 0 };
+};
+
+TEST_F(ScreenTextCaptureFlowTest, RecognisedTextGoesToTheClipboardAndTheHistory)
+{
+    recognizer.answerNext(lines({ u"Total:", u"42" }));
+    dragAndWait();
+    EXPECT_EQ(clipboard.readText(true), std::optional<std::u16string>(u"Total:\n42"));
+    EXPECT_EQ(history.savedText(), std::optional<std::u16string>(u"before"));
+    ASSERT_EQ(captures.items().size(), 1u);
+    EXPECT_EQ(captures.items().front().text, u"Total:\n42");
+    EXPECT_EQ(shownMessage(), QStringLiteral("Text copied"));
+    EXPECT_TRUE(logged.empty());
+    // The region of 200 × 60 points, at the screen's own pixels.
+    double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    ASSERT_EQ(recognizer.calls().size(), 1u);
+    EXPECT_EQ(recognizer.calls()[0].width, qRound(200 * ratio));
+    EXPECT_EQ(recognizer.calls()[0].height, qRound(60 * ratio));
+    EXPECT_EQ(recognizer.calls()[0].pixelsPerPoint, ratio);
+    EXPECT_FALSE(grabber.lastWindowsJustLeft());
+}
+
+TEST_F(ScreenTextCaptureFlowTest, SmartCaseOnlyForCapitalsAndOnlyWhenSwitchedOn)
+{
+    TextTransformer transformer;
+    transformer.protectionOptions = settings.protectionOptions();
+    std::u16string const shouted = u"PLEASE RESTART THE SERVER";
+    std::u16string const calmed = transformer.transform(shouted, TextTransformKind::smartCase);
+    ASSERT_NE(calmed, shouted);
+    struct Case {
+        bool setting;
+        std::u16string recognised;
+        std::u16string copied;
+    } cases[] = {
+        { true, shouted, calmed },
+        { false, shouted, shouted },
+        { true, u"OK GO", u"OK GO" }, // four letters never count
+        { true, u"Mostly lower case", u"Mostly lower case" },
+    };
+    for (auto const& c : cases) {
+        settings.setApplySmartCaseToAllCapsCaptures(c.setting);
+        recognizer.answerNext(lines({ c.recognised }));
+        ended = 0;
+        dragAndWait();
+        EXPECT_EQ(clipboard.readText(true), std::optional(c.copied)) << c.setting;
+        EXPECT_EQ(captures.items().front().text, c.copied);
+    }
+}
+
+TEST_F(ScreenTextCaptureFlowTest, NothingRecognisedLeavesClipboardAndHistoryAlone)
+{
+    recognizer.answerNext(lines({ u"  ", u"\n" }));
+    dragAndWait();
+    EXPECT_EQ(clipboard.readText(true), std::optional<std::u16string>(u"before"));
+    EXPECT_FALSE(history.savedText());
+    EXPECT_TRUE(captures.items().empty());
+    EXPECT_EQ(shownMessage(), QStringLiteral("No text detected"));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(ScreenTextCaptureFlowTest, FailuresShowTheMessageAndLogTheirFixedTexts)
+{
+    recognizer.answerNext(RecognitionError::timedOut);
+    dragAndWait();
+    EXPECT_EQ(shownMessage(), QStringLiteral("Couldn't capture text"));
+    EXPECT_EQ(logged, std::vector<std::string> { "Capture failed: captureOrRecognition" });
+
+    // A screen whose picture could not be taken.
+    logged.clear();
+    ended = 0;
+    auto* screen = QGuiApplication::primaryScreen();
+    grabber.setSnapshots({ { screen->name().toStdString(), screen->devicePixelRatio(), {} } });
+    dragAndWait();
+    EXPECT_EQ(shownMessage(), QStringLiteral("Couldn't capture text"));
+    EXPECT_EQ(logged,
+        (std::vector<std::string> { "Screenshot capture failed", "Capture failed: captureOrRecognition" }));
+    EXPECT_EQ(clipboard.readText(true), std::optional<std::u16string>(u"before"));
+    EXPECT_TRUE(captures.items().empty());
+}
+
+TEST_F(ScreenTextCaptureFlowTest, TooSmallADragEndsSilently)
+{
+    coordinator.beginCapture();
+    ScreenRect frame = globalFrame(QGuiApplication::primaryScreen());
+    ScreenPoint start { frame.midX(), frame.midY() };
+    coordinator.overlay().finishSelection(start, { start.x + 7.99, start.y + 50 }, frame);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(coordinator.isActive());
+    EXPECT_TRUE(recognizer.calls().empty());
+    EXPECT_FALSE(coordinator.hud().currentPanel());
+    // The overlay's callbacks ran once: a late Escape changes nothing.
+    coordinator.overlay().cancel();
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
+} // namespace wordloom
