@@ -9,13 +9,13 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/QtText.h"
-#include "engine/ProtectedTermsStore.h"
 #include "engine/TextTransformer.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/QtPixelImage.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,6 +62,10 @@ void ScreenTextCaptureCoordinator::log(char const* text)
 void ScreenTextCaptureCoordinator::beginCapture()
 {
     if (m_isActive)
+        return;
+    // While a prompt or alert waits for its answer, the overlay would get no input at all (and
+    // hiding the prompt would throw its answer away): the hot key waits until it is answered.
+    if (QApplication::activeModalWidget())
         return;
     if (m_closePalette)
         m_closePalette();

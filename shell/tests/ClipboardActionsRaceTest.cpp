@@ -10,6 +10,7 @@
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "shell/ClipboardActions.h"
 
 #include <QCoreApplication>
@@ -101,8 +102,9 @@ struct Actions {
     CaptureHistory captures { defaults };
     ScriptedPresenter presenter;
     CountingKeystrokes keystrokes;
+    ProtectedTermsStore terms { defaults };
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
-        keystrokes } };
+        keystrokes, terms } };
 };
 
 TEST(ClipboardActionsRace, RestoreKeepsTheTextTheCommandReadEvenIfTheOwnerThenStopsAnswering)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/tests/ShellTestSupport.h"
 
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
 #include <QTest>
