@@ -5,6 +5,7 @@
 #include "engine/TextTransformer.h"
 #include "shell/KeyEquivalent.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -77,6 +78,9 @@ public:
 
     QString clipboardStatusTitle() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleTransform(TextTransformKind kind);
     void showBusy(bool busy);
@@ -96,6 +100,8 @@ private:
     Targets m_targets;
 
     QPointer<QSystemTrayIcon> m_statusItem;
+    // Since a click on the icon opened the menu; invalid when it opened otherwise.
+    QElapsedTimer m_openedByClick;
     std::unique_ptr<QMenu> m_menu;
     // Submenus of the previous build, released at the next one.
     std::vector<QPointer<QMenu>> m_submenus;

@@ -63,6 +63,10 @@ void ScreenTextCaptureCoordinator::beginCapture()
 {
     if (m_isActive)
         return;
+    // While a prompt or alert waits for its answer, the overlay would get no input at all (and
+    // hiding the prompt would throw its answer away): the hot key waits until it is answered.
+    if (QApplication::activeModalWidget())
+        return;
     if (m_closePalette)
         m_closePalette();
     if (!ensureScreenCapturePermission()) {

@@ -245,7 +245,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the English model of the recognizer is missing\n");
         return 1;
     }
-    bool havePlain = QProcess::execute(QStringLiteral("tesseract"), { QStringLiteral("--version") }) == 0;
+    QProcess probe;
+    probe.start(QStringLiteral("tesseract"), { QStringLiteral("--version") });
+    bool havePlain
+        = probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 
     std::map<std::string, std::pair<Tally, Tally>> byKind;
     std::map<std::string, std::pair<Tally, Tally>> byScale;

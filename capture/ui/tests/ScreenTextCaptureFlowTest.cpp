@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
@@ -214,6 +215,22 @@ TEST_F(ScreenTextCaptureFlowTest, TooSmallADragEndsSilently)
     // The overlay's callbacks ran once: a late Escape changes nothing.
     coordinator.overlay().cancel();
     EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ScreenTextCaptureFlowTest, NoCaptureStartsWhileAPromptWaitsForItsAnswer)
+{
+    QDialog prompt;
+    prompt.setWindowModality(Qt::ApplicationModal);
+    prompt.show();
+    ASSERT_TRUE(pumpUntil([] { return QApplication::activeModalWidget() != nullptr; }, 3s));
+    coordinator.beginCapture();
+    EXPECT_FALSE(coordinator.isActive());
+    EXPECT_EQ(grabber.grabCount(), 0);
+    EXPECT_TRUE(prompt.isVisible());
+    prompt.hide();
+    coordinator.beginCapture();
+    EXPECT_TRUE(coordinator.isActive());
+    coordinator.cancelActiveCapture();
 }
 
 } // namespace
