@@ -8,7 +8,7 @@
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/KeyEquivalent.h"
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 
 #include <algorithm>
 #include <array>
@@ -81,9 +81,9 @@ MenuBarController::~MenuBarController()
         m_statusItem->setContextMenu(nullptr);
 }
 
-void MenuBarController::setUp(ProtectedTermsStore* termsStore)
+void MenuBarController::setUp(ProtectedTermsStore& termsStore)
 {
-    m_actions.setTermsStore(termsStore);
+    m_termsStore = &termsStore;
     if (m_statusItem)
         return;
     auto* item = new QSystemTrayIcon(applicationIcon(), this);
@@ -351,8 +351,8 @@ void MenuBarController::clearCaptureHistory()
 void MenuBarController::openFloatingPalette()
 {
     performOnMainTask([this] {
-        if (m_targets.showPalette)
-            m_actions.withTermsStore(m_targets.showPalette);
+        if (m_targets.showPalette && m_termsStore)
+            m_targets.showPalette(*m_termsStore);
     });
 }
 
@@ -366,8 +366,8 @@ void MenuBarController::captureTextFromScreen()
 
 void MenuBarController::openSettings()
 {
-    if (m_targets.openSettings)
-        m_actions.withTermsStore(m_targets.openSettings);
+    if (m_targets.openSettings && m_termsStore)
+        m_targets.openSettings(*m_termsStore);
 }
 
 void MenuBarController::quit()

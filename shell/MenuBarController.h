@@ -33,8 +33,11 @@ class MenuBarController final : public QObject {
 public:
     // Where the commands that open other parts of the program lead; unset ones do nothing.
     struct Targets {
+        // Filled by the floating palette feature.
         std::function<void(ProtectedTermsStore&)> showPalette;
+        // Filled by the screen capture feature.
         std::function<void()> beginCapture;
+        // Filled by the Settings window feature.
         std::function<void(ProtectedTermsStore&)> openSettings;
     };
 
@@ -45,7 +48,8 @@ public:
     void setTargets(Targets targets) { m_targets = std::move(targets); }
     Targets const& targets() const { return m_targets; }
 
-    void setUp(ProtectedTermsStore* termsStore);
+    // The store is the application's; the palette and Settings are handed it and keep it.
+    void setUp(ProtectedTermsStore& termsStore);
     bool hasStatusItem() const { return m_statusItem != nullptr; }
     QSystemTrayIcon* statusItem() const { return m_statusItem; }
     QMenu* menu() const { return m_menu.get(); }
@@ -98,6 +102,8 @@ private:
     CaptureHistory& m_captures;
     AppSettings& m_settings;
     Targets m_targets;
+    // Set by setUp(); until then there is no menu to open anything from.
+    ProtectedTermsStore* m_termsStore { nullptr };
 
     QPointer<QSystemTrayIcon> m_statusItem;
     // Since a click on the icon opened the menu; invalid when it opened otherwise.

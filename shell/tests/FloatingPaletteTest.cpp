@@ -128,7 +128,7 @@ TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOne
     EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000)) << "a transform closes the palette";
     EXPECT_EQ(testing::readClipboardFromOutside(), "The Wind in the Willows");
     EXPECT_EQ(testing::clipboardTargetsFromOutside().filter("html"), QStringList {});
-    EXPECT_EQ(app.delegate().clipboardActions().termsStore(), palette.termsStore());
+    EXPECT_EQ(&app.delegate().clipboardActions().termsStore(), palette.termsStore());
 
     app.delegate().clipboardActions().restoreClipboard();
     EXPECT_EQ(testing::readClipboardFromOutside(), "the wind in the willows");

@@ -2,9 +2,9 @@
 // The guide's window on a real desktop: keys and clicks come from xdotool, as a user's would.
 #include "welcome/ui/WelcomeGuide.h"
 
-#include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "welcome/ui/OnboardingView.h"
 #include "welcome/ui/WelcomeWidgets.h"
 
