@@ -19,6 +19,8 @@ namespace wordloom {
 
 namespace {
 
+constexpr auto memoryReleaseDelay = std::chrono::milliseconds(500);
+
 // A command's new text with the clipboard text it replaces, when that is to be saved.
 struct Rewrite {
     LineToolResult result;
@@ -65,8 +67,8 @@ void ClipboardActions::finish()
     m_running = false;
     if (m_busy) {
         setBusy(false);
-        // The large buffers are gone by the next turn of the event loop.
-        QTimer::singleShot(0, m_context.get(), [] { releaseFreedMemory(); });
+        // By then the large buffers are gone, the monitor's count of the new text included.
+        QTimer::singleShot(memoryReleaseDelay, m_context.get(), [] { releaseFreedMemory(); });
     }
     QTimer::singleShot(0, m_context.get(), [this] {
         if (!m_running)
