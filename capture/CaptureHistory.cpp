@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "capture/CaptureHistory.h"
 
-#include "engine/Utf8.h"
+#include "text/IcuText.h"
+#include "text/Utf8.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/brkiter.h>
@@ -20,15 +21,8 @@ namespace {
 // Seconds between the Unix epoch and 2001-01-01 00:00:00 UTC.
 constexpr double referenceDateOffset = 978307200.0;
 
-icu::UnicodeString unicodeString(std::u16string_view text)
-{
-    return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
-}
-
-std::u16string fromUnicodeString(icu::UnicodeString const& text)
-{
-    return std::u16string(text.getBuffer(), static_cast<std::size_t>(text.length()));
-}
+using icutext::copyOf;
+using icutext::toU16;
 
 bool isTrimmed(UChar32 c)
 {
@@ -38,7 +32,7 @@ bool isTrimmed(UChar32 c)
 
 bool isBlank(std::u16string_view text)
 {
-    auto unicode = unicodeString(text);
+    auto unicode = copyOf(text);
     for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
         if (!isTrimmed(unicode.char32At(i)))
             return false;
@@ -62,14 +56,14 @@ bool canonicallyEqual(std::u16string_view a, std::u16string_view b)
     auto const* nfd = icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status))
         return false;
-    auto left = nfd->normalize(unicodeString(a), status);
-    auto right = nfd->normalize(unicodeString(b), status);
+    auto left = nfd->normalize(copyOf(a), status);
+    auto right = nfd->normalize(copyOf(b), status);
     return U_SUCCESS(status) && left == right;
 }
 
 std::u16string collapsedWhiteSpace(std::u16string_view text)
 {
-    auto unicode = unicodeString(text);
+    auto unicode = copyOf(text);
     icu::UnicodeString joined;
     bool pendingSpace = false;
     for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
@@ -83,7 +77,7 @@ std::u16string collapsedWhiteSpace(std::u16string_view text)
         pendingSpace = false;
         joined.append(c);
     }
-    return fromUnicodeString(joined);
+    return toU16(joined);
 }
 
 // Boundaries of the user-perceived characters, the start and the end included.
@@ -155,7 +149,7 @@ std::u16string CaptureHistory::menuTitle(std::u16string_view text, std::size_t m
     auto joined = collapsedWhiteSpace(text);
     if (joined.empty())
         return u"Captured Text";
-    auto boundaries = characterBoundaries(unicodeString(joined));
+    auto boundaries = characterBoundaries(copyOf(joined));
     auto characterCount = boundaries.size() - 1;
     if (characterCount <= maxLength || maxLength == 0)
         return joined;

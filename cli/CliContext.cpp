@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CliContext.h"
 
-#include "engine/ProtectedTermsStore.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 namespace wordloom::cli {
 

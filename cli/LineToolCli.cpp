@@ -3,7 +3,7 @@
 
 #include "cli/TextFilter.h"
 #include "clipboard/LineToolCommands.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 

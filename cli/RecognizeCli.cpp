@@ -3,9 +3,9 @@
 
 #include "capture/TextRecognition.h"
 #include "cli/FilterCommand.h"
-#include "engine/Utf8.h"
 #include "platform/tesseract/ImageFile.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
+#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 

@@ -3,8 +3,8 @@
 
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/HtmlReader.h"
-#include "engine/Utf8.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 

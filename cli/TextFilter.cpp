@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/TextFilter.h"
 
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 namespace wordloom::cli {
 

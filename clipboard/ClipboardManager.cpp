@@ -3,7 +3,7 @@
 
 #include "clipboard/HtmlReader.h"
 #include "clipboard/RtfReader.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>

@@ -2,6 +2,7 @@
 #include "clipboard/HtmlReader.h"
 
 #include "clipboard/ControlCharacters.h"
+#include "text/IcuText.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
@@ -681,8 +682,7 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
         return std::nullopt;
     // Bytes the parser could not decode reach the text unchanged; they become U+FFFD rather
     // than costing the whole document.
-    auto decoded = icu::UnicodeString::fromUTF8(rendered->text);
-    std::u16string text(decoded.getBuffer(), static_cast<std::size_t>(decoded.length()));
+    auto text = icutext::toU16(icu::UnicodeString::fromUTF8(rendered->text));
     dropControlCharacters(text);
     return text;
 }

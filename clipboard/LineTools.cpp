@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/LineTools.h"
 
+#include "text/IcuText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -24,15 +26,8 @@ constexpr char16_t space = u' ';
 constexpr char16_t bullet = u'\u2022';
 
 // Views the code units without copying them; ICU only reads through it.
-icu::UnicodeString aliasOf(std::u16string_view text)
-{
-    return icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size()));
-}
-
-std::u16string_view viewOf(icu::UnicodeString const& text)
-{
-    return { text.getBuffer(), static_cast<std::size_t>(text.length()) };
-}
+using icutext::aliasOf;
+using icutext::viewOf;
 
 // The C and POSIX locales map to en_US_POSIX, whose collation orders ASCII by code point
 // with every capital before every small letter; that is not an order a person would pick.

@@ -1,12 +1,5 @@
 # SPDX-License-Identifier: MIT
 
-# Folders appear as their code lands; a missing one is simply not built yet.
-function(wordloom_add_subdirectory_if_present dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s])
 # One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
 function(wordloom_add_test)
@@ -15,6 +8,11 @@ function(wordloom_add_test)
   endif()
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # scripts/check-test-sources.sh compares this list with the *Test.cpp files of the tree.
+  foreach(source IN LISTS T_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    file(APPEND ${PROJECT_BINARY_DIR}/test-sources.txt "${source}\n")
+  endforeach()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main rapidcheck)
   target_compile_definitions(${T_NAME} PRIVATE
     WORDLOOM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WORDLOOM_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -47,14 +45,3 @@ function(wordloom_add_fuzzer)
     set_tests_properties(${F_NAME}_replay PROPERTIES LABELS "headless" TIMEOUT 600)
   endif()
 endfunction()
-
-# A folder whose library is assembled from fragments owned by different topics: the first
-# fragment that is included creates the library with the folder's common links.
-#   wordloom_ensure_library(wl_clipboard PUBLIC wl_engine wl_platform PRIVATE ICU::uc)
-macro(wordloom_ensure_library name)
-  if(NOT TARGET ${name})
-    add_library(${name} STATIC)
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} ${ARGN})
-  endif()
-endmacro()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/CharacterClasses.h"
 
-#include "engine/IcuText.h"
+#include "text/IcuText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>

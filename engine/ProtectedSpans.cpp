@@ -3,6 +3,7 @@
 
 #include "engine/CharacterClasses.h"
 #include "engine/RegexMatches.h"
+#include "text/IcuText.h"
 
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
@@ -81,9 +82,9 @@ bool isWordEdgeUnit(char16_t unit)
 
 std::u16string caseFolded(std::u16string_view text)
 {
-    icu::UnicodeString folded(text.data(), static_cast<int32_t>(text.size()));
+    auto folded = icutext::copyOf(text);
     folded.foldCase(U_FOLD_CASE_DEFAULT);
-    return std::u16string(folded.getBuffer(), static_cast<std::size_t>(folded.length()));
+    return icutext::toU16(folded);
 }
 
 // Where a case-insensitive occurrence of the folded term starting exactly at `start`

@@ -2,7 +2,7 @@
 #include "engine/RegexMatches.h"
 
 #include "engine/CharacterClasses.h"
-#include "engine/IcuText.h"
+#include "text/IcuText.h"
 
 #include <unicode/regex.h>
 

@@ -9,6 +9,8 @@ scripts/setup.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDLOOM_FUZZ=OFF >/dev/null
+scripts/check-test-sources.sh build
+scripts/check-include-cycles.py
 cmake --build build -j "$jobs"
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

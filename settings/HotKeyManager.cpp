@@ -3,9 +3,9 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
-#include "engine/ProtectedTermsStore.h"
 #include "engine/TextTransformer.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <cassert>
 

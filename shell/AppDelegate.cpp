@@ -7,29 +7,19 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/DialogPresenter.h"
-#include "engine/ProtectedTermsStore.h"
 #include "palette/ServicesRequest.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
-#include "platform/tesseract/TesseractTextRecognizer.h"
-#include "platform/x11/X11FocusedSelection.h"
-#include "platform/x11/X11GlobalHotKeys.h"
-#include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/X11ScreenGrabber.h"
-#include "platform/x11/X11WindowActivation.h"
-#include "platform/x11/XTestKeystrokePoster.h"
-#include "platform/xdg/DesktopSettingsPanes.h"
-#include "platform/xdg/JsonFileUserDefaults.h"
-#include "platform/xdg/XdgAutostartLoginItems.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKeyManager.h"
+#include "settings/ProtectedTermsStore.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/HotKeyActions.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -40,38 +30,38 @@ namespace wordloom {
 
 // In the order they are made; each is made once and kept until the program ends.
 struct AppDelegate::Objects {
-    explicit Objects(std::unique_ptr<Presenter> ownPresenter)
-        : presenterOwner(std::move(ownPresenter))
+    Objects(PlatformServices platformServices, std::unique_ptr<Presenter> ownPresenter)
+        : services(std::move(platformServices))
+        , presenterOwner(std::move(ownPresenter))
     {
     }
 
-    JsonFileUserDefaults defaults { JsonFileUserDefaults::standardLocation() };
-    XdgAutostartLoginItems loginItems { XdgAutostartLoginItems::standardEntryLocation(),
-        QCoreApplication::applicationFilePath().toStdString() };
+    PlatformServices services;
+    UserDefaults& defaults { *services.userDefaults };
     ProtectedTermsStore termsStore { defaults };
-    AppSettings& settings { AppSettings::makeShared(defaults, &loginItems) };
-    X11Pasteboard pasteboard;
+    AppSettings& settings { AppSettings::makeShared(defaults, services.loginItems.get()) };
+    Pasteboard& pasteboard { *services.pasteboard };
     ClipboardManager clipboard { pasteboard };
     ClipboardHistory history { pasteboard };
     ClipboardMonitor monitor { pasteboard, clipboard, settings };
     CaptureHistory captures { defaults };
     std::unique_ptr<Presenter> presenterOwner;
     Presenter& presenter { *presenterOwner };
-    XTestKeystrokePoster keystrokes;
+    KeystrokePoster& keystrokes { *services.keystrokes };
     ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
-        keystrokes } };
+        keystrokes, termsStore } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
-    X11WindowActivation windows;
-    DesktopSettingsPaneOpener settingsPanes;
+    WindowActivation& windows { *services.windows };
+    SettingsPaneOpener& settingsPanes { *services.settingsPanes };
     FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
         symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
-    X11FocusedSelection focusedSelection;
+    FocusedSelection& focusedSelection { *services.focusedSelection };
     std::unique_ptr<SelectionServicesProvider> servicesProvider;
-    X11ScreenGrabber screenGrabber;
-    TesseractTextRecognizer textRecognizer;
+    ScreenGrabber& screenGrabber { *services.screenGrabber };
+    TextRecognizer& textRecognizer { *services.textRecognizer };
     ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
         captures, settings, defaults, settingsPanes } };
-    X11GlobalHotKeys globalHotKeys;
+    GlobalHotKeys& globalHotKeys { *services.hotKeys };
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
         .settings = settings,
@@ -81,14 +71,19 @@ struct AppDelegate::Objects {
         .refreshMonitor = [this] { monitor.refresh(); },
         .pastePlainText = [this] { actions.pastePlainText(false); },
         .scheduleOnMainThread
-        = [this](std::function<void()> task) { QTimer::singleShot(0, &globalHotKeys, std::move(task)); },
+        = [this](std::function<void()> task) { QTimer::singleShot(0, &menuBar, std::move(task)); },
     } };
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
+    : AppDelegate(loadPlatformServices(), std::move(presenter), parent)
+{
+}
+
+AppDelegate::AppDelegate(PlatformServices services, std::unique_ptr<Presenter> presenter, QObject* parent)
     : QObject(parent)
-    , m_objects(
-          std::make_unique<Objects>(presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
+    , m_objects(std::make_unique<Objects>(
+          std::move(services), presenter ? std::move(presenter) : std::make_unique<DialogPresenter>()))
 {
     m_hooks = builtInHooks();
     wireSettingsHooks();
@@ -249,7 +244,7 @@ void AppDelegate::serveRequests(SingleInstance& instance)
 void AppDelegate::applicationDidFinishLaunching()
 {
     auto& objects = *m_objects;
-    objects.menuBar.setUp(&objects.termsStore);
+    objects.menuBar.setUp(objects.termsStore);
     if (m_hooks.handTermsToPalette)
         m_hooks.handTermsToPalette(objects.termsStore);
     objects.monitor.start();

@@ -3,6 +3,7 @@
 
 #include "clipboard/ui/Presenter.h"
 #include "settings/ui/SettingsActions.h"
+#include "shell/PlatformServices.h"
 
 #include <QObject>
 
@@ -35,18 +36,26 @@ class UserDefaults;
 QString trayMissingNotice();
 
 struct LaunchHooks {
+    // Filled by the floating palette feature.
     std::function<void(ProtectedTermsStore&)> handTermsToPalette;
-    // Sets the open-palette and capture-screen callbacks, then registers the global hot keys.
+    // Filled by the global hot keys feature: sets the open-palette and capture-screen
+    // callbacks, then registers the four hot keys.
     std::function<void()> registerHotKeys;
-    // Unregisters the four hot keys and registers them again from the current chords.
+    // Filled by the global hot keys feature: unregisters the four hot keys and registers them
+    // again from the current chords.
     std::function<void()> reregisterHotKeys;
+    // Filled by the Services feature.
     std::function<void(ProtectedTermsStore&)> installServicesProvider;
-    // Runs in a later main-thread task; shows the guide only when onboarding is not complete.
+    // Filled by the welcome guide feature; runs in a later main-thread task and shows the guide
+    // only when onboarding is not complete.
     std::function<void(ProtectedTermsStore&)> presentWelcomeGuideIfNeeded;
 
+    // Filled by the global hot keys feature.
     std::function<void()> unregisterHotKeys;
-    // Cancels a selection overlay that is showing and clears the capture's active flag.
+    // Filled by the screen capture feature: cancels a selection overlay that is showing and
+    // clears the capture's active flag.
     std::function<void()> cancelActiveCapture;
+    // Filled by the floating palette feature.
     std::function<void()> closePalette;
 
     // What the Settings window's buttons call. Left unset, the hot keys are switched with the
@@ -58,8 +67,10 @@ struct LaunchHooks {
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    // Without a presenter, alerts and prompts are real dialogs.
+    // Without a presenter, alerts and prompts are real dialogs. The platform services come from
+    // the loader, for the platform Qt runs on.
     explicit AppDelegate(std::unique_ptr<Presenter> presenter = nullptr, QObject* parent = nullptr);
+    AppDelegate(PlatformServices services, std::unique_ptr<Presenter> presenter, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.

@@ -7,9 +7,9 @@
 #include "clipboard/ui/Background.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/Presenter.h"
-#include "engine/ProtectedTermsStore.h"
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,16 +34,6 @@ ClipboardActions::ClipboardActions(ClipboardActionServices services)
 }
 
 ClipboardActions::~ClipboardActions() = default;
-
-void ClipboardActions::withTermsStore(std::function<void(ProtectedTermsStore&)> const& use) const
-{
-    if (m_termsStore) {
-        use(*m_termsStore);
-        return;
-    }
-    ProtectedTermsStore shortLived(m_services.defaults);
-    use(shortLived);
-}
 
 void ClipboardActions::showAlert(std::u16string_view message)
 {
@@ -182,7 +172,7 @@ void ClipboardActions::transformClipboard(TextTransformKind kind)
 {
     enqueue([this, kind](Done done) {
         TextTransformer transformer;
-        withTermsStore([&](ProtectedTermsStore& store) { transformer.protectedTerms = store.terms(); });
+        transformer.protectedTerms = m_services.termsStore.terms();
         transformer.protectionOptions = m_services.settings.protectionOptions();
         rewriteClipboard(
             true,

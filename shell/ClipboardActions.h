@@ -36,6 +36,9 @@ struct ClipboardActionServices {
     UserDefaults& defaults;
     Presenter& presenter;
     KeystrokePoster& keystrokes;
+    // The application's one store: what the transforms protect and what the windows opened
+    // from the menu keep.
+    ProtectedTermsStore& termsStore;
 };
 
 // The bodies of the clipboard commands. Callers that come from a menu schedule them for after
@@ -53,11 +56,7 @@ public:
     ClipboardActions(ClipboardActions const&) = delete;
     ClipboardActions& operator=(ClipboardActions const&) = delete;
 
-    // The application's store; without one each use reads a short-lived store of its own.
-    void setTermsStore(ProtectedTermsStore* store) { m_termsStore = store; }
-    ProtectedTermsStore* termsStore() const { return m_termsStore; }
-    // Hands `use` the application's store, or a short-lived one over the same defaults.
-    void withTermsStore(std::function<void(ProtectedTermsStore&)> const& use) const;
+    ProtectedTermsStore& termsStore() const { return m_services.termsStore; }
 
     void transformClipboard(TextTransformKind kind);
     void clearFormatting();
@@ -100,7 +99,6 @@ private:
     void setBusy(bool busy);
 
     ClipboardActionServices m_services;
-    ProtectedTermsStore* m_termsStore { nullptr };
     std::deque<Step> m_queue;
     bool m_running { false };
     bool m_busy { false };

@@ -8,14 +8,16 @@
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/KeyEquivalent.h"
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 
 #include <algorithm>
 #include <array>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -79,9 +81,9 @@ MenuBarController::~MenuBarController()
         m_statusItem->setContextMenu(nullptr);
 }
 
-void MenuBarController::setUp(ProtectedTermsStore* termsStore)
+void MenuBarController::setUp(ProtectedTermsStore& termsStore)
 {
-    m_actions.setTermsStore(termsStore);
+    m_termsStore = &termsStore;
     if (m_statusItem)
         return;
     auto* item = new QSystemTrayIcon(applicationIcon(), this);
@@ -91,14 +93,33 @@ void MenuBarController::setUp(ProtectedTermsStore* termsStore)
     item->setContextMenu(m_menu.get());
     // A left click opens the same menu, as the only thing the icon offers.
     connect(item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger && m_statusItem && !m_menu->isVisible())
+        if (reason == QSystemTrayIcon::Trigger && m_statusItem && !m_menu->isVisible()) {
             m_menu->popup(
                 m_statusItem->geometry().isValid() ? m_statusItem->geometry().bottomLeft() : QCursor::pos());
+            m_openedByClick.start();
+        }
     });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { m_openedByClick.invalidate(); });
+    m_menu->installEventFilter(this);
     item->show();
     m_statusItem = item;
     m_monitor.refreshIfChanged();
     rebuildMenu();
+}
+
+// The second click of a double click on the icon reaches the menu it has just opened, as a
+// click outside it, which would close it at once.
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event)
+{
+    bool const press
+        = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == m_menu.get() && press && m_openedByClick.isValid()
+        && m_openedByClick.elapsed() <= QApplication::doubleClickInterval()) {
+        auto const* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_menu->rect().contains(mouse->position().toPoint()))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MenuBarController::menuWillOpen()
@@ -330,8 +351,8 @@ void MenuBarController::clearCaptureHistory()
 void MenuBarController::openFloatingPalette()
 {
     performOnMainTask([this] {
-        if (m_targets.showPalette)
-            m_actions.withTermsStore(m_targets.showPalette);
+        if (m_targets.showPalette && m_termsStore)
+            m_targets.showPalette(*m_termsStore);
     });
 }
 
@@ -345,8 +366,8 @@ void MenuBarController::captureTextFromScreen()
 
 void MenuBarController::openSettings()
 {
-    if (m_targets.openSettings)
-        m_actions.withTermsStore(m_targets.openSettings);
+    if (m_targets.openSettings && m_termsStore)
+        m_targets.openSettings(*m_termsStore);
 }
 
 void MenuBarController::quit()

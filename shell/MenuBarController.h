@@ -5,6 +5,7 @@
 #include "engine/TextTransformer.h"
 #include "shell/KeyEquivalent.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -32,8 +33,11 @@ class MenuBarController final : public QObject {
 public:
     // Where the commands that open other parts of the program lead; unset ones do nothing.
     struct Targets {
+        // Filled by the floating palette feature.
         std::function<void(ProtectedTermsStore&)> showPalette;
+        // Filled by the screen capture feature.
         std::function<void()> beginCapture;
+        // Filled by the Settings window feature.
         std::function<void(ProtectedTermsStore&)> openSettings;
     };
 
@@ -44,7 +48,8 @@ public:
     void setTargets(Targets targets) { m_targets = std::move(targets); }
     Targets const& targets() const { return m_targets; }
 
-    void setUp(ProtectedTermsStore* termsStore);
+    // The store is the application's; the palette and Settings are handed it and keep it.
+    void setUp(ProtectedTermsStore& termsStore);
     bool hasStatusItem() const { return m_statusItem != nullptr; }
     QSystemTrayIcon* statusItem() const { return m_statusItem; }
     QMenu* menu() const { return m_menu.get(); }
@@ -77,6 +82,9 @@ public:
 
     QString clipboardStatusTitle() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleTransform(TextTransformKind kind);
     void showBusy(bool busy);
@@ -94,8 +102,12 @@ private:
     CaptureHistory& m_captures;
     AppSettings& m_settings;
     Targets m_targets;
+    // Set by setUp(); until then there is no menu to open anything from.
+    ProtectedTermsStore* m_termsStore { nullptr };
 
     QPointer<QSystemTrayIcon> m_statusItem;
+    // Since a click on the icon opened the menu; invalid when it opened otherwise.
+    QElapsedTimer m_openedByClick;
     std::unique_ptr<QMenu> m_menu;
     // Submenus of the previous build, released at the next one.
     std::vector<QPointer<QMenu>> m_submenus;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -59,12 +61,31 @@ std::optional<RequestStatus> parseStatus(QByteArray line)
     }
 }
 
+// A real folder (not a link) of this user that no one else may enter.
+bool isPrivateFolder(QByteArray const& path)
+{
+    struct stat info { };
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 07777) == 0700;
+}
+
+// Our own folder that no one else could write into (earlier versions made it 0755) is closed
+// to them and kept; anything else is left as it is.
+void closeOwnFolder(QByteArray const& path)
+{
+    struct stat info { };
+    if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 022) == 0)
+        ::chmod(path.constData(), 0700);
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString const& name, QObject* parent)
     : QObject(parent)
-    , m_socketPath(runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".socket"))
-    , m_lock(std::make_unique<QLockFile>(runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".lock")))
+    , m_folder(runtimeFolder())
+    , m_socketPath(m_folder + QLatin1Char('/') + name + QStringLiteral(".socket"))
+    , m_lock(std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + name + QStringLiteral(".lock")))
 {
     setRequestHandler(activateVerb, [this](QString const&, Reply reply) {
         Q_EMIT anotherStartRequested();
@@ -83,12 +104,27 @@ QString SingleInstance::runtimeFolder()
     auto folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!folder.isEmpty() && QDir(folder).exists())
         return folder;
-    return QDir::tempPath() + QStringLiteral("/wordloom-") + QString::number(getuid());
+    return privateFolder(QDir::tempPath() + QStringLiteral("/wordloom-") + QString::number(::geteuid()));
+}
+
+QString SingleInstance::privateFolder(QString const& wanted)
+{
+    QByteArray path = QFile::encodeName(wanted);
+    ::mkdir(path.constData(), 0700);
+    closeOwnFolder(path);
+    if (isPrivateFolder(path))
+        return wanted;
+    // Another user's folder, a link, or a folder open to others: whoever made it could keep
+    // us from starting or receive the hand-over. A fresh one of our own instead; a later start
+    // then cannot find this one, which is the lesser harm.
+    QByteArray fresh = path + "-XXXXXX";
+    if (::mkdtemp(fresh.data()))
+        return QFile::decodeName(fresh);
+    return wanted;
 }
 
 bool SingleInstance::claim()
 {
-    QDir().mkpath(runtimeFolder());
     // A lock left by a process that died is stale and taken over.
     if (!m_lock->tryLock(0))
         return false;

@@ -56,8 +56,12 @@ public:
     std::optional<RequestStatus> sendRequest(
         QString const& verb, QString const& argument = {}, int replyTimeoutMs = defaultReplyTimeoutMs);
 
-    // Where the lock and the socket live: the session's runtime folder when there is one.
+    // Where the lock and the socket live: the session's runtime folder when there is one,
+    // else privateFolder() of wordloom-<uid> in the temporary folder.
     static QString runtimeFolder();
+    // `wanted`, created 0700 if missing, when it then is a folder of this user's with mode
+    // 0700 (checked with lstat, so not a link); otherwise a fresh private folder beside it.
+    static QString privateFolder(QString const& wanted);
 
 Q_SIGNALS:
     // A later start without a request of its own handed over to us.
@@ -66,6 +70,7 @@ Q_SIGNALS:
 private:
     void acceptConnections();
 
+    QString m_folder;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;

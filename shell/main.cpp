@@ -5,8 +5,9 @@
 #include "settings/ui/SettingsPanel.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
+#include "shell/PlatformServices.h"
 #include "shell/SingleInstance.h"
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 #include "welcome/ui/WelcomeGuide.h"
 
 #include "BuildInfo.h"
@@ -34,6 +35,7 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 int main(int argc, char** argv)
 {
     wordloom::restartWithSingleThreadedRecognition(argv);
+    wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));
     QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));

@@ -2,7 +2,7 @@
 // The stored capture history is read back from a file anyone can edit: whatever it holds must
 // load without harm, and what loads must survive a save and a reload unchanged.
 #include "capture/CaptureHistory.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>

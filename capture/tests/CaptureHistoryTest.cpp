@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "capture/CaptureHistory.h"
 
-#include "engine/Utf8.h"
 #include "platform/memory/MemoryUserDefaults.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

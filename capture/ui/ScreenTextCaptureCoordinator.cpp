@@ -9,13 +9,13 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/QtText.h"
-#include "engine/ProtectedTermsStore.h"
 #include "engine/TextTransformer.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/QtPixelImage.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // wordloom-text as a pipeline meets it: a process with bytes in and out, an exit status, and
 // the application's defaults file under a private XDG_CONFIG_HOME.
-#include "engine/ProtectedTermsStore.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/tests/TemporaryFolder.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ClipboardManager.h"
 
-#include "engine/Utf8.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

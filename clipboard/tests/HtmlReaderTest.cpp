@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/HtmlReader.h"
 
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

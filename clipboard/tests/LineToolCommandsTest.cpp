@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/LineToolCommands.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

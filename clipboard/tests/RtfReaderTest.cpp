@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/RtfReader.h"
 
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>

@@ -3,7 +3,6 @@
 
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/Background.h"
-#include "engine/fast/FastStatistics.h"
 #include "platform/Pasteboard.h"
 #include "settings/AppSettings.h"
 
@@ -76,11 +75,11 @@ namespace {
 std::optional<TextStatistics> usableTextStatistics(ClipboardManager& clipboard)
 {
     if (auto text = clipboard.readText(true))
-        return fast::statistics(*text);
+        return TextStatistics(*text);
     // Only adds clipboards whose text comes from HTML.
     auto text = clipboard.readText(false);
     if (text && !ClipboardManager::isBlank(*text))
-        return fast::statistics(*text);
+        return TextStatistics(*text);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/DialogPresenter.h"
 
+#include "clipboard/ui/BalancedText.h"
 #include "clipboard/ui/PromptDialog.h"
 #include "clipboard/ui/QtText.h"
 
@@ -13,15 +14,28 @@
 
 namespace wordloom {
 
+namespace {
+
+// Wide enough for every alert sentence of the program on one line.
+constexpr int alertTextWidth = 320;
+
+} // namespace
+
 void DialogPresenter::showAlert(std::u16string_view message)
 {
+    // A warning in its wording and its one button; like the original, it shows no icon.
     QMessageBox alert(
-        QMessageBox::Warning, QStringLiteral("Wordloom"), QStringLiteral("Wordloom"), QMessageBox::Ok);
-    alert.setInformativeText(toQString(message));
+        QMessageBox::NoIcon, QStringLiteral("Wordloom"), QStringLiteral("Wordloom"), QMessageBox::Ok);
+    auto const text = toQString(message);
+    alert.setInformativeText(text);
+    setCloseOnlyWindowFlags(&alert);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The title reads as a heading and the sentence stays on one line where it fits.
-    alert.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"
-                                       "QLabel#qt_msgbox_informativelabel { min-width: 260px; }"));
+    // The title reads as a heading; the sentence stays on one line, or wraps into even ones.
+    auto const width = balancedTextWidth(alert.fontMetrics(), text, alertTextWidth);
+    alert.setStyleSheet(
+        QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"
+                       "QLabel#qt_msgbox_informativelabel { min-width: %1px; max-width: %1px; }")
+            .arg(width));
     alert.exec();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/PromptDialog.h"
 
+#include "clipboard/ui/BalancedText.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int iconSize = 64;
 constexpr int fieldHeight = 24;
+constexpr int messageWidth = 360;
 
 QLabel* iconLabel(QWidget* parent)
 {
@@ -41,10 +44,10 @@ QPushButton* button(QString const& title, QWidget* parent)
 
 PromptDialog::PromptDialog(
     QString const& title, QString const& message, QString const& confirmTitle, QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::WindowStaysOnTopHint)
+    : QDialog(parent)
 {
+    setCloseOnlyWindowFlags(this);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowTitle(title);
     setWindowIcon(QApplication::windowIcon());
 
@@ -53,10 +56,9 @@ PromptDialog::PromptDialog(
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
     titleLabel->setObjectName("title");
-    auto* messageLabel = new QLabel(message, this);
-    messageLabel->setWordWrap(true);
-    messageLabel->setObjectName("message");
-    messageLabel->setMaximumWidth(360);
+    m_message = new QLabel(message, this);
+    m_message->setWordWrap(true);
+    m_message->setObjectName("message");
 
     m_accessoryHolder = new QWidget(this);
     auto* holderLayout = new QHBoxLayout(m_accessoryHolder);
@@ -77,7 +79,7 @@ PromptDialog::PromptDialog(
 
     auto* text = new QVBoxLayout;
     text->addWidget(titleLabel);
-    text->addWidget(messageLabel);
+    text->addWidget(m_message);
     text->addWidget(m_accessoryHolder);
     text->addLayout(buttons);
 
@@ -87,11 +89,19 @@ PromptDialog::PromptDialog(
     layout->addWidget(iconLabel(this), 0, Qt::AlignTop);
     layout->addLayout(text);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    fitMessage();
 }
 
 void PromptDialog::setAccessory(QWidget* accessory)
 {
     m_accessoryHolder->layout()->addWidget(accessory);
+}
+
+// The message wraps into even lines; the column of controls under it may be wider, but a
+// label as wide as that column could leave its last word alone on a line.
+void PromptDialog::fitMessage()
+{
+    m_message->setFixedWidth(balancedTextWidth(m_message->fontMetrics(), m_message->text(), messageWidth));
 }
 
 bool PromptDialog::runModal()

@@ -25,6 +25,9 @@ public:
     bool runModal();
 
 private:
+    void fitMessage();
+
+    QLabel* m_message { nullptr };
     QWidget* m_accessoryHolder { nullptr };
     QPushButton* m_confirm { nullptr };
 };

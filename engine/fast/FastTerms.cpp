@@ -10,6 +10,8 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 
 namespace wordloom::fast {
 
@@ -24,16 +26,42 @@ int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end,
     return U_FAILURE(status) ? -1 : length;
 }
 
-// The first code unit of the full case folding of each BMP scalar.
-LazyBmpTable<char16_t> const& firstFoldedUnits()
+constexpr char16_t foldsToSeveralUnits = 0xFFFF;
+
+// The folding of each BMP scalar that folds to a single code unit; foldsToSeveralUnits for
+// the others ('ß' folds to "ss").
+LazyBmpTable<char16_t> const& singleUnitFoldings()
 {
     static LazyBmpTable<char16_t> const* const table = new LazyBmpTable<char16_t>([](char16_t unit) {
         char16_t buffer[8];
         UErrorCode status = U_ZERO_ERROR;
         int32_t length = u_strFoldCase(buffer, 8, &unit, 1, U_FOLD_CASE_DEFAULT, &status);
-        return U_SUCCESS(status) && length > 0 ? buffer[0] : unit;
+        return U_SUCCESS(status) && length == 1 ? buffer[0] : foldsToSeveralUnits;
     });
     return *table;
+}
+
+// The folding of the scalar at `position`, which moves past it.
+int32_t foldNextScalar(std::u16string_view text, std::size_t& position, char16_t (&folded)[8])
+{
+    char16_t unit = text[position];
+    if (isAscii(unit)) {
+        folded[0] = asciiLower(unit);
+        ++position;
+        return 1;
+    }
+    if (!U16_IS_SURROGATE(unit)) {
+        char16_t single = singleUnitFoldings()[unit];
+        if (single != foldsToSeveralUnits) {
+            folded[0] = single;
+            ++position;
+            return 1;
+        }
+    }
+    std::size_t start = position;
+    UChar32 scalar = 0;
+    U16_NEXT(text.data(), position, text.size(), scalar);
+    return foldScalar(text, start, position, folded);
 }
 
 std::u16string folded(std::u16string_view text)
@@ -64,7 +92,7 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
     std::vector<Sortable> sortable;
     for (auto const& term : terms) {
         if (!term.empty())
-            sortable.push_back({ term, isAsciiOnly(term) ? term.size() : characterCount(term) });
+            sortable.push_back({ term, characterCount(term) }); // CR LF is one character
     }
     std::stable_sort(sortable.begin(), sortable.end(),
         [](Sortable const& a, Sortable const& b) { return a.characters > b.characters; });
@@ -72,61 +100,127 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
         std::u16string foldedTerm = folded(term.spelling);
         if (foldedTerm.empty())
             continue;
-        std::size_t index = m_terms.size();
-        char16_t first = foldedTerm[0];
-        if (isAscii(first))
-            m_asciiIndex[first].push_back(index);
-        else
-            m_otherIndex[first].push_back(index);
-        m_terms.push_back({ term.spelling, std::move(foldedTerm) });
+        m_longestFolded = std::max(m_longestFolded, foldedTerm.size());
+        if (U16_IS_TRAIL(foldedTerm[0]))
+            m_termsStartingWithTrail.push_back(static_cast<std::uint32_t>(m_terms.size()));
+        m_terms.push_back({ std::u16string(term.spelling), std::move(foldedTerm) });
     }
+    build();
 }
 
-std::vector<std::size_t> const* TermMatcher::candidatesAt(std::u16string_view text, std::size_t offset) const
+// The trie of the folded terms, then its failure links breadth first, then its edges packed
+// by node in unit order; the root's edges are a full table, as most steps start there.
+void TermMatcher::build()
 {
-    char16_t unit = text[offset];
-    if (isAscii(unit)) {
-        auto const& list = m_asciiIndex[asciiLower(unit)];
-        return list.empty() ? nullptr : &list;
+    std::vector<std::vector<std::pair<char16_t, Node>>> children(1);
+    m_rankEnding.assign(1, noRank);
+    m_depth.assign(1, 0);
+    auto childOf = [&](Node node, char16_t unit) -> Node {
+        for (auto const& [edge, target] : children[node]) {
+            if (edge == unit)
+                return target;
+        }
+        return root;
+    };
+    for (std::size_t rank = 0; rank < m_terms.size(); ++rank) {
+        Node node = root;
+        for (char16_t unit : m_terms[rank].folded) {
+            Node next = childOf(node, unit);
+            if (next == root) {
+                next = static_cast<Node>(children.size());
+                children[node].emplace_back(unit, next);
+                children.emplace_back();
+                m_rankEnding.push_back(noRank);
+                m_depth.push_back(m_depth[node] + 1);
+            }
+            node = next;
+        }
+        // Equal foldings share a node: the first in rank order is the one that can win.
+        if (m_rankEnding[node] == noRank)
+            m_rankEnding[node] = static_cast<std::uint32_t>(rank);
     }
-    // Other scalars may fold to ASCII (the Kelvin sign to 'k').
-    char16_t first = 0;
-    if (!U16_IS_SURROGATE(unit)) {
-        first = firstFoldedUnits()[unit];
-    } else {
-        std::size_t end = offset;
-        UChar32 scalar = 0;
-        U16_NEXT(text.data(), end, text.size(), scalar);
-        char16_t buffer[8];
-        if (foldScalar(text, offset, end, buffer) <= 0)
-            return nullptr;
-        first = buffer[0];
+
+    std::size_t nodes = children.size();
+    m_rootChildren.assign(0x10000, root);
+    for (auto const& [unit, target] : children[root])
+        m_rootChildren[unit] = target;
+    m_failure.assign(nodes, root);
+    m_nextEnding.assign(nodes, root);
+    auto transition = [&](Node state, char16_t unit) {
+        for (;;) {
+            if (state == root)
+                return m_rootChildren[unit];
+            if (Node next = childOf(state, unit))
+                return next;
+            state = m_failure[state];
+        }
+    };
+    std::deque<Node> queue;
+    for (auto const& [unit, target] : children[root])
+        queue.push_back(target);
+    while (!queue.empty()) {
+        Node node = queue.front();
+        queue.pop_front();
+        for (auto const& [unit, target] : children[node]) {
+            Node failure = transition(m_failure[node], unit);
+            m_failure[target] = failure;
+            m_nextEnding[target] = m_rankEnding[failure] != noRank ? failure : m_nextEnding[failure];
+            queue.push_back(target);
+        }
     }
-    if (isAscii(first)) {
-        auto const& list = m_asciiIndex[first];
-        return list.empty() ? nullptr : &list;
+
+    m_edgesStart.assign(nodes + 1, 0);
+    for (std::size_t node = 0; node < nodes; ++node) {
+        std::ranges::sort(children[node]);
+        m_edgesStart[node + 1] = m_edgesStart[node] + static_cast<std::uint32_t>(children[node].size());
     }
-    if (m_otherIndex.empty())
-        return nullptr;
-    auto found = m_otherIndex.find(first);
-    return found == m_otherIndex.end() ? nullptr : &found->second;
+    m_edgeUnits.reserve(m_edgesStart[nodes]);
+    m_edgeTargets.reserve(m_edgesStart[nodes]);
+    for (auto const& edges : children) {
+        for (auto const& [unit, target] : edges) {
+            m_edgeUnits.push_back(unit);
+            m_edgeTargets.push_back(target);
+        }
+    }
 }
 
-// Scalar by scalar, as the folded scalar must fit the folded term whole.
+TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
+{
+    auto const* first = m_edgeUnits.data() + m_edgesStart[node];
+    auto const* last = m_edgeUnits.data() + m_edgesStart[node + 1];
+    // Most nodes deep in the trie have one child.
+    if (last - first <= 8) {
+        for (auto const* edge = first; edge != last; ++edge) {
+            if (*edge == unit)
+                return m_edgeTargets[static_cast<std::size_t>(edge - m_edgeUnits.data())];
+        }
+        return root;
+    }
+    auto const* found = std::lower_bound(first, last, unit);
+    if (found == last || *found != unit)
+        return root;
+    return m_edgeTargets[static_cast<std::size_t>(found - m_edgeUnits.data())];
+}
+
+TermMatcher::Node TermMatcher::step(Node state, char16_t unit) const
+{
+    for (;;) {
+        if (state == root)
+            return m_rootChildren[unit];
+        if (Node next = child(state, unit))
+            return next;
+        state = m_failure[state];
+    }
+}
+
+// Scalar by scalar, as the folded scalar must fit the folded term whole; with the end's word
+// boundary. For the one start the automaton does not see: inside a surrogate pair.
 std::size_t TermMatcher::occurrenceEnd(std::u16string_view text, std::size_t offset, Term const& term) const
 {
     std::u16string_view wanted = term.folded;
     std::size_t matched = 0;
     std::size_t position = offset;
     while (matched < wanted.size() && position < text.size()) {
-        char16_t unit = text[position];
-        if (isAscii(unit)) {
-            if (asciiLower(unit) != wanted[matched])
-                return 0;
-            ++matched;
-            ++position;
-            continue;
-        }
         std::size_t start = position;
         UChar32 scalar = 0;
         U16_NEXT(text.data(), position, text.size(), scalar);
@@ -144,6 +238,183 @@ std::size_t TermMatcher::occurrenceEnd(std::u16string_view text, std::size_t off
     if (position < text.size() && !isWordEdgeUnit(text[position]))
         return 0;
     return position;
+}
+
+namespace {
+
+// One buffer per thread, so that segmenting line after line does not allocate each time.
+template<typename Slot> std::vector<Slot>& slotBuffer(std::size_t size)
+{
+    thread_local std::vector<Slot> slots;
+    slots.resize(size);
+    return slots;
+}
+
+// A power of two, so that a folded position finds its slot with a mask.
+std::size_t windowFor(std::size_t longestFolded)
+{
+    std::size_t window = 1;
+    while (window < longestFolded + 1)
+        window <<= 1;
+    return window;
+}
+
+} // namespace
+
+TermMatcher::Scanner::Scanner(TermMatcher const& matcher, std::u16string_view text)
+    : m_matcher(matcher)
+    , m_text(text)
+    , m_slots(slotBuffer<Slot>(windowFor(matcher.m_longestFolded)))
+    , m_mask(m_slots.size() - 1)
+    , m_settlesEveryPlace(!matcher.m_termsStartingWithTrail.empty())
+{
+}
+
+std::optional<TermMatcher::Match> TermMatcher::Scanner::next()
+{
+    if (m_readyTaken == m_ready.size()) {
+        m_ready.clear();
+        m_readyTaken = 0;
+        scanUntilReady();
+        if (m_ready.empty())
+            return std::nullopt;
+    }
+    return m_ready[m_readyTaken++];
+}
+
+// Between occurrences most of a text can start none: the inside of words, and units no term
+// begins with. Those are passed over in a tight loop; the automaton sees the rest.
+std::size_t TermMatcher::Scanner::nextPossibleStart(std::size_t position) const
+{
+    std::size_t const size = m_text.size();
+    char16_t const* text = m_text.data();
+    Node const* rootChildren = m_matcher.m_rootChildren.data();
+    while (position < size) {
+        if (position > 0 && !isWordEdgeUnit(text[position - 1])) {
+            ++position;
+            continue;
+        }
+        char16_t unit = text[position];
+        if (isAscii(unit) && rootChildren[asciiLower(unit)] == root) {
+            ++position;
+            continue;
+        }
+        return position;
+    }
+    return size;
+}
+
+void TermMatcher::Scanner::scanUntilReady()
+{
+    std::size_t const size = m_text.size();
+    while (m_ready.empty() && m_position < size) {
+        if (m_state == root) {
+            std::size_t start = nextPossibleStart(m_position);
+            if (start != m_position) {
+                // Nothing under way: every place so far has all its candidates.
+                settleUpTo(m_folded);
+                m_position = start;
+                continue;
+            }
+        }
+        place(m_folded, m_position);
+        char16_t folded[8];
+        int32_t length = foldNextScalar(m_text, m_position, folded);
+        // A scalar that cannot be folded is part of no occurrence.
+        if (length <= 0)
+            m_state = root;
+        for (int32_t i = 0; i < length; ++i) {
+            if (i > 0)
+                place(m_folded, noStart); // inside one scalar's folding: no term starts there
+            m_state = m_matcher.step(m_state, folded[i]);
+            ++m_folded;
+        }
+        if (m_state != root && (m_position == size || isWordEdgeUnit(m_text[m_position])))
+            collectEndingHere();
+    }
+    if (m_ready.empty())
+        settleUpTo(m_folded);
+}
+
+// Before a slot is used again, the start it held is settled: no term is long enough to end
+// later than that.
+void TermMatcher::Scanner::place(std::size_t folded, std::size_t start)
+{
+    if (folded > m_mask)
+        settleUpTo(folded - m_mask);
+    m_slots[folded & m_mask] = { start, 0, noRank };
+}
+
+// Every term that ends here, at a word edge, as a candidate for the place it starts at.
+void TermMatcher::Scanner::collectEndingHere()
+{
+    Node node = m_matcher.m_rankEnding[m_state] != noRank ? m_state : m_matcher.m_nextEnding[m_state];
+    for (; node != root; node = m_matcher.m_nextEnding[node]) {
+        auto& slot = m_slots[(m_folded - m_matcher.m_depth[node]) & m_mask];
+        if (slot.start == noStart || (slot.start > 0 && !isWordEdgeUnit(m_text[slot.start - 1])))
+            continue;
+        std::uint32_t rank = m_matcher.m_rankEnding[node];
+        if (rank < slot.rank) {
+            m_candidates += slot.rank == noRank;
+            slot.rank = rank;
+            slot.end = m_position;
+        }
+    }
+}
+
+// Settles every place before this folded position. Most have no candidate: while none is
+// pending, there is nothing to look at.
+void TermMatcher::Scanner::settleUpTo(std::size_t folded)
+{
+    if (m_candidates == 0 && !m_settlesEveryPlace) {
+        m_settled = std::max(m_settled, folded);
+        return;
+    }
+    while (m_settled < folded)
+        settle(m_settled++);
+}
+
+// The place at this folded position has all its candidates: take the best one unless an
+// earlier occurrence covers it.
+void TermMatcher::Scanner::settle(std::size_t folded)
+{
+    Slot const& slot = m_slots[folded & m_mask];
+    if (slot.start == noStart)
+        return;
+    if (slot.rank != noRank) {
+        --m_candidates;
+        if (slot.start >= m_searchFrom)
+            take({ slot.start, slot.end, slot.rank });
+    }
+    std::size_t inside = slot.start + 1;
+    if (!m_settlesEveryPlace || inside >= m_text.size() || inside < m_searchFrom
+        || !U16_IS_LEAD(m_text[slot.start]) || !U16_IS_TRAIL(m_text[inside]))
+        return;
+    for (std::uint32_t rank : m_matcher.m_termsStartingWithTrail) {
+        if (std::size_t end = m_matcher.occurrenceEnd(m_text, inside, m_matcher.m_terms[rank])) {
+            take({ inside, end, rank });
+            return;
+        }
+    }
+}
+
+void TermMatcher::Scanner::take(Match match)
+{
+    m_ready.push_back(match);
+    m_searchFrom = match.end;
+}
+
+std::shared_ptr<TermMatcher const> termMatcherFor(std::vector<std::u16string> const& terms)
+{
+    static std::mutex mutex;
+    static std::vector<std::u16string> lastTerms;
+    static std::shared_ptr<TermMatcher const> lastMatcher;
+    std::lock_guard lock(mutex);
+    if (!lastMatcher || terms != lastTerms) {
+        lastMatcher = std::make_shared<TermMatcher const>(terms);
+        lastTerms = terms;
+    }
+    return lastMatcher;
 }
 
 } // namespace wordloom::fast

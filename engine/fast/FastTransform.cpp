@@ -14,7 +14,6 @@ namespace wordloom::fast {
 namespace {
 
 // Term occurrences become placeholders numbered after every span placeholder.
-// Term occurrences become placeholders numbered after every span placeholder.
 void maskTerms(
     std::u16string_view text, TermMatcher const& terms, Placeholders& placeholders, std::u16string& out)
 {
@@ -51,7 +50,8 @@ std::u16string smartCased(
         return {};
     Buffers buffers;
     Placeholders placeholders = maskSpans(text, options, buffers.current, buffers.next);
-    TermMatcher matcher(terms);
+    auto const sharedMatcher = termMatcherFor(terms);
+    TermMatcher const& matcher = *sharedMatcher;
     if (options.preserveProtectedTerms && !buffers.current.empty() && !matcher.empty())
         buffers.apply(
             [&](std::u16string_view in, std::u16string& out) { maskTerms(in, matcher, placeholders, out); });
@@ -99,7 +99,8 @@ std::u16string transformed(std::u16string_view text, TextTransformKind kind,
     spanOptions.preserveProtectedTerms = false;
     Buffers buffers;
     Placeholders placeholders = maskSpans(text, spanOptions, buffers.current, buffers.next);
-    TermMatcher matcher(terms);
+    auto const sharedMatcher = termMatcherFor(terms);
+    TermMatcher const& matcher = *sharedMatcher;
     buffers.apply([&](std::u16string_view masked, std::u16string& out) {
         out.clear();
         reserveWorkingText(out, withHeadroom(masked.size()), masked.size());

@@ -4,7 +4,7 @@
 // Tables in the engine tests are written in UTF-8 for readability; failures print UTF-8 too.
 
 #include "engine/TextTransformer.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

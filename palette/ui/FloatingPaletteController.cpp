@@ -5,10 +5,10 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "engine/CharacterClasses.h"
-#include "engine/ProtectedTermsStore.h"
 #include "palette/ui/PaletteSources.h"
 #include "platform/WindowActivation.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>

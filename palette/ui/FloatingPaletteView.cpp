@@ -159,14 +159,16 @@ void FloatingPaletteView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_translucentCorners)
+    if (m_translucentCorners) {
+        // The corners outside the card stay fully transparent.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     QRectF const card
         = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);
-    if (m_translucentCorners)
-        painter.fillRect(rect(), Qt::transparent);
     // The material: the window colour, slightly see-through where something can show through.
     auto material = palette().color(QPalette::Window);
     if (m_translucentCorners)

@@ -4,11 +4,11 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "engine/ProtectedTermsStore.h"
 #include "palette/ServicesRequest.h"
 #include "platform/FocusedSelection.h"
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 namespace wordloom {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/memory/MemoryPasteboard.h"
 
-#include "engine/Utf8.h"
+#include "text/IcuText.h"
+#include "text/Utf8.h"
 
 #include <unicode/unistr.h>
 
@@ -45,7 +46,7 @@ bool MemoryPasteboard::setString(std::u16string_view text, std::string_view type
     if (m_refuseWrites)
         return false;
     std::string bytes;
-    icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(bytes);
+    icutext::aliasOf(text).toUTF8String(bytes);
     m_bytesByType[std::string(type)] = std::move(bytes);
     ++m_changeCount;
     return true;

@@ -2,7 +2,7 @@
 #include "platform/tesseract/TesseractTextRecognizer.h"
 
 #include "engine/CharacterClasses.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/FrozenPasteboard.h"
 
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 

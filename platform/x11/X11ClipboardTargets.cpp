@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11ClipboardTargets.h"
 
-#include "engine/Utf8.h"
 #include "platform/Pasteboard.h"
+#include "text/Utf8.h"
 
 #include <unicode/ucnv.h>
 

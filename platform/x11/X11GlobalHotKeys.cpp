@@ -2,7 +2,7 @@
 #include "platform/x11/X11GlobalHotKeys.h"
 
 #include "platform/x11/KeyGrabs.h"
-#include "settings/KeySymbols.h"
+#include "platform/x11/KeySymbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

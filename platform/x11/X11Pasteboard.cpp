@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11Pasteboard.h"
 
-#include "engine/Utf8.h"
 #include "platform/x11/FrozenPasteboard.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "text/Utf8.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

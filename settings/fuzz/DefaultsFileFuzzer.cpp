@@ -2,9 +2,9 @@
 // Reads arbitrary bytes as the defaults file, then every key in it by every kind, and builds the
 // settings and the protected terms over it: nothing may crash, the terms are never empty and
 // code stays protected, whatever the user's editor left in the file.
-#include "engine/ProtectedTermsStore.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,11 +3,11 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
-#include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryGlobalHotKeys.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <gtest/gtest.h>
 

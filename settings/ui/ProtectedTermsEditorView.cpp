@@ -3,7 +3,7 @@
 
 #include "BuildInfo.h"
 #include "clipboard/ui/QtText.h"
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 #include "settings/VersionString.h"
 #include "settings/ui/ProtectedTermsListView.h"
 #include "settings/ui/SettingsNavigationButton.h"

@@ -4,7 +4,7 @@
 #include "clipboard/LineTools.h"
 #include "clipboard/ui/DialogPresenter.h"
 #include "clipboard/ui/QtText.h"
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

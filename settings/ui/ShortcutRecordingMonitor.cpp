@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ui/ShortcutRecordingMonitor.h"
 
+#include "platform/x11/KeySymbols.h"
 #include "platform/x11/X11KeyboardMap.h"
 #include "settings/AppSettings.h"
-#include "settings/KeySymbols.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/ScriptedPresenter.h"
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 #include "shell/MenuBarController.h"
 
 #include <QApplication>

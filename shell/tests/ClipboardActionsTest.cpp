@@ -2,9 +2,9 @@
 #include "shell/tests/ShellTestSupport.h"
 
 #include "clipboard/LineTools.h"
-#include "engine/ProtectedTermsStore.h"
 #include "engine/TextTransformer.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
 #include <QTest>

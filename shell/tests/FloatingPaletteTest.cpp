@@ -128,7 +128,7 @@ TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOne
     EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000)) << "a transform closes the palette";
     EXPECT_EQ(testing::readClipboardFromOutside(), "The Wind in the Willows");
     EXPECT_EQ(testing::clipboardTargetsFromOutside().filter("html"), QStringList {});
-    EXPECT_EQ(app.delegate().clipboardActions().termsStore(), palette.termsStore());
+    EXPECT_EQ(&app.delegate().clipboardActions().termsStore(), palette.termsStore());
 
     app.delegate().clipboardActions().restoreClipboard();
     EXPECT_EQ(testing::readClipboardFromOutside(), "the wind in the willows");
@@ -210,13 +210,14 @@ TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThe
 TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
 {
     testing::setClipboardFromOutside("some text");
-    app.delegate().openPaletteFromHotKey();
+    // The palette chord's default, pressed as the user does.
+    xdotool({ "key", "ctrl+alt+super+t" });
     auto* first = shownPalette();
     ASSERT_TRUE(first);
     QPointer<QWidget> firstPanel(first);
     xdotool({ "mousemove", "300", "300" });
     Application::settle(50);
-    app.delegate().openPaletteFromHotKey();
+    xdotool({ "key", "ctrl+alt+super+t" });
     EXPECT_TRUE(QTest::qWaitFor([&] { return palette.panel() && palette.panel() != firstPanel; }, 2000));
     Application::settle(100);
     EXPECT_EQ(visiblePalettes(), 1);

@@ -7,6 +7,7 @@
 #include "shell/MenuBarController.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -57,6 +58,28 @@ TEST_F(MenuBarControllerTest, ShowsItsIconInTheTray)
     EXPECT_FALSE(app.item("openSettings")->icon().pixmap(16, 16).isNull());
     EXPECT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 5000));
     EXPECT_EQ(item->contextMenu(), &app.menu());
+}
+
+// Clicks on the tray icon as the tray host delivers them: a single click opens the menu, and
+// the second click of a double click must not close it again.
+TEST_F(MenuBarControllerTest, AClickOrADoubleClickOnTheIconLeavesTheMenuOpen)
+{
+    // The icon's own window in the tray; Qt reports the embedded icon's geometry only locally.
+    QProcess search;
+    search.start("xdotool", { "search", "--sync", "--onlyvisible", "--classname", "MenuBarControllerTest" });
+    ASSERT_TRUE(search.waitForFinished(10000));
+    auto const icon = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
+    ASSERT_FALSE(icon.isEmpty());
+    for (auto const& options : { QStringList {}, QStringList { "--repeat", "2", "--delay", "120" } }) {
+        QStringList arguments { "mousemove", "--window", icon, "10", "10", "click" };
+        ASSERT_EQ(QProcess::execute("xdotool", arguments + options + QStringList { "1" }), 0);
+        Application::settle(600);
+        EXPECT_TRUE(app.menu().isVisible()) << options.join(' ').toStdString();
+        // A later click elsewhere still closes it.
+        ASSERT_EQ(QProcess::execute("xdotool", { "mousemove", "800", "500", "click", "1" }), 0);
+        Application::settle(300);
+        EXPECT_FALSE(app.menu().isVisible());
+    }
 }
 
 TEST_F(MenuBarControllerTest, ListsAllEntriesInOrderWithKeyEquivalents)

@@ -2,6 +2,9 @@
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,6 +12,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <future>
 
@@ -127,6 +134,91 @@ protected:
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
 };
+
+mode_t modeOf(QString const& path)
+{
+    struct stat info { };
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode;
+}
+
+bool isPrivate(QString const& path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700;
+}
+
+TEST(SingleInstance, TheFallbackFolderIsUsedOnlyWhenItIsOursAlone)
+{
+    QTemporaryDir base;
+    auto path = [&](char const* name) { return base.path() + QLatin1Char('/') + QLatin1String(name); };
+    auto encoded = [&](char const* name) { return QFile::encodeName(path(name)); };
+
+    EXPECT_EQ(SingleInstance::privateFolder(path("missing")), path("missing"));
+    EXPECT_TRUE(isPrivate(path("missing"))) << "created for this user alone";
+
+    ::mkdir(encoded("ours"), 0700);
+    EXPECT_EQ(SingleInstance::privateFolder(path("ours")), path("ours"));
+    // What earlier versions made: no one else could write into it, so it is closed and kept.
+    ::mkdir(encoded("earlier"), 0755);
+    ::chmod(encoded("earlier"), 0755);
+    EXPECT_EQ(SingleInstance::privateFolder(path("earlier")), path("earlier"));
+    EXPECT_EQ(modeOf(path("earlier")) & 07777, 0700u);
+
+    ::mkdir(encoded("private-target"), 0700);
+    ::symlink(encoded("private-target").constData(), encoded("link"));
+    ::mkdir(encoded("open"), 0777);
+    ::chmod(encoded("open"), 0777);
+    QFile(path("file")).open(QIODevice::WriteOnly);
+    std::vector<char const*> refused { "link", "open", "file" };
+    if (::geteuid() == 0) {
+        ::mkdir(encoded("others"), 0700);
+        ::chown(encoded("others"), 65534, 65534);
+        refused.push_back("others");
+    }
+    for (char const* name : refused) {
+        QString folder = SingleInstance::privateFolder(path(name));
+        EXPECT_NE(folder, path(name)) << name;
+        EXPECT_TRUE(folder.startsWith(path(name) + QLatin1Char('-'))) << qPrintable(folder);
+        EXPECT_TRUE(isPrivate(folder)) << name;
+    }
+    EXPECT_EQ(modeOf(path("open")) & 07777, 0777u) << "a folder that is not ours is left alone";
+}
+
+// Without a session runtime folder, a folder another user set up in the temporary folder must
+// neither keep Wordloom from starting nor receive its hand-over.
+TEST(SingleInstance, AFallbackFolderSetUpByAnotherUserIsNotUsed)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs a display";
+    QTemporaryDir home;
+    QString const temporary = home.path() + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
+    // Qt's own fallback is made unusable, so Wordloom's is the one taken.
+    QFile(temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name))
+        .open(QIODevice::WriteOnly);
+    QString const trap = temporary + QStringLiteral("/wordloom-") + QString::number(::geteuid());
+    QDir().mkpath(trap + QStringLiteral("/org.wordloom.Wordloom.lock")); // no lock file can be made
+    ::chmod(QFile::encodeName(trap).constData(), 0777);
+    QLocalServer listener;
+    ASSERT_TRUE(listener.listen(trap + QStringLiteral("/org.wordloom.Wordloom.socket")));
+
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", temporary);
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    bool handedOver = listener.waitForNewConnection(3000);
+    EXPECT_FALSE(handedOver) << "the other user's socket received the hand-over";
+    EXPECT_EQ(program.state(), QProcess::Running) << "Wordloom did not start";
+    program.terminate();
+    program.waitForFinished(5000);
+}
 
 // The real program: a second start hands over and exits while the first keeps running.
 TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)

@@ -3,7 +3,7 @@
 
 #include "clipboard/ui/QtText.h"
 #include "engine/CharacterClasses.h"
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/WelcomeStyle.h"
 #include "welcome/ui/WelcomeWidgets.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "welcome/ui/WelcomeGuide.h"
 
-#include "engine/ProtectedTermsStore.h"
 #include "settings/AppSettings.h"
-#include "shell/Symbols.h"
+#include "settings/ProtectedTermsStore.h"
+#include "shell/symbols/Symbols.h"
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/DesktopMotion.h"
 #include "welcome/ui/OnboardingView.h"

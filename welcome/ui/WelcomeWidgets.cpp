@@ -2,7 +2,7 @@
 #include "welcome/ui/WelcomeWidgets.h"
 
 #include "clipboard/ui/QtText.h"
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/WelcomeStyle.h"
 

@@ -5,10 +5,10 @@
 
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "engine/Utf8.h"
 #include "engine/fast/FastStatistics.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/tests/X11TestSupport.h"
+#include "text/Utf8.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "clipboard/ui/LineToolPrompts.h"
 
 #include "clipboard/ui/ScriptedPresenter.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -192,14 +195,125 @@ TEST(PromptDialog, WarningAlertIsTitledWordloomWithTheMessageAndOneButton)
         text = box->text();
         informative = box->informativeText();
         icon = box->icon();
+        EXPECT_TRUE(box->iconPixmap().isNull());
         buttons = box->buttons().size();
         QTest::keyClick(box, Qt::Key_Return);
     });
     presenter.showAlert(u"Clipboard does not contain text.");
     EXPECT_EQ(text, "Wordloom");
     EXPECT_EQ(informative, "Clipboard does not contain text.");
-    EXPECT_EQ(icon, QMessageBox::Warning);
+    // Warning in its words only: the original alert draws no icon.
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, 1);
+}
+
+// The lines a label shows its text in, at its width.
+QStringList wrappedLines(QLabel const* label)
+{
+    QTextLayout layout(label->text(), label->font());
+    layout.beginLayout();
+    QStringList lines;
+    for (auto line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines << label->text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+struct Shown {
+    QStringList lines;
+    QString hints;
+};
+
+// Opens `show` and reads the message label `labelName` and what the window manager was told.
+Shown whatIsShown(std::function<void()> const& show, QString const& labelName)
+{
+    Shown shown;
+    whenModalShows([&](QWidget* dialog) {
+        auto* label = dialog->findChild<QLabel*>(labelName);
+        EXPECT_TRUE(label) << labelName.toStdString();
+        if (label)
+            shown.lines = wrappedLines(label);
+        QProcess xprop;
+        xprop.start("xprop",
+            { "-id", QString::number(dialog->winId()), "_NET_WM_ALLOWED_ACTIONS", "WM_NORMAL_HINTS",
+                "_MOTIF_WM_HINTS" });
+        EXPECT_TRUE(xprop.waitForFinished(5000));
+        shown.hints = QString::fromUtf8(xprop.readAllStandardOutput());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    show();
+    return shown;
+}
+
+TEST(PromptDialog, SentencesWrapIntoEvenLinesWithNoWordLeftAlone)
+{
+    DialogPresenter presenter;
+    std::vector<std::pair<std::function<void()>, QString>> dialogs;
+    for (auto message : { u"Clipboard does not contain text.", u"Clipboard does not contain HTML.",
+             u"Enter a delimiter.", u"Enter a regex pattern.", u"Invalid regular expression.",
+             u"Enter text to match.", u"Regular expression took too long to match." }) {
+        dialogs.emplace_back(
+            [&presenter, message] { presenter.showAlert(message); }, "qt_msgbox_informativelabel");
+    }
+    for (auto message : { u"Enter the text to split on.",
+             u"Enter a regular expression. Matching lines are copied to the clipboard.",
+             u"Enter text or a character. Only matching lines are copied to the clipboard." }) {
+        dialogs.emplace_back(
+            [&presenter, message] { (void)presenter.promptForText(u"Prompt", message, u"|"); }, "message");
+    }
+    for (auto message : { u"Choose a numbering style.", u"Choose a separator between joined lines.",
+             u"Choose how to split the clipboard text into lines.",
+             u"Choose a pattern preset or enter your own." }) {
+        dialogs.emplace_back(
+            [&presenter, message] {
+                (void)presenter.promptForChoice(u"Prompt", message, { u"One", u"Two" }, 0);
+            },
+            "message");
+    }
+    dialogs.emplace_back([&presenter] { (void)presenter.showFindReplaceDialog(true); }, "message");
+
+    for (auto const& [show, labelName] : dialogs) {
+        auto const lines = whatIsShown(show, labelName).lines;
+        ASSERT_FALSE(lines.isEmpty());
+        auto const sentence = lines.join(' ').toStdString();
+        if (lines.size() == 1)
+            continue;
+        EXPECT_LE(lines.size(), 2) << sentence;
+        EXPECT_GE(lines.last().count(' '), 1) << sentence << ": one word alone on the last line";
+        EXPECT_GE(lines.last().size() * 2, lines.first().size()) << sentence << ": lines of uneven length";
+    }
+    // The alerts' sentences are short enough for one line.
+    EXPECT_EQ(whatIsShown([&] { presenter.showAlert(u"Clipboard does not contain text."); },
+                  "qt_msgbox_informativelabel")
+                  .lines.size(),
+        1);
+}
+
+TEST(PromptDialog, FixedSizeDialogsAskForATitleAndACloseButtonOnly)
+{
+    DialogPresenter presenter;
+    for (auto const& show :
+        std::vector<std::function<void()>> {
+            [&] { presenter.showAlert(u"Clipboard does not contain text."); },
+            [&] { (void)presenter.promptForText(u"Custom Delimiter", u"Enter the text to split on.", u"|"); },
+        }) {
+        auto const hints = whatIsShown(show, QString()).hints;
+        auto const minimum = QRegularExpression("minimum size: (\\d+) by (\\d+)").match(hints);
+        auto const maximum = QRegularExpression("maximum size: (\\d+) by (\\d+)").match(hints);
+        ASSERT_TRUE(minimum.hasMatch() && maximum.hasMatch()) << hints.toStdString();
+        EXPECT_EQ(minimum.captured(0).mid(13), maximum.captured(0).mid(13)) << hints.toStdString();
+        EXPECT_FALSE(hints.contains("_NET_WM_ACTION_MAXIMIZE")) << hints.toStdString();
+        EXPECT_FALSE(hints.contains("_NET_WM_ACTION_RESIZE")) << hints.toStdString();
+        // Motif functions and decorations: neither minimise (0x8, 0x20) nor maximise (0x10, 0x40).
+        auto const motif
+            = QRegularExpression("_MOTIF_WM_HINTS\\S* = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)")
+                  .match(hints);
+        ASSERT_TRUE(motif.hasMatch()) << hints.toStdString();
+        EXPECT_EQ(motif.captured(2).toUInt(nullptr, 16) & 0x18u, 0u) << hints.toStdString();
+        EXPECT_EQ(motif.captured(3).toUInt(nullptr, 16) & 0x60u, 0u) << hints.toStdString();
+    }
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // The fast path and the step-by-step reference must give the same text for every input.
 
 #include "engine/CharacterClasses.h"
+#include "engine/ProtectedSpans.h"
 #include "engine/SmartCase.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
 #include "engine/bench/MixedText.h"
 #include "engine/fast/FastCaseSteps.h"
 #include "engine/fast/FastStatistics.h"
+#include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
 #include "engine/fast/FastTransform.h"
 #include "engine/fast/tests/HostileText.h"
@@ -112,6 +114,77 @@ TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
     for (TextTransformKind kind : allTextTransformKinds)
         EXPECT_EQ(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions),
             transformer.transformReference(text, kind));
+}
+
+std::vector<TextTransformer::Segment> fastSegments(
+    std::u16string_view text, std::vector<std::u16string> const& terms)
+{
+    std::vector<TextTransformer::Segment> segments;
+    TermMatcher(terms).segment(text, [&](TermMatcher::Piece const& piece) {
+        segments.push_back(piece.isProtected
+                ? TextTransformer::Segment::protectedTerm(std::u16string(piece.term))
+                : TextTransformer::Segment::plain(
+                    std::u16string(text.substr(piece.start, piece.end - piece.start))));
+    });
+    return segments;
+}
+
+// Terms cut from the text itself, so that occurrences overlap, nest, share prefixes and
+// suffixes and compete at one place: what the automaton's failure links must get right.
+RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
+{
+    std::u16string text = *testing::hostileText(30);
+    auto cuts = *rc::gen::container<std::vector<std::pair<std::size_t, std::size_t>>>(rc::gen::pair(
+        rc::gen::inRange<std::size_t>(0, text.size() + 1), rc::gen::inRange<std::size_t>(1, 12)));
+    std::vector<std::u16string> terms;
+    for (auto [start, length] : cuts)
+        terms.push_back(text.substr(std::min(start, text.size()), length));
+    auto more = *rc::gen::container<std::vector<std::u16string>>(testing::hostileTerm());
+    terms.insert(terms.end(), more.begin(), more.end());
+    RC_ASSERT(fastSegments(text, terms) == segmentsByProtectedTerms(text, terms));
+}
+
+TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> terms;
+    };
+    Case const cases[] = {
+        // A term may start inside a pair: the unit before it is half a pair, so an edge.
+        { u"𐐀x 𐐨x", { u"Ü00x", u"Ü28x", u"x" } },
+        { u"aØ00Ü00"
+          u"b",
+            { u"Ü00"
+              u"b",
+                u"b" } },
+        { u"Ü00x Ø00", { u"Ü00x", u"Ø00" } },
+        // Foldings that change length: an occurrence ends on a scalar's edge or not at all.
+        { u"straße strasse STRASSE", { u"strasse", u"stra", u"s" } },
+        { u"ﬁne fine FINE", { u"fine", u"fi", u"ne" } },
+        { u"İstanbul i̇stanbul", { u"i̇stanbul", u"İ" } },
+        // The longest term wins at a place, the first of equal length, and the search goes on
+        // after the occurrence it took.
+        { u"app store apps store", { u"App", u"App Store", u"Store", u"pp Store", u"apps" } },
+        { u"foo FOO", { u"Foo", u"foo", u"FOO" } },
+        { u"a b c d", { u"a b", u"b c", u"c d", u"b", u"d" } },
+        // CR LF is one character: it does not outrank a one-character term listed first.
+        { u"a\r\nb", { u"\r", u"\r\n" } },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(fastSegments(c.text, c.terms), segmentsByProtectedTerms(c.text, c.terms)) << u8(c.text);
+}
+
+// Many terms, as an imported list would bring: the same segments as the reference.
+TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
+{
+    std::vector<std::u16string> terms = testing::defaultTerms();
+    for (int i = 0; i < 3000; ++i)
+        terms.push_back(u"Term" + u16(std::to_string(i)) + (i % 3 ? u"" : u" Co"));
+    std::u16string text;
+    for (int i = 0; i < 400; ++i)
+        text += u"see term" + u16(std::to_string(i * 7)) + (i % 2 ? u" co, " : u"x and the usa ");
+    EXPECT_EQ(fastSegments(text, terms), segmentsByProtectedTerms(text, terms));
 }
 
 // The benchmark's own text, long enough for every buffer and early exit of the fast path,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11Pasteboard.h"
-#include "engine/Utf8.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/tests/X11TestSupport.h"
+#include "text/Utf8.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

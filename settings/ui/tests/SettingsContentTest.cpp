@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Settings content and the terms sheet in one process, where what the user sees can be
 // checked against the store directly.
-#include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
 #include "settings/ui/ProtectedTermsListView.h"
 

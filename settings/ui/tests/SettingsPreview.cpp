@@ -2,9 +2,9 @@
 // Shows the Settings window over a private store, for looking at it: --dark uses a dark
 // palette, --terms opens the protected-terms sheet, --failed shows every failure line,
 // --notice the no-tray line, --bottom scrolls to the end.
-#include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
 #include "settings/ui/SettingsPanel.h"
 

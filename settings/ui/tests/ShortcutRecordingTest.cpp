@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Recording in a real Settings window: key presses come from a second X client (xdotool), so
 // they arrive as the X server delivers them, with keycodes, keysyms and auto-repeat.
-#include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"

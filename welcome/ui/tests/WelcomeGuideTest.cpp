@@ -2,9 +2,9 @@
 // The guide's window on a real desktop: keys and clicks come from xdotool, as a user's would.
 #include "welcome/ui/WelcomeGuide.h"
 
-#include "engine/ProtectedTermsStore.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ProtectedTermsStore.h"
 #include "welcome/ui/OnboardingView.h"
 #include "welcome/ui/WelcomeWidgets.h"
 
@@ -142,6 +142,20 @@ TEST_F(WelcomeGuideTest, FirstStartShowsOneCentredFixedWindowUntilFinished)
     EXPECT_FALSE(guide().window());
     guide().showWelcomeGuide(&m_store);
     EXPECT_TRUE(guide().window());
+}
+
+// Run on screens of chosen sizes by the tests that start their own X server (see CMakeLists).
+TEST_F(WelcomeGuideTest, WindowSizeFollowsThisScreen)
+{
+    auto const expected = qEnvironmentVariable("WORDLOOM_EXPECTED_GUIDE_SIZE");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "needs a screen of a chosen size";
+    guide().showWelcomeGuideIfNeeded(m_store);
+    ASSERT_TRUE(guide().window());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(guide().window()));
+    auto const size = guide().window()->size();
+    EXPECT_EQ(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), expected);
+    EXPECT_EQ(guide().window()->minimumSize(), guide().window()->maximumSize());
 }
 
 TEST_F(WelcomeGuideTest, TheTitleBarCloseButtonDoesNotFinishAndANewWindowStartsAfresh)

@@ -198,6 +198,24 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
         self.assertIsNotNone(wait_for(again.application))
         self.assertIsNone(again.guide(timeout=3), "a finished guide came back at the next start")
 
+        # Settings can always bring it back.
+        icon = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "wordloom"],
+                                               capture_output=True, text=True, timeout=10).stdout.split())
+        self.assertTrue(icon, "no tray icon")
+        subprocess.run(["xdotool", "mousemove", "--window", icon[0], "10", "10", "click", "3"], check=True, timeout=10)
+        time.sleep(0.5)
+        # From the bottom of the menu: Quit Wordloom, then Settings… above it.
+        for key in ("Up", "Up", "Return"):
+            subprocess.run(["xdotool", "key", key], check=True, timeout=10)
+            time.sleep(0.1)
+        app = again.application()
+        settings = wait_for(lambda: find(app, "Settings"))
+        self.assertIsNotNone(settings, "Settings did not open")
+        press(wait_for(lambda: find(settings, "Show Welcome Guide", pyatspi.ROLE_PUSH_BUTTON)))
+        reopened = again.guide()
+        self.assertIsNotNone(reopened, "Show Welcome Guide did not open the guide")
+        self.step(reopened, 1)
+
     def test_closing_the_window_does_not_finish_the_guide(self):
         program = self.start()
         self.assertIsNotNone(program.guide())

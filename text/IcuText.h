@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Bridges between the core's UTF-16 strings and ICU, for the engine's own sources only.
+// Bridges between the core's UTF-16 strings and ICU: the one place every folder takes them from.
 
 #include <unicode/unistr.h>
 
@@ -19,6 +19,12 @@ inline icu::UnicodeString aliasOf(std::u16string_view text)
 inline icu::UnicodeString copyOf(std::u16string_view text)
 {
     return icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
+}
+
+// A view of the text an ICU string holds: no copy, valid while that string lives unchanged.
+inline std::u16string_view viewOf(icu::UnicodeString const& text)
+{
+    return { text.getBuffer(), static_cast<std::size_t>(text.length()) };
 }
 
 inline std::u16string toU16(icu::UnicodeString const& text)

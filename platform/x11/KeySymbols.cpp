@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/KeySymbols.h"
+#include "platform/x11/KeySymbols.h"
 
 #include "settings/KeyboardShortcut.h"
 

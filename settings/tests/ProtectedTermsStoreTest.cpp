@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include "platform/memory/MemoryUserDefaults.h"
 

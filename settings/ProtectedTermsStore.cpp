@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "engine/ProtectedTermsStore.h"
+#include "settings/ProtectedTermsStore.h"
 
 #include "engine/CharacterClasses.h"
-#include "engine/Utf8.h"
+#include "text/IcuText.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <unicode/uchar.h>
@@ -11,11 +12,6 @@
 namespace wordloom {
 
 namespace {
-
-icu::UnicodeString unicodeString(std::u16string_view text)
-{
-    return icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size()));
-}
 
 std::optional<std::vector<std::u16string>> storedTerms(UserDefaults const& userDefaults)
 {
@@ -37,7 +33,7 @@ std::optional<std::vector<std::u16string>> storedTerms(UserDefaults const& userD
 
 bool termsEqualIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
-    return unicodeString(a).caseCompare(unicodeString(b), U_FOLD_CASE_DEFAULT) == 0;
+    return icutext::aliasOf(a).caseCompare(icutext::aliasOf(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 std::vector<std::u16string> const& ProtectedTermsStore::defaultTerms()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/Symbols.h"
+#include "shell/symbols/Symbols.h"
 
 #include <array>
 

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "shell/PlatformServices.h"
+
+#include "platform/null/NullFocusedSelection.h"
+#include "platform/null/NullGlobalHotKeys.h"
+#include "platform/null/NullKeystrokePoster.h"
+#include "platform/null/NullPasteboard.h"
+#include "platform/null/NullScreenGrabber.h"
+#include "platform/null/NullWindowActivation.h"
+#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/x11/X11FocusedSelection.h"
+#include "platform/x11/X11GlobalHotKeys.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/x11/X11WindowActivation.h"
+#include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/xdg/DesktopSettingsPanes.h"
+#include "platform/xdg/JsonFileUserDefaults.h"
+#include "platform/xdg/XdgAutostartLoginItems.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+namespace wordloom {
+
+namespace {
+
+// One service, from the backend that can provide it.
+template<typename Interface, typename X11, typename Null>
+std::unique_ptr<Interface> chosen(DisplayBackend backend)
+{
+    if (backend == DisplayBackend::x11)
+        return std::make_unique<X11>();
+    return std::make_unique<Null>();
+}
+
+bool isSet(std::optional<std::string> const& value)
+{
+    return value && !value->empty();
+}
+
+bool choosesPlatform(std::string const& argument)
+{
+    return argument == "-platform" || argument == "--platform" || argument.starts_with("-platform=")
+        || argument.starts_with("--platform=");
+}
+
+} // namespace
+
+DisplayBackend displayBackendFor(QStringView qtPlatformName)
+{
+    return qtPlatformName == u"xcb" ? DisplayBackend::x11 : DisplayBackend::none;
+}
+
+PlatformServices loadPlatformServices()
+{
+    return loadPlatformServices(displayBackendFor(QGuiApplication::platformName()));
+}
+
+PlatformServices loadPlatformServices(DisplayBackend backend)
+{
+    PlatformServices services;
+    // The defaults file, the autostart entry, the desktop's settings programs and text
+    // recognition do not go through the display server: every session has them.
+    services.userDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardLocation());
+    services.loginItems
+        = std::make_unique<XdgAutostartLoginItems>(XdgAutostartLoginItems::standardEntryLocation(),
+            QCoreApplication::applicationFilePath().toStdString());
+    services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
+    services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
+    services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
+    services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+    services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
+    services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+    services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
+    services.screenGrabber = chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
+    return services;
+}
+
+bool shouldStartOnXcb(PlatformEnvironment const& environment)
+{
+    if (isSet(environment.variable("QT_QPA_PLATFORM")))
+        return false;
+    for (auto const& argument : environment.arguments) {
+        if (choosesPlatform(argument))
+            return false;
+    }
+    auto sessionType = environment.variable("XDG_SESSION_TYPE");
+    bool wayland
+        = isSet(environment.variable("WAYLAND_DISPLAY")) || (sessionType && *sessionType == "wayland");
+    return wayland && isSet(environment.variable("DISPLAY"));
+}
+
+void chooseQtPlatform(int argc, char** argv)
+{
+    PlatformEnvironment environment {
+        .variable = [](char const* name) -> std::optional<std::string> {
+            if (char const* value = std::getenv(name))
+                return std::string(value);
+            return std::nullopt;
+        },
+        .arguments = {},
+    };
+    for (int i = 1; i < argc; ++i)
+        environment.arguments.emplace_back(argv[i]);
+    if (shouldStartOnXcb(environment))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace wordloom

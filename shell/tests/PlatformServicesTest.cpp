@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "shell/PlatformServices.h"
+
+#include "clipboard/LineToolCommands.h"
+#include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/ScriptedPresenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/ClipboardActions.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace wordloom {
+namespace {
+
+TEST(PlatformServices, OnlyTheXcbPlatformHasABackendOfOurs)
+{
+    EXPECT_EQ(displayBackendFor(u"xcb"), DisplayBackend::x11);
+    for (auto name : { u"wayland", u"offscreen", u"minimal", u"eglfs", u"" })
+        EXPECT_EQ(displayBackendFor(name), DisplayBackend::none);
+}
+
+TEST(PlatformServices, StartsOnXcbOnlyUnderXWaylandWhenTheUserChoseNothing)
+{
+    using Variables = std::map<std::string, std::string>;
+    struct Case {
+        char const* name;
+        Variables variables;
+        std::vector<std::string> arguments;
+        bool xcb;
+    } const cases[] = {
+        { "wayland session with XWayland", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } }, {},
+            true },
+        { "session type only", { { "XDG_SESSION_TYPE", "wayland" }, { "DISPLAY", ":1" } }, {}, true },
+        { "no XWayland", { { "WAYLAND_DISPLAY", "wayland-0" } }, {}, false },
+        { "empty DISPLAY", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", "" } }, {}, false },
+        { "plain X11 session", { { "XDG_SESSION_TYPE", "x11" }, { "DISPLAY", ":0" } }, {}, false },
+        { "user chose by variable",
+            { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" }, { "QT_QPA_PLATFORM", "wayland" } }, {},
+            false },
+        { "user chose by argument", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } },
+            { "-platform", "wayland" }, false },
+        { "user chose by joined argument", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } },
+            { "--platform=offscreen" }, false },
+        { "other arguments", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } },
+            { "--action", "palette" }, true },
+    };
+    for (auto const& c : cases) {
+        PlatformEnvironment environment {
+            .variable = [&](char const* name) -> std::optional<std::string> {
+                auto it = c.variables.find(name);
+                return it == c.variables.end() ? std::nullopt : std::optional(it->second);
+            },
+            .arguments = c.arguments,
+        };
+        EXPECT_EQ(shouldStartOnXcb(environment), c.xcb) << c.name;
+    }
+}
+
+TEST(PlatformServices, NullBackendsAnswerNotAvailable)
+{
+    auto services = loadPlatformServices(DisplayBackend::none);
+    ASSERT_TRUE(services.pasteboard && services.keystrokes && services.userDefaults && services.loginItems
+        && services.settingsPanes && services.focusedSelection && services.windows && services.screenGrabber
+        && services.textRecognizer && services.hotKeys);
+    auto& pasteboard = *services.pasteboard;
+    EXPECT_FALSE(pasteboard.setString(u"text", PasteboardType::string));
+    EXPECT_TRUE(pasteboard.types().empty());
+    EXPECT_FALSE(pasteboard.stringForType(PasteboardType::string).has_value());
+    std::optional<bool> posted;
+    services.keystrokes->postPasteKeystroke([&](bool result) { posted = result; });
+    EXPECT_EQ(posted, false);
+    EXPECT_FALSE(services.focusedSelection->selectedText().has_value());
+    EXPECT_EQ(services.windows->activeWindow(), 0u);
+    EXPECT_FALSE(services.windows->isCompositing());
+    EXPECT_FALSE(services.screenGrabber->canGrabScreens());
+    EXPECT_TRUE(services.screenGrabber->grabAllScreens(false).empty());
+    EXPECT_FALSE(services.hotKeys->installHandler([](HotKeyIdentity) { return true; }));
+    EXPECT_FALSE(services.hotKeys->registerHotKey(17, 0x300, { fourCharacterCode("WLTC"), 2 }).has_value());
+}
+
+// Started where no X server is (this test runs on the offscreen platform), the program makes
+// no X11 calls: the clipboard commands find no text and say so.
+TEST(PlatformServices, AnOffscreenStartRunsOnTheNullBackends)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    auto presenter = std::make_unique<ScriptedPresenter>();
+    auto* shown = presenter.get();
+    AppDelegate delegate(std::move(presenter));
+    delegate.applicationDidFinishLaunching();
+    EXPECT_FALSE(delegate.clipboardMonitor().hasUsableText());
+
+    delegate.clipboardActions().transformClipboard(TextTransformKind::titleCase);
+    delegate.clipboardActions().pastePlainText(true);
+    EXPECT_EQ(shown->alerts(),
+        (std::vector<std::u16string> {
+            std::u16string(lineToolMessages::noText), std::u16string(lineToolMessages::noText) }));
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

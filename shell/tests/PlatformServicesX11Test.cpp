@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "shell/PlatformServices.h"
+
+#include "platform/x11/X11FocusedSelection.h"
+#include "platform/x11/X11GlobalHotKeys.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11ScreenGrabber.h"
+#include "platform/x11/X11WindowActivation.h"
+#include "platform/x11/XTestKeystrokePoster.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace wordloom {
+namespace {
+
+// On an X server the loader hands out the X11 services, and they speak to it.
+TEST(PlatformServicesX11, TheXcbPlatformGetsTheX11Services)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    auto services = loadPlatformServices();
+    EXPECT_NE(dynamic_cast<X11Pasteboard*>(services.pasteboard.get()), nullptr);
+    EXPECT_NE(dynamic_cast<XTestKeystrokePoster*>(services.keystrokes.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11FocusedSelection*>(services.focusedSelection.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11WindowActivation*>(services.windows.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11ScreenGrabber*>(services.screenGrabber.get()), nullptr);
+    EXPECT_NE(dynamic_cast<X11GlobalHotKeys*>(services.hotKeys.get()), nullptr);
+    EXPECT_TRUE(services.screenGrabber->canGrabScreens());
+
+    services.pasteboard->clearContents();
+    ASSERT_TRUE(services.pasteboard->setString(u"from the loader", PasteboardType::string));
+    EXPECT_EQ(services.pasteboard->stringForType(PasteboardType::string), u"from the loader");
+}
+
+} // namespace
+} // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
