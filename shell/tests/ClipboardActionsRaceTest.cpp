@@ -132,7 +132,8 @@ TEST(ClipboardActionsRace, AWriteLostToAnotherCopyClaimsNothingToRestoreAndPaste
             [](ClipboardActions& actions) { actions.transformClipboard(TextTransformKind::uppercase); } },
         { "line tool", [](ClipboardActions& actions) { actions.runLineTool(LineToolCommand::sortLines); } },
         { "clear formatting", [](ClipboardActions& actions) { actions.clearFormatting(); } },
-        { "paste as plain text", [](ClipboardActions& actions) { actions.pastePlainText(true); } },
+        { "paste as plain text",
+            [](ClipboardActions& actions) { actions.pastePlainText(PasteMode::interactive); } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
