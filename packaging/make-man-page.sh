@@ -15,7 +15,7 @@ if [ "$operations" = --operations ]; then
     "$program" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }' |
       while read -r operation; do
         echo ".TP"
-        echo "\\fB$operation\\fR"
+        printf '\\fB%s\\fR\n' "$operation"
         "$program" "$operation" --help | head -n 1
         "$program" "$operation" --help | sed -n '/^Options:/,/^$/p' | grep -v -e '^Options:' -e '--help' |
           sed -e 's/^ *//' -e '/^$/d' -e 's/^/.br\n/' -e 's/-/\\-/g'
