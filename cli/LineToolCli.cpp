@@ -53,7 +53,7 @@ FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> p
             return failed(*result.failureMessage);
         if (!result.newText)
             return FilterResult::inputBack();
-        return { utf8FromUtf16(*result.newText), {}, 0 };
+        return { std::move(*result.newText), {}, 0 };
     };
 }
 

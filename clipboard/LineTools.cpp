@@ -4,9 +4,13 @@
 #include "text/IcuText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -44,22 +48,20 @@ std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lines)
     return joinLines(lines, false);
 }
 
-// Four code units at a time; the classic zero-lane test only says whether one of the four is
-// a line feed, the short loop after it says which.
+// Eight code units per compare, the position straight from the mask (cli/bench/peers.sh,
+// remove-empty of 1M lines: the scan fell from 4 units a step and a second search for the unit).
 std::size_t findLineFeed(std::u16string_view text, std::size_t start)
 {
-    constexpr std::uint64_t lanes = 0x0001000100010001ULL;
-    constexpr std::uint64_t highBits = 0x8000800080008000ULL;
-    constexpr std::uint64_t lineFeeds = lanes * lineFeed;
     char16_t const* data = text.data();
     std::size_t i = start;
-    for (; i + 4 <= text.size(); i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        std::uint64_t x = word ^ lineFeeds;
-        if ((x - lanes) & ~x & highBits)
-            break;
+#if defined(__SSE2__)
+    __m128i const lineFeeds = _mm_set1_epi16(static_cast<short>(lineFeed));
+    for (; i + 8 <= text.size(); i += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + i));
+        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, lineFeeds)))
+            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
     }
+#endif
     for (; i < text.size(); ++i) {
         if (data[i] == lineFeed)
             return i;
