@@ -9,11 +9,15 @@
 
 namespace wordloom::cli {
 
+// A text made while it is written: called once, with a sink for its pieces in order, none
+// ending between the halves of a surrogate pair. A sink returning false wants no more.
+using StreamedText = std::function<void(std::function<bool(std::u16string_view piece)> const& sink)>;
+
 // What one run of the filter produces: the bytes for standard output, or a text encoded as
 // UTF-8 while it is written (nothing: the input goes back unchanged), a message for standard
 // error (empty for none) and the exit status.
 struct FilterResult {
-    std::optional<std::variant<std::string, std::u16string>> output;
+    std::optional<std::variant<std::string, std::u16string, StreamedText>> output;
     std::string error;
     int exitCode { 0 };
 

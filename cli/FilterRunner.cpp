@@ -150,10 +150,17 @@ WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int
     if (auto const* bytes = std::get_if<std::string>(&*result.output))
         return writeAll(STDOUT_FILENO, *bytes, error);
     WriteOutcome outcome = WriteOutcome::written;
-    encodeUtf8InChunks(std::get<std::u16string>(*result.output), [&](std::string_view piece) {
-        outcome = writeAll(STDOUT_FILENO, piece, error);
+    auto writeText = [&](std::u16string_view text) {
+        encodeUtf8InChunks(text, [&](std::string_view piece) {
+            outcome = writeAll(STDOUT_FILENO, piece, error);
+            return outcome == WriteOutcome::written;
+        });
         return outcome == WriteOutcome::written;
-    });
+    };
+    if (auto const* text = std::get_if<std::u16string>(&*result.output))
+        writeText(*text);
+    else
+        std::get<StreamedText> (*result.output)(writeText);
     return outcome;
 }
 
