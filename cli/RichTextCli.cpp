@@ -46,7 +46,8 @@ FilterResult htmlToText(std::string_view document)
 FilterResult rtfToText(std::string_view document)
 {
     return clipboardText(
-        document, PasteboardType::rtf, [](ClipboardManager& manager) { return manager.readText(false); },
+        document, PasteboardType::rtf,
+        [](ClipboardManager& manager) { return manager.readText(ReadMode::lenient); },
         "Input does not contain RTF.");
 }
 

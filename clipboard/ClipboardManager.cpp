@@ -42,16 +42,17 @@ std::optional<std::u16string> unlessBlank(std::optional<std::u16string> text, bo
 
 } // namespace
 
-std::optional<std::u16string> ClipboardManager::readText(bool strict)
+std::optional<std::u16string> ClipboardManager::readText(ReadMode mode)
 {
-    auto read = readTextWithSource(strict);
+    auto read = readTextWithSource(mode);
     if (!read)
         return std::nullopt;
     return std::move(read->text);
 }
 
-std::optional<ClipboardManager::ReadText> ClipboardManager::readTextWithSource(bool strict)
+std::optional<ClipboardManager::ReadText> ClipboardManager::readTextWithSource(ReadMode mode)
 {
+    bool const strict = mode == ReadMode::strict;
     if (auto plain = m_pasteboard.stringForType(PasteboardType::string)) {
         if (strict && isBlank(*plain))
             return std::nullopt;
@@ -110,7 +111,7 @@ std::optional<std::u16string> ClipboardManager::plainTextIfRich()
 {
     if (!containsRichText(m_pasteboard.types()))
         return std::nullopt;
-    auto text = readText(false);
+    auto text = readText(ReadMode::lenient);
     if (!text || isBlank(*text))
         return std::nullopt;
     return normalizeLineBreaks(*text);

@@ -12,6 +12,10 @@
 
 namespace wordloom {
 
+// How a command reads the clipboard: the transforms and line tools read strictly (blank text
+// counts as none, HTML is not read); clearing formatting and pasting read leniently.
+enum class ReadMode { strict, lenient };
+
 // The one place that knows how text is read from and written to the clipboard. It keeps no
 // state of its own: every answer is about the clipboard as it is at the moment of the call.
 class ClipboardManager {
@@ -44,8 +48,8 @@ public:
 
     // Plain text, else RTF, else (lenient only) HTML; the first representation present
     // decides. Strict mode treats blank text as no text. The text is never trimmed.
-    std::optional<std::u16string> readText(bool strict);
-    std::optional<ReadText> readTextWithSource(bool strict);
+    std::optional<std::u16string> readText(ReadMode mode);
+    std::optional<ReadText> readTextWithSource(ReadMode mode);
     // The rendered text of the clipboard's HTML, or of a plain string that looks like HTML.
     std::optional<std::u16string> readHTMLText();
     static bool containsRichText(std::vector<std::string> const& types);

@@ -1,13 +1,18 @@
 # SPDX-License-Identifier: MIT
 
-# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s])
+# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN])
 # One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
+# QT_MAIN gives it the shared entry point that makes a QApplication first.
 function(wordloom_add_test)
   if(NOT WORDLOOM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT_MAIN)
+    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets)
+  endif()
   # scripts/check-test-sources.sh compares this list with the *Test.cpp files of the tree.
   foreach(source IN LISTS T_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)

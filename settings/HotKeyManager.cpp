@@ -140,7 +140,7 @@ void HotKeyManager::titleCaseClipboardFromHotKey()
     TextTransformer transformer;
     transformer.protectedTerms = store.terms();
     transformer.protectionOptions = m_services.settings.protectionOptions();
-    if (auto text = m_services.clipboard.readText(true)) {
+    if (auto text = m_services.clipboard.readText(ReadMode::strict)) {
         m_services.history.saveCurrentClipboard();
         m_services.clipboard.writePlainText(transformer.transform(*text, TextTransformKind::titleCase));
     }

@@ -69,7 +69,7 @@ struct AppDelegate::Objects {
         .clipboard = clipboard,
         .history = history,
         .refreshMonitor = [this] { monitor.refresh(); },
-        .pastePlainText = [this] { actions.pastePlainText(false); },
+        .pastePlainText = [this] { actions.pastePlainText(PasteMode::silent); },
         .scheduleOnMainThread
         = [this](std::function<void()> task) { QTimer::singleShot(0, &menuBar, std::move(task)); },
     } };

@@ -19,6 +19,8 @@ namespace wordloom {
 
 namespace {
 
+constexpr auto memoryReleaseDelay = std::chrono::milliseconds(500);
+
 // A command's new text with the clipboard text it replaces, when that is to be saved.
 struct Rewrite {
     LineToolResult result;
@@ -65,8 +67,8 @@ void ClipboardActions::finish()
     m_running = false;
     if (m_busy) {
         setBusy(false);
-        // The large buffers are gone by the next turn of the event loop.
-        QTimer::singleShot(0, m_context.get(), [] { releaseFreedMemory(); });
+        // By then the large buffers are gone, the monitor's count of the new text included.
+        QTimer::singleShot(memoryReleaseDelay, m_context.get(), [] { releaseFreedMemory(); });
     }
     QTimer::singleShot(0, m_context.get(), [this] {
         if (!m_running)
@@ -130,9 +132,9 @@ void ClipboardActions::saveAndWrite(
         });
 }
 
-void ClipboardActions::rewriteClipboard(bool strict, Compute compute, Done done)
+void ClipboardActions::rewriteClipboard(ReadMode mode, Compute compute, Done done)
 {
-    readClipboard([strict](ClipboardManager& clipboard) { return clipboard.readTextWithSource(strict); },
+    readClipboard([mode](ClipboardManager& clipboard) { return clipboard.readTextWithSource(mode); },
         [this, compute, done](std::optional<ClipboardManager::ReadText> read) {
             if (!read) {
                 m_services.monitor.refresh();
@@ -175,7 +177,7 @@ void ClipboardActions::transformClipboard(TextTransformKind kind)
         transformer.protectedTerms = m_services.termsStore.terms();
         transformer.protectionOptions = m_services.settings.protectionOptions();
         rewriteClipboard(
-            true,
+            ReadMode::strict,
             [transformer, kind](std::u16string_view text) {
                 return LineToolResult::write(transformer.transform(text, kind));
             },
@@ -187,7 +189,7 @@ void ClipboardActions::clearFormatting()
 {
     enqueue([this](Done done) {
         rewriteClipboard(
-            false,
+            ReadMode::lenient,
             [](std::u16string_view text) {
                 return LineToolResult::write(ClipboardManager::normalizeLineBreaks(text));
             },
@@ -214,10 +216,12 @@ void ClipboardActions::switchOnAutomaticClearFormatting()
     });
 }
 
-void ClipboardActions::pastePlainText(bool interactive)
+void ClipboardActions::pastePlainText(PasteMode mode)
 {
+    bool const interactive = mode == PasteMode::interactive;
     enqueue([this, interactive](Done done) {
-        readClipboard([](ClipboardManager& clipboard) { return clipboard.readTextWithSource(false); },
+        readClipboard(
+            [](ClipboardManager& clipboard) { return clipboard.readTextWithSource(ReadMode::lenient); },
             [this, interactive, done](std::optional<ClipboardManager::ReadText> read) {
                 if (!read || ClipboardManager::isBlank(read->text)) {
                     if (interactive) {
@@ -307,7 +311,7 @@ void ClipboardActions::runLineTool(LineToolCommand command)
             done();
             return;
         }
-        rewriteClipboard(true, *prepared.run, done);
+        rewriteClipboard(ReadMode::strict, *prepared.run, done);
     });
 }
 

@@ -20,11 +20,16 @@ class AppSettings;
 class CaptureHistory;
 class ClipboardHistory;
 class ClipboardManager;
+enum class ReadMode;
 class ClipboardMonitor;
 class KeystrokePoster;
 class Presenter;
 class ProtectedTermsStore;
 class UserDefaults;
+
+// Paste as Plain Text from the menu tells the user when there is nothing to paste; from the
+// hot key it stays silent.
+enum class PasteMode { interactive, silent };
 
 // What the clipboard commands work on; all of it outlives the actions.
 struct ClipboardActionServices {
@@ -62,7 +67,7 @@ public:
     void clearFormatting();
     // The half of the Automatically Clear Formatting switch that turns it on.
     void switchOnAutomaticClearFormatting();
-    void pastePlainText(bool interactive);
+    void pastePlainText(PasteMode mode);
     void restoreClipboard();
     // `identifier` is what the menu entry carried; anything but a known capture does nothing.
     void restoreCaptureFromHistory(std::string_view identifier);
@@ -91,7 +96,7 @@ private:
     // Runs `work` away from the event loop when the text is large, else at once.
     template<typename Work, typename Then> void workOn(std::size_t length, Work work, Then then);
     // Read, save for restoring, write the new text as plain text only, refresh the monitor.
-    void rewriteClipboard(bool strict, Compute compute, Done done);
+    void rewriteClipboard(ReadMode mode, Compute compute, Done done);
     // Saves `saved` (when there is one), writes `text`, and takes the save back when the write
     // lost to another program's copy.
     void saveAndWrite(

@@ -196,19 +196,18 @@ void MenuBarController::addTextCommands()
     bool const usable = m_monitor.hasUsableText();
     // The plain transforms carry the Command mask without a key, which shows nothing.
     KeyEquivalent const commandWithoutKey { {}, CarbonModifier::command };
-    auto add = [&](QString const& title, char const* name, TextTransformKind kind,
-                   KeyEquivalent const& equivalent) {
+    // Each item is titled with its kind's display name, so the menu and the kinds never drift.
+    auto add = [&](TextTransformKind kind, char const* name, KeyEquivalent const& equivalent) {
         addItem(
-            menu, title, name, [this, kind] { scheduleTransform(kind); }, equivalent)
+            menu, toQString(displayName(kind)), name, [this, kind] { scheduleTransform(kind); }, equivalent)
             ->setEnabled(usable);
     };
-    add(QStringLiteral("Smart Case"), "smartCaseClipboard", TextTransformKind::smartCase, commandWithoutKey);
-    add(QStringLiteral("Title Case"), "titleCaseClipboard", TextTransformKind::titleCase,
+    add(TextTransformKind::smartCase, "smartCaseClipboard", commandWithoutKey);
+    add(TextTransformKind::titleCase, "titleCaseClipboard",
         KeyEquivalent::fromChord(m_settings.titleCaseShortcut()));
-    add(QStringLiteral("UPPERCASE"), "uppercaseClipboard", TextTransformKind::uppercase, commandWithoutKey);
-    add(QStringLiteral("lowercase"), "lowercaseClipboard", TextTransformKind::lowercase, commandWithoutKey);
-    add(QStringLiteral("Capitalize Words"), "capitalizeWordsClipboard", TextTransformKind::capitalizeWords,
-        commandWithoutKey);
+    add(TextTransformKind::uppercase, "uppercaseClipboard", commandWithoutKey);
+    add(TextTransformKind::lowercase, "lowercaseClipboard", commandWithoutKey);
+    add(TextTransformKind::capitalizeWords, "capitalizeWordsClipboard", commandWithoutKey);
     auto* lineProcessing = buildLineProcessingMenu();
     lineProcessing->menuAction()->setObjectName(QStringLiteral("lineProcessing"));
     lineProcessing->menuAction()->setProperty("title", QStringLiteral("Line Processing"));
@@ -326,7 +325,7 @@ void MenuBarController::toggleAutomaticallyClearFormatting()
 
 void MenuBarController::pasteAsPlainText()
 {
-    performOnMainTask([this] { m_actions.pastePlainText(true); });
+    performOnMainTask([this] { m_actions.pastePlainText(PasteMode::interactive); });
 }
 
 void MenuBarController::restoreClipboard()

@@ -7,6 +7,7 @@
 #include "shell/CommandLine.h"
 #include "shell/PlatformServices.h"
 #include "shell/SingleInstance.h"
+#include "shell/TerminationSignals.h"
 #include "shell/symbols/Symbols.h"
 #include "welcome/ui/WelcomeGuide.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     if (!instance.claim())
         return handOver(instance, command.request);
 
+    wordloom::TerminationSignals termination;
     wordloom::AppDelegate delegate;
     wordloom::WelcomeGuide welcomeGuide(wordloom::AppSettings::shared(), delegate.userDefaults(), {});
     welcomeGuide.setServices({

@@ -46,8 +46,8 @@ TEST_P(ReadText, FirstRepresentationDecides)
     pasteboard.setContents(GetParam().contents);
     ClipboardManager manager(pasteboard);
     auto before = pasteboard.changeCount();
-    EXPECT_EQ(manager.readText(true), GetParam().strict);
-    EXPECT_EQ(manager.readText(false), GetParam().lenient);
+    EXPECT_EQ(manager.readText(ReadMode::strict), GetParam().strict);
+    EXPECT_EQ(manager.readText(ReadMode::lenient), GetParam().lenient);
     EXPECT_EQ(pasteboard.changeCount(), before);
 }
 

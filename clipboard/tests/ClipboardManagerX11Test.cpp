@@ -49,8 +49,8 @@ TEST_F(ClipboardManagerX11Test, ClearsWhatAnotherProgramCopied)
         ASSERT_TRUE(owner.ready());
         ASSERT_TRUE(testing::pumpUntil([&] { return pasteboard.changeCount() != before; }, 5s));
 
-        EXPECT_EQ(manager.readText(true), copy.strict);
-        EXPECT_EQ(manager.readText(false), copy.lenient);
+        EXPECT_EQ(manager.readText(ReadMode::strict), copy.strict);
+        EXPECT_EQ(manager.readText(ReadMode::lenient), copy.lenient);
         auto const count = pasteboard.changeCount();
         EXPECT_EQ(manager.clearFormattingIfRich(), copy.cleared.has_value());
         if (copy.cleared) {

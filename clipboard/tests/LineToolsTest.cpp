@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
+#include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/utf16.h>
+
+#include "text/IcuText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
 
 #include <functional>
 
@@ -43,6 +52,33 @@ rc::Gen<std::u16string> trickyText()
 {
     return rc::gen::container<std::u16string>(rc::gen::element<char16_t>(u'a', u'B', u'1', u' ', u' ', u'\t',
         u'\n', u'\n', u'\r', u'\u00A0', u'\u200B', u'\u2028', u'\u3000', u'\u0085', u'\u2022', u'\u00E9'));
+}
+
+// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
+// that ties, canonical equivalents and long keys come up in most cases.
+rc::Gen<std::vector<std::u16string>> collidingLines()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
+        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
+        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
+    auto line = rc::gen::map(rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)),
+        [](std::vector<std::u16string> const& parts) {
+            std::u16string joined;
+            for (auto const& part : parts)
+                joined += part;
+            return joined;
+        });
+    return rc::gen::container<std::vector<std::u16string>>(line);
+}
+
+std::u16string textOf(std::vector<std::u16string> const& lines, bool trailingNewline)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? u"\n" : u"") + lines[i];
+    if (trailingNewline && !lines.empty())
+        text += u"\n";
+    return text;
 }
 
 } // namespace
@@ -180,6 +216,52 @@ RC_GTEST_PROP(LocalizedStandardOrder, MatchesSortLines, ())
     for (std::size_t i = 0; i < given.size(); ++i)
         given[i] = i;
     RC_ASSERT(sortedLines(joined(given)) == joined(localizedStandardOrder(pieces)));
+}
+
+// The plain definition of Sort Lines: a stable sort of the lines with the comparison of a
+// collator set up as the tool's is. The tool sorts by collation keys with a packed prefix.
+RC_GTEST_PROP(SortedLines, EqualsAStableSortWithTheCollator, ())
+{
+    auto lines = *collidingLines();
+    bool trailingNewline = *rc::gen::arbitrary<bool>();
+    auto text = textOf(lines, trailingNewline);
+
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = std::strcmp(icu::Locale::getDefault().getVariant(), "POSIX") == 0
+        ? icu::Locale::getRoot()
+        : icu::Locale::getDefault();
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
+    RC_ASSERT(U_SUCCESS(status));
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    collator->setStrength(icu::Collator::SECONDARY);
+    LineSplit split = splitLines(text);
+    std::vector<std::u16string_view> expected = split.lines;
+    std::stable_sort(expected.begin(), expected.end(), [&](std::u16string_view a, std::u16string_view b) {
+        UErrorCode compared = U_ZERO_ERROR;
+        return collator->compare(icutext::aliasOf(a), icutext::aliasOf(b), compared) == UCOL_LESS;
+    });
+    RC_ASSERT(sortedLines(text) == joinLines(expected, split.trailingNewline));
+}
+
+// The plain definition of Remove Duplicates: the first line of each set of canonically
+// equivalent lines, in order. The tool hashes lines, normalising only those that need it.
+RC_GTEST_PROP(DeduplicatedLines, KeepsTheFirstOfEachCanonicalEquivalenceSet, ())
+{
+    auto lines = *collidingLines();
+    bool trailingNewline = *rc::gen::arbitrary<bool>();
+    auto text = textOf(lines, trailingNewline);
+
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Normalizer2 const* nfd = icu::Normalizer2::getNFDInstance(status);
+    RC_ASSERT(U_SUCCESS(status));
+    LineSplit split = splitLines(text);
+    std::set<std::u16string> seen;
+    std::vector<std::u16string_view> expected;
+    for (auto line : split.lines) {
+        if (seen.insert(icutext::toU16(nfd->normalize(icutext::aliasOf(line), status))).second)
+            expected.push_back(line);
+    }
+    RC_ASSERT(deduplicatedLines(text) == joinLines(expected, split.trailingNewline));
 }
 
 TEST(DeduplicatedLines, KeepsFirstOfEachLine)

@@ -74,10 +74,10 @@ namespace {
 
 std::optional<TextStatistics> usableTextStatistics(ClipboardManager& clipboard)
 {
-    if (auto text = clipboard.readText(true))
+    if (auto text = clipboard.readText(ReadMode::strict))
         return TextStatistics(*text);
     // Only adds clipboards whose text comes from HTML.
-    auto text = clipboard.readText(false);
+    auto text = clipboard.readText(ReadMode::lenient);
     if (text && !ClipboardManager::isBlank(*text))
         return TextStatistics(*text);
     return std::nullopt;

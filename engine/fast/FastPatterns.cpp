@@ -9,7 +9,6 @@
 #include <unicode/utf16.h>
 
 #include <array>
-#include <bit>
 #include <memory>
 
 namespace wordloom::fast {
@@ -218,30 +217,13 @@ void visitRunMatch(std::u16string_view text, std::size_t runStart, std::size_t e
     }
 }
 
-// The next unit that is an ASCII capital or not ASCII at all, blocks of units compared at once.
+// The next unit that is an ASCII capital or not ASCII at all.
 std::size_t nextCapitalCandidate(std::u16string_view text, std::size_t offset)
 {
     auto candidate = [](char16_t unit) {
         return static_cast<unsigned>(static_cast<char16_t>(unit - u'A') < 26)
             | static_cast<unsigned>(unit >= 0x80);
     };
-#if defined(__SSE2__)
-    // Eight units at a time: unit - 'A' <= 25 (unsigned) is a capital, unit > 0x7F is not ASCII.
-    __m128i const capitalA = _mm_set1_epi16(static_cast<short>(u'A'));
-    __m128i const lastCapital = _mm_set1_epi16(25);
-    __m128i const lastAscii = _mm_set1_epi16(0x7F);
-    __m128i const zero = _mm_setzero_si128();
-    while (offset + 8 <= text.size()) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
-        __m128i capital = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(block, capitalA), lastCapital), zero);
-        __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(block, lastAscii), zero);
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(capital, _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)))));
-        if (mask)
-            return offset + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
-        offset += 8;
-    }
-#endif
     while (offset < text.size() && !candidate(text[offset]))
         ++offset;
     return offset;
@@ -311,8 +293,7 @@ bool isRegexWordBoundary(std::u16string_view text, std::size_t offset)
 }
 
 // The next offset where "ht" or "ww" starts, in any case: the only places a URL prefix can
-// begin. Pairs are rare in prose where single 'h' and 'w' are not, and blocks of them are
-// compared at once.
+// begin. Pairs are rare in prose where single 'h' and 'w' are not.
 std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
 {
     auto startsPair = [&](std::size_t i) {
@@ -321,15 +302,6 @@ std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
         return (static_cast<unsigned>(first == u'h') & static_cast<unsigned>(second == u't'))
             | (static_cast<unsigned>(first == u'w') & static_cast<unsigned>(second == u'w'));
     };
-    constexpr std::size_t block = 16;
-    while (offset + block < text.size()) {
-        unsigned any = 0;
-        for (std::size_t i = 0; i < block; ++i)
-            any |= startsPair(offset + i);
-        if (any)
-            break;
-        offset += block;
-    }
     while (offset + 1 < text.size() && !startsPair(offset))
         ++offset;
     return offset + 1 < text.size() ? offset : text.size();

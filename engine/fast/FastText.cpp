@@ -52,12 +52,25 @@ enum UnitFlag : uint8_t {
     attaches = 8, // Extend, ZWJ or SpacingMark: joins the character before
     undecided = 16, // a surrogate: the scalar is not known from one unit
     mark = 32, // Extend or SpacingMark (not ZWJ): always joins, never starts an emoji sequence
+    consonant = 64, // an Indic consonant: may be joined to the consonant before it by a virama
 };
 
-uint8_t unitFlagOf(char16_t unit)
+// ICU's break rules join an Indic consonant to the one before it across a virama (the
+// conjunct rule, GB9c): the boundary before a consonant depends on what precedes it, so the
+// cursor leaves it to ICU.
+bool isIndicConsonant(UChar32 scalar)
 {
-    if (U16_IS_SURROGATE(unit))
-        return undecided;
+    return u_getIntPropertyValue(scalar, UCHAR_INDIC_SYLLABIC_CATEGORY) == U_INSC_CONSONANT;
+}
+
+bool isVirama(UChar32 scalar)
+{
+    auto category = u_getIntPropertyValue(scalar, UCHAR_INDIC_SYLLABIC_CATEGORY);
+    return category == U_INSC_VIRAMA || category == U_INSC_INVISIBLE_STACKER;
+}
+
+uint8_t baseUnitFlagOf(char16_t unit)
+{
     switch (u_getIntPropertyValue(unit, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
     case U_GCB_CONTROL:
     case U_GCB_LF:
@@ -74,6 +87,16 @@ uint8_t unitFlagOf(char16_t unit)
     default:
         return 0;
     }
+}
+
+uint8_t unitFlagOf(char16_t unit)
+{
+    if (U16_IS_SURROGATE(unit))
+        return undecided;
+    uint8_t flag = baseUnitFlagOf(unit);
+    if (isIndicConsonant(unit))
+        flag |= consonant;
+    return flag;
 }
 
 LazyBmpTable<uint8_t> const& unitFlags()
@@ -364,12 +387,14 @@ std::optional<std::size_t> GraphemeCursor::simpleSequenceEnd(std::size_t offset)
     }
     // Whether the text so far ends in an emoji followed by nothing but Extend characters.
     bool emoji = u_hasBinaryProperty(base, UCHAR_EXTENDED_PICTOGRAPHIC);
+    bool virama = false;
     while (end < size) {
         std::size_t after = end;
         UChar32 scalar = scalarAt(end, after);
         auto scalarClass = breakClass(scalar);
         if (scalarClass == U_GCB_EXTEND) {
             end = after;
+            virama = virama || isVirama(scalar);
         } else if (scalarClass == U_GCB_SPACING_MARK) {
             end = after;
             emoji = false;
@@ -382,6 +407,9 @@ std::optional<std::size_t> GraphemeCursor::simpleSequenceEnd(std::size_t offset)
             else
                 emoji = false;
         } else {
+            // A consonant after a virama may continue a conjunct: ICU decides.
+            if (virama && isIndicConsonant(scalar))
+                return std::nullopt;
             // Nothing else joins what came before: the rules for Prepend, Hangul and regional
             // indicators need one of those before the break, and none is there.
             return end;
@@ -406,7 +434,7 @@ bool GraphemeCursor::isBoundary(std::size_t offset)
             return true;
         if (atFlag & attaches)
             return false;
-        if (beforeFlag & simpleLeft)
+        if ((beforeFlag & simpleLeft) && !((atFlag & consonant) && (beforeFlag & attaches)))
             return true;
     }
     icu::BreakIterator* breaks = iterator();

@@ -29,6 +29,9 @@ TEST(TextStatisticsTest, CountsLinesWordsAndCharacters)
              Case { "\U0001F1E9\U0001F1EA e\u0301", { 1, 2, 3 } },
          })
         EXPECT_EQ(TextStatistics(u16(text)), expected) << text;
+    // An Indic conjunct is one character, with or without a joiner after its virama.
+    EXPECT_EQ(TextStatistics(u"\u0915\u094D\u0937").characters, 1u);
+    EXPECT_EQ(TextStatistics(u"\u0915\u094D\u200D\u0937").characters, 1u);
 }
 
 TEST(TextStatisticsTest, SummaryUsesPluralNounsAndMiddleDots)

@@ -24,9 +24,9 @@ placement::Rect toPlacement(QRect const& rect)
 
 std::optional<std::u16string> ClipboardTextSource::currentText()
 {
-    if (auto text = m_clipboard.readText(true))
+    if (auto text = m_clipboard.readText(ReadMode::strict))
         return text;
-    return m_clipboard.readText(false);
+    return m_clipboard.readText(ReadMode::lenient);
 }
 
 void MousePaletteAnchor::placePanel(QWidget& panel, QSize size)

@@ -97,6 +97,8 @@ ShortcutRecorderRow::ShortcutRecorderRow(QString title, KeyboardShortcutID id, A
     m_button->setAccessibleName(m_title);
     m_button->setAccessibleDescription(recorderHint());
     m_label->setBuddy(m_button);
+    // Otherwise the row takes its section's name in the accessibility tree.
+    setAccessibleName(m_title);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

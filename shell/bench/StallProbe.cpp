@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QThread>
@@ -92,6 +93,19 @@ void startOwner(Owner& owner, QString const& program, QStringList const& argumen
     pumpFor(300);
 }
 
+// The resident memory of this process in MB.
+long residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (auto const& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    }
+    return -1;
+}
+
 std::string fiftyMegabytes()
 {
     std::string text;
@@ -151,9 +165,23 @@ int main(int argc, char** argv)
     AppDelegate app(std::move(presenter));
     app.applicationDidFinishLaunching();
     pumpFor(500);
+    std::printf("resident memory after launch: %ld MB\n", residentMegabytes());
     auto& actions = app.clipboardActions();
     auto uppercase = [&] { actions.transformClipboard(wordloom::TextTransformKind::uppercase); };
 
+    {
+        // What stays is the clipboard we serve (one copy of the text), the text saved for
+        // Restore, and what Qt keeps; the working buffers of the commands are given back.
+        Owner owner;
+        owner.file.open();
+        auto const text = fiftyMegabytes().substr(0, 5u << 20);
+        owner.file.write(text.data(), static_cast<qint64>(text.size()));
+        owner.file.flush();
+        startOwner(owner, "xclip", { "-selection", "clipboard", "-i", owner.file.fileName() });
+        measure(app, "5 MB from another program, UPPERCASE", 2000, uppercase);
+        pumpFor(1000);
+        std::printf("resident memory after a 5 MB UPPERCASE: %ld MB\n", residentMegabytes());
+    }
     {
         Owner owner;
         startOwner(owner, hostile, { "--silent" });

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/tests/ShellTestSupport.h"
 
-#include "clipboard/LineTools.h"
-#include "engine/TextTransformer.h"
-#include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
@@ -60,29 +57,29 @@ protected:
 
 TEST_F(ClipboardActionsTest, EveryTransformRewritesTheClipboardAsPlainTextOnly)
 {
-    auto const input = u"the lord of the rings: visit https://Example.com/Path or mail Bob@Example.com";
-    TextTransformer transformer { app.delegate().termsStore().terms(),
-        AppSettings::shared().protectionOptions() };
+    // The links and addresses are protected in every case.
+    auto const input = "the lord of the rings: visit https://Example.com/Path or mail Bob@Example.com";
     struct Case {
         char const* command;
-        TextTransformKind kind;
+        std::u16string expected;
     } const cases[] = {
-        { "smartCaseClipboard", TextTransformKind::smartCase },
-        { "titleCaseClipboard", TextTransformKind::titleCase },
-        { "uppercaseClipboard", TextTransformKind::uppercase },
-        { "lowercaseClipboard", TextTransformKind::lowercase },
-        { "capitalizeWordsClipboard", TextTransformKind::capitalizeWords },
+        { "smartCaseClipboard",
+            u"The lord of the rings: visit https://Example.com/Path or mail Bob@Example.com" },
+        { "titleCaseClipboard",
+            u"The Lord of the Rings: Visit https://Example.com/Path or Mail Bob@Example.com" },
+        { "uppercaseClipboard",
+            u"THE LORD OF THE RINGS: VISIT https://Example.com/Path OR MAIL Bob@Example.com" },
+        { "lowercaseClipboard",
+            u"the lord of the rings: visit https://Example.com/Path or mail Bob@Example.com" },
+        { "capitalizeWordsClipboard",
+            u"The Lord Of The Rings: Visit https://Example.com/Path Or Mail Bob@Example.com" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.command);
-        runCommand(c.command, QString::fromStdU16String(input).toUtf8());
-        EXPECT_EQ(clipboardText(), transformer.transform(input, c.kind));
+        runCommand(c.command, input);
+        EXPECT_EQ(clipboardText(), c.expected);
         EXPECT_TRUE(app.presenter().shown().empty());
     }
-    // The links and addresses are protected in every case.
-    runCommand("uppercaseClipboard", QString::fromStdU16String(input).toUtf8());
-    EXPECT_EQ(
-        clipboardText(), u"THE LORD OF THE RINGS: VISIT https://Example.com/Path OR MAIL Bob@Example.com");
 }
 
 TEST_F(ClipboardActionsTest, TransformsUseTheProtectedTermsAsTheyAreNow)
@@ -106,20 +103,18 @@ TEST_F(ClipboardActionsTest, EveryLineToolWorksThroughTheRealClipboard)
         std::vector<Answer> answers;
         std::u16string expected;
     } const cases[] = {
-        { "sortLines", linesUtf8, {}, sortedLines(lines) },
-        { "removeDuplicateLines", linesUtf8, {}, deduplicatedLines(lines) },
+        { "sortLines", linesUtf8, {}, u"\n  banana\napple 2\npear  \npear  " },
+        { "removeDuplicateLines", linesUtf8, {}, u"pear  \n\napple 2\n  banana" },
         { "removeEmptyLines", linesUtf8, {}, u"pear  \napple 2\npear  \n  banana" },
-        { "numberLines", "a\nb", { std::size_t { 2 } },
-            numberedLines(u"a\nb", NumberingStyle::decimalParenthesis) },
+        { "numberLines", "a\nb", { std::size_t { 2 } }, u"1) a\n2) b" },
         { "bulletLines", "a\n  b", {}, u"\u2022 a\n\u2022 b" },
-        { "joinLines", "a\n\nb", { std::size_t { 4 } },
-            joinedLines(u"a\n\nb", separatorText(JoinSeparator::pipe)) },
+        { "joinLines", "a\n\nb", { std::size_t { 4 } }, u"a|b" },
         { "splitLines", "a, b,c", { std::size_t { 0 } }, u"a\nb\nc" },
         { "splitLines", "a::b", { std::size_t { 3 }, std::u16string(u" :: ") }, u"a\nb" },
         { "linesMatchingRegex", "x1\ny\n22", { std::size_t { 5 }, std::u16string(u"^\\d+") }, u"22" },
         { "linesMatchingRegex", "none here", { std::size_t { 5 }, std::u16string(u"^\\d+$") }, u"" },
         { "linesContaining", "Mail@x\nplain\nAT@y", { std::u16string(u" @ ") }, u"Mail@x\nAT@y" },
-        { "fixWhitespace", "a  b   \n\n\n c", {}, fixedWhitespace(u"a  b   \n\n\n c") },
+        { "fixWhitespace", "a  b   \n\n\n c", {}, u"a b\n\n c" },
         { "findAndReplaceClipboard", "Cat cat", { FindReplaceRequest { u"cat", u"dog", true } }, u"Cat dog" },
         { "findAndReplaceClipboard", "Cat cat", { FindReplaceRequest { u"x", u"y", false } }, u"Cat cat" },
     };

@@ -30,7 +30,7 @@ TEST(PasteAsPlainText, ReachesTheFocusedFieldAsControlVOnceTheHotKeyIsReleased)
 
     // The hot key's own modifiers are still down when the paste starts.
     xdotool({ "keydown", "super+alt+shift" });
-    app.delegate().clipboardActions().pastePlainText(false);
+    app.delegate().clipboardActions().pastePlainText(PasteMode::silent);
     Application::settle(300);
     EXPECT_TRUE(target.vPresses().isEmpty()) << target.vPresses().join(',').toStdString();
     EXPECT_EQ(testing::readClipboardFromOutside(), "a\nb");
@@ -64,10 +64,10 @@ TEST(PasteAsPlainText, BlankClipboardAlertsFromTheMenuAndStaysSilentFromTheHotKe
     auto& app = Application::instance();
     app.presenter().forget();
     testing::setClipboardFromOutside(" \n ");
-    app.delegate().clipboardActions().pastePlainText(false);
+    app.delegate().clipboardActions().pastePlainText(PasteMode::silent);
     Application::settle();
     EXPECT_TRUE(app.presenter().shown().empty());
-    app.delegate().clipboardActions().pastePlainText(true);
+    app.delegate().clipboardActions().pastePlainText(PasteMode::interactive);
     Application::settle();
     EXPECT_EQ(app.presenter().alerts(), std::vector<std::u16string> { u"Clipboard does not contain text." });
     EXPECT_EQ(testing::readClipboardFromOutside(), " \n ");

@@ -98,7 +98,7 @@ TEST(PlatformServices, AnOffscreenStartRunsOnTheNullBackends)
     EXPECT_FALSE(delegate.clipboardMonitor().hasUsableText());
 
     delegate.clipboardActions().transformClipboard(TextTransformKind::titleCase);
-    delegate.clipboardActions().pastePlainText(true);
+    delegate.clipboardActions().pastePlainText(PasteMode::interactive);
     EXPECT_EQ(shown->alerts(),
         (std::vector<std::u16string> {
             std::u16string(lineToolMessages::noText), std::u16string(lineToolMessages::noText) }));

@@ -35,10 +35,3 @@ TEST(PlatformServicesX11, TheXcbPlatformGetsTheX11Services)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -101,6 +101,31 @@ TEST_F(WordloomProgramTest, TitleCaseFromTheMenuRewritesTheClipboardForOtherProg
     EXPECT_EQ(reader.readAllStandardOutput(), "The Lord of the Rings");
 }
 
+TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSessionEndsIt)
+{
+    QProcess manager;
+    manager.start(QStringLiteral(WORDLOOM_X11_CLIPBOARD_MANAGER), {});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return manager.canReadLine() && manager.readLine() == "ready\n"; }, 5000));
+    QProcess::execute("sh", { "-c", "printf 'the lord of the rings' | xclip -selection clipboard" });
+    QTest::qWait(300);
+    openMenu();
+    keys({ "Down", "Down", "Return" });
+    QTest::qWait(300);
+
+    // What a logout does.
+    m_program.terminate();
+    ASSERT_TRUE(m_program.waitForFinished(10000));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0);
+    QProcess reader;
+    reader.start("xclip", { "-selection", "clipboard", "-o" });
+    ASSERT_TRUE(reader.waitForFinished(5000));
+    EXPECT_EQ(reader.readAllStandardOutput(), "The Lord of the Rings");
+    manager.kill();
+    manager.waitForFinished();
+}
+
 // The hot keys of the program as started, not only of the objects the in-process tests build.
 TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 {

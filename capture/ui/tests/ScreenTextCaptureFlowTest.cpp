@@ -129,7 +129,7 @@ TEST_F(ScreenTextCaptureFlowTest, RecognisedTextGoesToTheClipboardAndTheHistory)
 {
     recognizer.answerNext(lines({ u"Total:", u"42" }));
     dragAndWait();
-    EXPECT_EQ(clipboard.readText(true), std::optional<std::u16string>(u"Total:\n42"));
+    EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"Total:\n42"));
     EXPECT_EQ(history.savedText(), std::optional<std::u16string>(u"before"));
     ASSERT_EQ(captures.items().size(), 1u);
     EXPECT_EQ(captures.items().front().text, u"Total:\n42");
@@ -166,7 +166,7 @@ TEST_F(ScreenTextCaptureFlowTest, SmartCaseOnlyForCapitalsAndOnlyWhenSwitchedOn)
         recognizer.answerNext(lines({ c.recognised }));
         ended = 0;
         dragAndWait();
-        EXPECT_EQ(clipboard.readText(true), std::optional(c.copied)) << c.setting;
+        EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional(c.copied)) << c.setting;
         EXPECT_EQ(captures.items().front().text, c.copied);
     }
 }
@@ -175,7 +175,7 @@ TEST_F(ScreenTextCaptureFlowTest, NothingRecognisedLeavesClipboardAndHistoryAlon
 {
     recognizer.answerNext(lines({ u"  ", u"\n" }));
     dragAndWait();
-    EXPECT_EQ(clipboard.readText(true), std::optional<std::u16string>(u"before"));
+    EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"before"));
     EXPECT_FALSE(history.savedText());
     EXPECT_TRUE(captures.items().empty());
     EXPECT_EQ(shownMessage(), QStringLiteral("No text detected"));
@@ -198,7 +198,7 @@ TEST_F(ScreenTextCaptureFlowTest, FailuresShowTheMessageAndLogTheirFixedTexts)
     EXPECT_EQ(shownMessage(), QStringLiteral("Couldn't capture text"));
     EXPECT_EQ(logged,
         (std::vector<std::string> { "Screenshot capture failed", "Capture failed: captureOrRecognition" }));
-    EXPECT_EQ(clipboard.readText(true), std::optional<std::u16string>(u"before"));
+    EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"before"));
     EXPECT_TRUE(captures.items().empty());
 }
 

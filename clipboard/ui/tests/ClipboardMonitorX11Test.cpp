@@ -5,7 +5,10 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/tests/X11TestSupport.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,49 @@ TEST_F(ClipboardMonitorX11Test, ClearsACopiedWebPageWithinASecondAndLeavesOnlyPl
     pumpFor(2 * ClipboardMonitor::pollInterval);
     EXPECT_EQ(pasteboard.changeCount(), settled);
     EXPECT_EQ(monitor.changeCount(), pasteboard.changeCount());
+}
+
+TEST_F(ClipboardMonitorX11Test, ClearsTheSameCopyAgainWhenTheUserCopiesItTwice)
+{
+    monitor.start();
+    std::vector<std::pair<std::string, std::string>> const page { { "text/html", "<p>Same words</p>" },
+        { "text/plain", "Same words" } };
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE(copy);
+        MultiTargetOwner browser(page);
+        ASSERT_TRUE(browser.ready());
+        EXPECT_TRUE(pumpUntil([&] { return pasteboard.types() == std::vector { plain }; }, 1500ms));
+        EXPECT_EQ(xclipRead(), "Same words");
+        // A person copies again after a moment, not within a fight's answer time.
+        pumpFor(ClipboardMonitor::fightWindow + 300ms);
+    }
+}
+
+TEST_F(ClipboardMonitorX11Test, StopsAnsweringAProgramThatPutsItsRichTextBack)
+{
+    QTemporaryFile html;
+    ASSERT_TRUE(html.open());
+    html.write("<b>mine, always</b>");
+    html.flush();
+    // Takes the clipboard back as soon as it loses it, as some clipboard tools do.
+    QProcess fighter;
+    fighter.start("sh",
+        { "-c", "while :; do xclip -selection clipboard -t text/html -quiet -i \"$0\" 2>/dev/null; done",
+            html.fileName() });
+    ASSERT_TRUE(fighter.waitForStarted());
+    int ownWrites = 0;
+    auto* qtClipboard = QGuiApplication::clipboard();
+    QObject::connect(qtClipboard, &QClipboard::changed, [&](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && qtClipboard->ownsClipboard())
+            ++ownWrites;
+    });
+    monitor.start();
+    pumpFor(4s);
+    fighter.kill();
+    fighter.waitForFinished();
+
+    EXPECT_GE(ownWrites, 1) << "the first copy is cleared";
+    EXPECT_LE(ownWrites, 2) << "then it is left alone";
 }
 
 TEST_F(ClipboardMonitorX11Test, TellsWhatKindOfClipboardItIs)

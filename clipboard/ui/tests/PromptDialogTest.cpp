@@ -318,10 +318,3 @@ TEST(PromptDialog, FixedSizeDialogsAskForATitleAndACloseButtonOnly)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

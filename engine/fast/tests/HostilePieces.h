@@ -143,6 +143,11 @@ inline std::vector<std::u16string> const& hostilePieces()
         u"\u1100\u1161\u11A8",
         u"\u0D4E",
         u"\u0903",
+        // Indic conjuncts, bare and with a joiner: one cluster under rule GB9c (Unicode 15.1),
+        // three under the 15.0 rules the fast path walks by hand. An ICU that brings GB9c
+        // makes the reference disagree here, so the walk is updated before anyone is surprised.
+        u"\u0915\u094D\u0937",
+        u"\u0915\u094D\u200D\u0937",
         // emoji and non-BMP letters
         u"\U0001F44D",
         u"\U0001F468\u200D\U0001F469\u200D\U0001F467",

@@ -108,10 +108,3 @@ TEST(OffscreenHotKeys, WithoutAnXConnectionEveryFlagIsSet)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

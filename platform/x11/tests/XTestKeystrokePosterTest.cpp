@@ -109,10 +109,3 @@ TEST_F(XTestKeystrokePosterTest, RequestsMadeWhileWaitingEachGetTheirKeystroke)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

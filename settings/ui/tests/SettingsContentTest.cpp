@@ -116,10 +116,3 @@ TEST_F(SettingsContentTest, TheHeaderTurnsTheOrderRound)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

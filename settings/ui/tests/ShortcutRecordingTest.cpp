@@ -195,10 +195,3 @@ TEST_F(ShortcutRecordingTest, RestoreDefaultShortcutsEndsTheRecording)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -345,11 +345,3 @@ TEST_F(WelcomeGuideTest, PagesCrossFadeUnlessMotionIsReduced)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// Remove Empty Lines, Number, Bullet, Join and Split: the tools that lay lines out anew.
+#include "clipboard/LineTools.h"
+
+#include "clipboard/LineScan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace wordloom {
+
+using namespace lines;
+
+// ---- Remove Empty, Number, Bullet
+
+namespace {
+
+template<typename Out> void writeNonEmptyLines(std::u16string_view text, Out& out)
+{
+    bool any = false;
+    bool trailingNewline = forEachLine(text, [&](std::size_t, std::u16string_view line) {
+        if (isBlankLine(line))
+            return;
+        if (any)
+            out.append(lineFeed);
+        out.append(line);
+        any = true;
+    });
+    if (trailingNewline)
+        out.append(lineFeed);
+}
+
+template<typename Out> void appendMarker(Out& out, std::size_t number, NumberingStyle style)
+{
+    char16_t marker[24];
+    std::size_t length = 0;
+    if (style == NumberingStyle::zeroPaddedPeriod && number < 10)
+        marker[length++] = u'0';
+    char digits[21];
+    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (char const* digit = digits; digit != end; ++digit)
+        marker[length++] = static_cast<char16_t>(*digit);
+    marker[length++] = style == NumberingStyle::decimalParenthesis ? u')' : u'.';
+    marker[length++] = space;
+    out.append(std::u16string_view(marker, length));
+}
+
+template<typename Out> void writeNumberedLines(std::u16string_view text, NumberingStyle style, Out& out)
+{
+    mapLines(text, out, [style](std::size_t index, std::u16string_view line, Out& result) {
+        if (isBlankLine(line)) {
+            result.append(line);
+            return;
+        }
+        appendMarker(result, index + 1, style);
+        result.append(trimmedSpaces(line));
+    });
+}
+
+template<typename Out>
+void writeJoinedLines(std::u16string_view text, std::u16string_view separator, Out& out)
+{
+    bool first = true;
+    forEachLine(text, [&](std::size_t, std::u16string_view line) {
+        if (isBlankLine(line))
+            return;
+        if (!first)
+            out.append(separator);
+        out.append(line);
+        first = false;
+    });
+}
+
+} // namespace
+
+std::u16string nonEmptyLines(std::u16string_view text)
+{
+    WholeResult result(text.size());
+    writeNonEmptyLines(text, result);
+    return result.take();
+}
+
+void streamNonEmptyLines(std::u16string_view text, ResultSink const& sink)
+{
+    StreamedResult result(sink);
+    writeNonEmptyLines(text, result);
+    result.finish();
+}
+
+std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
+{
+    WholeResult result(text.size() + (countLineFeeds(text) + 1) * 24);
+    writeNumberedLines(text, style, result);
+    return result.take();
+}
+
+void streamNumberedLines(std::u16string_view text, NumberingStyle style, ResultSink const& sink)
+{
+    StreamedResult result(sink);
+    writeNumberedLines(text, style, result);
+    result.finish();
+}
+
+std::u16string bulletedLines(std::u16string_view text)
+{
+    WholeResult result(text.size() + (countLineFeeds(text) + 1) * 2);
+    mapLines(text, result, [](std::size_t, std::u16string_view line, WholeResult& out) {
+        auto trimmed = trimmedSpaces(line);
+        if (trimmed.empty() || trimmed.front() == bullet) {
+            out.append(line);
+            return;
+        }
+        out.append(bullet);
+        out.append(space);
+        out.append(trimmed);
+    });
+    return result.take();
+}
+
+// ---- Join, Split
+
+std::u16string joinedLines(std::u16string_view text, std::u16string_view separator)
+{
+    WholeResult result(text.size() + (countLineFeeds(text) + 1) * separator.size());
+    writeJoinedLines(text, separator, result);
+    return result.take();
+}
+
+void streamJoinedLines(std::u16string_view text, std::u16string_view separator, ResultSink const& sink)
+{
+    StreamedResult result(sink);
+    writeJoinedLines(text, separator, result);
+    result.finish();
+}
+
+std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter)
+{
+    if (delimiter.empty())
+        return std::nullopt;
+    std::u16string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(delimiter, start);
+        result.append(
+            trimmedSpaces(text.substr(start, end == std::u16string_view::npos ? end : end - start)));
+        if (end == std::u16string_view::npos)
+            break;
+        result.push_back(lineFeed);
+        start = end + delimiter.size();
+    }
+    return result;
+}
+
+} // namespace wordloom

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// A minimal clipboard manager for the display tests: it owns CLIPBOARD_MANAGER and, when a
+// program that is quitting asks it to SAVE_TARGETS, copies that program's UTF8_STRING, answers,
+// and from then on owns the clipboard with the saved text itself.
+//
+// Usage: x11_clipboard_manager   (prints "ready" once it owns CLIPBOARD_MANAGER)
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+
+xcb_atom_t intern(xcb_connection_t* connection, std::string_view name)
+{
+    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t { XCB_NONE };
+}
+
+struct Manager {
+    xcb_connection_t* connection;
+    xcb_window_t window;
+    xcb_atom_t clipboard;
+    xcb_atom_t manager;
+    xcb_atom_t saveTargets;
+    xcb_atom_t targets;
+    xcb_atom_t utf8;
+    xcb_atom_t transfer;
+    std::string saved;
+    bool owning { false };
+
+    void notify(xcb_selection_request_event_t const& request, xcb_atom_t answered)
+    {
+        xcb_selection_notify_event_t notify {};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = answered;
+        xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+            reinterpret_cast<char const*>(&notify));
+        xcb_flush(connection);
+    }
+
+    // Asks the clipboard's owner for its text and waits for it, answering nothing else meanwhile.
+    bool fetchClipboardText()
+    {
+        xcb_delete_property(connection, window, transfer);
+        xcb_convert_selection(connection, window, clipboard, utf8, transfer, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        while (Event event { xcb_wait_for_event(connection), &std::free }) {
+            if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                continue;
+            auto const* notify = reinterpret_cast<xcb_selection_notify_event_t const*>(event.get());
+            if (notify->property == XCB_NONE)
+                return false;
+            auto cookie = xcb_get_property(
+                connection, 1, window, transfer, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+                xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+            if (!reply)
+                return false;
+            saved.assign(static_cast<char const*>(xcb_get_property_value(reply.get())),
+                static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+            return true;
+        }
+        return false;
+    }
+
+    void serve(xcb_selection_request_event_t const& request)
+    {
+        xcb_atom_t const property = request.property == XCB_NONE ? request.target : request.property;
+        if (request.target == targets) {
+            xcb_atom_t const offered[] = { targets, utf8 };
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
+                32, 2, offered);
+            notify(request, property);
+        } else if (request.target == utf8) {
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
+                static_cast<std::uint32_t>(saved.size()), saved.data());
+            notify(request, property);
+        } else {
+            notify(request, XCB_NONE);
+        }
+    }
+
+    void handle(xcb_selection_request_event_t const& request)
+    {
+        if (request.selection == manager && request.target == saveTargets) {
+            bool const fetched = fetchClipboardText();
+            // An empty reply property tells the program it may go.
+            notify(request, fetched ? request.property : xcb_atom_t { XCB_NONE });
+            if (fetched) {
+                xcb_set_selection_owner(connection, window, clipboard, XCB_CURRENT_TIME);
+                xcb_flush(connection);
+                owning = true;
+                std::printf("saved %zu bytes\n", saved.size());
+                std::fflush(stdout);
+            }
+            return;
+        }
+        if (request.selection == clipboard && owning)
+            serve(request);
+        else
+            notify(request, XCB_NONE);
+    }
+};
+
+} // namespace
+
+int main()
+{
+    int screenNumber = 0;
+    auto* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    Manager manager { connection, xcb_generate_id(connection), intern(connection, "CLIPBOARD"),
+        intern(connection, "CLIPBOARD_MANAGER"), intern(connection, "SAVE_TARGETS"),
+        intern(connection, "TARGETS"), intern(connection, "UTF8_STRING"),
+        intern(connection, "WORDLOOM_MANAGER_TRANSFER"), {}, false };
+    std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, manager.window, screens.data->root, 0, 0, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    xcb_set_selection_owner(connection, manager.window, manager.manager, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (Event event { xcb_wait_for_event(connection), &std::free }) {
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+            manager.handle(*reinterpret_cast<xcb_selection_request_event_t const*>(event.get()));
+        else if ((event->response_type & 0x7f) == XCB_SELECTION_CLEAR)
+            manager.owning = false;
+    }
+    return 0;
+}
