@@ -33,10 +33,10 @@ std::string versionText()
     return text;
 }
 
-// Standard input in one block from malloc: growing it with realloc moves the pages of a large
-// block instead of copying them, and reading straight into it needs no bounce buffer
-// (cli/bench/peers.sh, remove-empty of 14 MB: 20 % less time than appending 64 KiB reads to a
-// string).
+// Standard input in one block from malloc, sized from the file when it is one: growing it with
+// realloc moves the pages of a large block instead of copying them, and reading straight into
+// it needs no bounce buffer, so the input costs its size once (cli/bench/peers.sh: with the
+// streamed line tools, peak memory of remove-empty fell from 7.1 to 4.1 times the input).
 struct Input {
     struct Free {
         void operator()(char* bytes) const { std::free(bytes); }

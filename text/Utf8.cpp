@@ -16,8 +16,8 @@ namespace wordloom {
 namespace {
 
 // Clipboard texts are mostly ASCII: widening those runs sixteen bytes at a time leaves the
-// general decoder only the runs that need it (cli/bench/peers.sh, uppercase of 10 MB: the
-// decoding fell from 14 to 4 ms).
+// general decoder only the runs that need it (cli/bench/peers.sh, remove-empty of 1M lines,
+// perf: the decoding takes about a fifth of the time of the byte-by-byte loop).
 std::size_t widenAscii(char const* bytes, std::size_t size, char16_t* out)
 {
     std::size_t i = 0;
@@ -46,7 +46,9 @@ std::size_t nonAsciiRunLength(std::string_view bytes, std::size_t from)
     return end - from;
 }
 
-// The counterpart of widenAscii, sixteen units at a time while none is above U+007F.
+// The counterpart of widenAscii, sixteen units at a time while none is above U+007F. With the
+// encoder below it replaces ICU's measuring pass and converting pass (cli/bench/peers.sh, perf:
+// encoding 40 % less time for uppercase of the mixed text, a tenth for remove-empty of 1M lines).
 std::size_t narrowAscii(char16_t const* units, std::size_t size, char* out)
 {
     std::size_t i = 0;
