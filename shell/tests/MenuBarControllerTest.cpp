@@ -4,6 +4,7 @@
 #include "capture/CaptureHistory.h"
 #include "engine/TextStatistics.h"
 #include "settings/AppSettings.h"
+#include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
 
 #include <QApplication>
@@ -155,6 +156,35 @@ TEST_F(MenuBarControllerTest, TextOnTheClipboardEnablesThemAndShowsItsStatistics
     auto expected = TextStatistics(u"one two\nthree").summary();
     EXPECT_EQ(app.item("clipboardStatus")->text().toStdU16String(), expected);
     EXPECT_FALSE(enabled("clipboardStatus"));
+}
+
+TEST_F(MenuBarControllerTest, TheTrayTooltipSaysSoWhileALargeTextIsWorkedOn)
+{
+    auto* item = app.delegate().menuBarController().statusItem();
+    ASSERT_TRUE(item);
+    QByteArray large;
+    for (int line = 0; large.size() < (8 << 20); ++line)
+        large += "line " + QByteArray::number(line) + " of a long text to transform\n";
+    testing::setClipboardFromOutside(large);
+    app.openMenu();
+    QStringList seen;
+    auto& actions = app.delegate().clipboardActions();
+    actions.transformClipboard(TextTransformKind::uppercase);
+    actions.transformClipboard(TextTransformKind::lowercase); // waits its turn
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (seen.isEmpty() || seen.back() != item->toolTip())
+                seen << item->toolTip();
+            return actions.isIdle();
+        },
+        30000));
+    EXPECT_TRUE(seen.contains(QString::fromUtf8("Wordloom \u2014 working on a large text\u2026")))
+        << seen.join('|').toStdString();
+    EXPECT_EQ(item->toolTip(), "Wordloom");
+    auto const result = testing::readClipboardFromOutside();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, large.toLower()) << "both ran, in the order asked";
+    app.closeMenu();
 }
 
 TEST_F(MenuBarControllerTest, RestoreIsEnabledAfterARewriteAndDisabledAfterRestoring)

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,47 @@ TEST_F(X11PasteboardTest, AFloodOfTargetsCostsNoMoreThanTheDeadline)
     EXPECT_LE(types.size(), X11SelectionReader::targetsLookedAt);
     EXPECT_EQ(pasteboard.stringForType(plain), u"among many");
     EXPECT_LT(elapsed.elapsed(), 2500);
+}
+
+TEST_F(X11PasteboardTest, WaitsForAnotherOwnerOffTheEventLoop)
+{
+    using testing::HostileOwner;
+    struct Case {
+        char const* name;
+        QStringList owner;
+        std::optional<std::u16string> text;
+        bool holdsStill;
+    } const cases[] = {
+        { "an owner that answers", { "--text", "answered" }, u"answered", true },
+        { "an owner that never answers", { "--silent" }, std::nullopt, true },
+        { "an owner that re-claims the clipboard and never answers", { "--silent", "--reclaim", "150" },
+            std::nullopt, false },
+    };
+    pasteboard.setReadDeadlines(300ms, 600ms);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const before = pasteboard.changeCount();
+        HostileOwner owner(c.owner);
+        ASSERT_TRUE(owner.ready());
+        ASSERT_TRUE(changeNoticedSince(before));
+
+        bool readable = false;
+        bool loopRan = false;
+        pasteboard.whenReadable([&] { readable = true; });
+        QTimer::singleShot(0, [&] { loopRan = loopRan || !readable; });
+        EXPECT_FALSE(readable) << "the owner is asked on another thread";
+        ASSERT_TRUE(pumpUntil([&] { return readable; }, 5s));
+        EXPECT_TRUE(loopRan) << "the event loop went on meanwhile";
+        if (!c.holdsStill)
+            continue; // every claim is a new clipboard, to be asked for again
+
+        // Now answered from what was fetched, without asking the owner again.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(pasteboard.stringForType(plain), c.text);
+        EXPECT_EQ(pasteboard.snapshot()->stringForType(plain), c.text);
+        EXPECT_LT(elapsed.elapsed(), 100);
+    }
 }
 
 TEST(X11SelectionReaderTest, ReadsThePrimarySelectionApartFromTheClipboard)
