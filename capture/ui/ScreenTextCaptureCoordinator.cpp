@@ -209,12 +209,13 @@ void ScreenTextCaptureCoordinator::captureAndRecognize(
             frozen = &candidate;
     }
     auto region = captureRegion(rect, frozen);
+    double scale = frozen ? frozen->scale : 1;
+    // The region is a copy: the frozen screens are not needed any more.
     m_frozenScreens.clear();
     if (auto const* error = std::get_if<ScreenCaptureError>(&region)) {
         handleCaptureError(*error, anchor);
         return;
     }
-    double scale = frozen ? frozen->scale : 1;
     m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
         [self = QPointer(this), capture, anchor](TextRecognitionResult result) {
             QMetaObject::invokeMethod(

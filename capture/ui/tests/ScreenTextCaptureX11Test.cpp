@@ -10,6 +10,7 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "engine/TextTransformer.h"
 #include "platform/SettingsPanes.h"
+#include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/x11/X11Pasteboard.h"
@@ -373,7 +374,9 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
         std::vector<ScreenSnapshot> grabAllScreens(bool) override { return {}; }
         bool canGrabScreens() override { return false; }
     } noScreens;
-    ScreenTextCaptureCoordinator refused { { noScreens, recognizer, clipboard, history, monitor, captures,
+    // A recogniser of its own: one instance serves one worker thread.
+    MemoryTextRecognizer unused;
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, clipboard, history, monitor, captures,
         settings, defaults, panes } };
     std::vector<std::string> refusals;
     refused.setLog([&](char const* text) { refusals.emplace_back(text); });

@@ -13,6 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A test machine may be busy with other tests: only the time-limit test is about time.
+RecognitionLimits const patient { 120s, nullptr };
+
 PixelImage fixture(char const* name)
 {
     auto read = readImageFile(std::string(WORDLOOM_SOURCE_DIR) + "/platform/tesseract/tests/images/" + name);
@@ -77,16 +80,16 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
         { "blank.png", 1, u"" },
     };
     for (auto const& c : cases) {
-        auto result = performTextRecognition(recognizer(), fixture(c.file), c.pixelsPerPoint);
+        auto result = performTextRecognition(recognizer(), fixture(c.file), c.pixelsPerPoint, patient);
         EXPECT_EQ(result, TextRecognitionResult(c.text)) << c.file;
     }
-    auto gray = performTextRecognition(recognizer(), asPaddedGray(fixture("light.png")), 1);
+    auto gray = performTextRecognition(recognizer(), asPaddedGray(fixture("light.png")), 1, patient);
     EXPECT_EQ(gray, TextRecognitionResult(cases[0].text));
 }
 
 TEST_F(TesseractTextRecognizerTest, LinesComeWithBoxesNormalisedToTheImageFromTheBottomLeft)
 {
-    auto outcome = recognizer().recognize(fixture("light.png"), 1, {});
+    auto outcome = recognizer().recognize(fixture("light.png"), 1, patient);
     auto const& lines = std::get<std::vector<RecognizedFragment>>(outcome);
     ASSERT_EQ(lines.size(), 2u);
     auto const& top = lines[0].boundingBox;
@@ -132,7 +135,9 @@ TEST_F(TesseractTextRecognizerTest, ARecognitionStopsAtItsTimeLimitOrWhenCancell
         TextRecognitionResult(RecognitionError::cancelled));
 
     // The engine is fine afterwards.
-    EXPECT_NE(std::get<std::u16string>(performTextRecognition(recognizer(), fixture("light.png"), 1)), u"");
+    EXPECT_EQ(performTextRecognition(recognizer(), fixture("light.png"), 1, patient),
+        TextRecognitionResult(u"Save changes to report.txt before closing?\nYour changes will be lost if you "
+                              u"don't save them."));
 }
 
 } // namespace
