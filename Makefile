@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-.PHONY: run test build bench fuzz format clean
+.PHONY: run test build bench fuzz format clean package
 
 JOBS := $(shell nproc)
 
@@ -13,6 +13,10 @@ run: build
 
 test:
 	scripts/test.sh
+
+# wordloom_<version>_amd64.deb in build/
+package: build
+	cd build && cpack
 
 bench:
 	scripts/bench.sh

@@ -16,7 +16,13 @@ packages=(
   python3-gi gir1.2-gtk-3.0
   locales
   python3-pyatspi at-spi2-core dbus
+  help2man desktop-file-utils appstream dpkg-dev file man-db
 )
+
+# The package test runs lintian where the package lists offer it.
+if apt-cache show lintian >/dev/null 2>&1; then
+  packages+=(lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

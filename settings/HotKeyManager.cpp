@@ -63,8 +63,9 @@ void HotKeyManager::registerHotKeys()
     unregisterAll();
     auto& settings = m_services.settings;
     m_eventHandler = m_services.hotKeys.installHandler(
-        [alive = std::weak_ptr<bool>(m_alive), this](
-            HotKeyIdentity identity) { return !alive.expired() && handleHotKeyEvent(identity); });
+        [alive = std::weak_ptr<bool>(m_alive), this](HotKeyIdentity identity) {
+            return hotKeyEventCallback(alive.expired() ? nullptr : this, identity);
+        });
     if (!m_eventHandler) {
         m_services.scheduleOnMainThread([&settings] {
             for (auto const& row : registrationTable)
@@ -101,6 +102,11 @@ void HotKeyManager::unregisterAll()
         m_services.hotKeys.removeHandler();
         m_eventHandler = false;
     }
+}
+
+bool HotKeyManager::hotKeyEventCallback(HotKeyManager* userData, HotKeyIdentity identity)
+{
+    return userData && userData->handleHotKeyEvent(identity);
 }
 
 bool HotKeyManager::handleHotKeyEvent(HotKeyIdentity identity)

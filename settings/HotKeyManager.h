@@ -62,6 +62,9 @@ public:
     // Removes the four registrations and the handler; the failure flags keep their values.
     void unregisterAll();
 
+    // What the platform calls for a press, with the manager as its user data: without one (the
+    // manager has gone) the press is not handled.
+    static bool hotKeyEventCallback(HotKeyManager* userData, HotKeyIdentity identity);
     // What a press does: ids 1 to 4 schedule their action and are handled; any other is not.
     bool handleHotKeyEvent(HotKeyIdentity identity);
     // Title-cases the clipboard text in place, silently, also when there is no text.

@@ -65,9 +65,11 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     // The defaults file, the autostart entry, the desktop's settings programs and text
     // recognition do not go through the display server: every session has them.
     services.userDefaults = std::make_unique<JsonFileUserDefaults>(JsonFileUserDefaults::standardLocation());
+    char const* searchPath = std::getenv("PATH");
     services.loginItems
         = std::make_unique<XdgAutostartLoginItems>(XdgAutostartLoginItems::standardEntryLocation(),
-            QCoreApplication::applicationFilePath().toStdString());
+            autostartCommand(
+                QCoreApplication::applicationFilePath().toStdString(), searchPath ? searchPath : ""));
     services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);

@@ -63,14 +63,51 @@ std::size_t wordCount(std::u16string_view text)
     return forEachWord(text, cursor, [](std::size_t, std::size_t) {});
 }
 
+// The small words packed into integers, four letters at most: one comparison each.
+// engine_benchmark transformKind/titleCase/1000000 and /10000000: about 15 % faster than
+// lowering the word and looking it up in the set (smartCase/10000000 about 12 %).
+uint64_t packedAsciiLower(std::u16string_view word)
+{
+    uint64_t packed = 0;
+    for (char16_t unit : word)
+        packed = packed << 16 | asciiLower(unit);
+    return packed;
+}
+
+// By first letter, so a word is compared with the few small words that start like it.
+std::array<std::vector<uint64_t>, 26> const& packedSmallWords()
+{
+    static std::array<std::vector<uint64_t>, 26> const words = [] {
+        std::array<std::vector<uint64_t>, 26> packed;
+        for (auto const& word : smallWords()) {
+            if (!word.empty() && word[0] >= u'a' && word[0] <= u'z' && word.size() <= 4)
+                packed[word[0] - u'a'].push_back(packedAsciiLower(word));
+        }
+        return packed;
+    }();
+    return words;
+}
+
 bool isSmallAsciiWord(std::u16string_view core)
 {
-    static std::size_t const longest = std::ranges::max(smallWords(), {}, &std::u16string::size).size();
-    if (core.empty() || core.size() > longest || !isAsciiLetter(core[0]))
+    if (core.size() > 4) {
+        // Only reached if the list ever gains a longer word.
+        static bool const anyLonger = std::any_of(
+            smallWords().begin(), smallWords().end(), [](auto const& word) { return word.size() > 4; });
+        if (!anyLonger)
+            return false;
+        std::u16string lowered;
+        appendLowercased(lowered, core);
+        return isSmallWord(lowered);
+    }
+    if (core.empty() || !isAsciiLetter(core[0]))
         return false;
-    std::u16string lowered;
-    appendLowercased(lowered, core);
-    return isSmallWord(lowered);
+    uint64_t packed = packedAsciiLower(core);
+    for (uint64_t word : packedSmallWords()[asciiLower(core[0]) - u'a']) {
+        if (word == packed)
+            return true;
+    }
+    return false;
 }
 
 void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bool edgeWord)

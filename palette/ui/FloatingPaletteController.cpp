@@ -37,12 +37,13 @@ QRegion roundedRegion(QSize size, int radius)
 } // namespace
 
 FloatingPaletteController::FloatingPaletteController(FloatingPaletteServices services,
-    std::unique_ptr<PaletteTextSource> textSource, std::unique_ptr<PaletteAnchor> anchor, QObject* parent)
+    std::unique_ptr<TextSourceProviding> textSource, std::unique_ptr<PaletteAnchorProviding> anchor,
+    QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_textSource(
           textSource ? std::move(textSource) : std::make_unique<ClipboardTextSource>(m_services.clipboard))
-    , m_anchor(anchor ? std::move(anchor) : std::make_unique<MousePaletteAnchor>())
+    , m_anchorProvider(anchor ? std::move(anchor) : std::make_unique<MousePaletteAnchor>())
 {
 }
 
@@ -65,7 +66,7 @@ void FloatingPaletteController::showPalette(std::uint32_t userTime)
         m_previousFocus = active;
 
     auto* panel = buildPanel(hasText);
-    m_anchor->placePanel(*panel, QSize(FloatingPaletteView::width, height));
+    m_anchorProvider->placePanel(*panel, QSize(FloatingPaletteView::width, height));
     m_services.windows.keepOutOfTaskbar(panel->winId());
     panel->show();
     panel->raise();
@@ -173,15 +174,15 @@ void FloatingPaletteController::applyTransform(TextTransformKind kind)
 void FloatingPaletteController::installMonitor()
 {
     qApp->installEventFilter(this);
-    m_monitoring = true;
+    m_localMonitor = true;
 }
 
 void FloatingPaletteController::removeMonitor()
 {
-    if (!m_monitoring)
+    if (!m_localMonitor)
         return;
     qApp->removeEventFilter(this);
-    m_monitoring = false;
+    m_localMonitor = false;
 }
 
 bool FloatingPaletteController::eventFilter(QObject* watched, QEvent* event)

@@ -47,8 +47,8 @@ public:
 
     // Without a text source or anchor, the clipboard and the mouse pointer.
     explicit FloatingPaletteController(FloatingPaletteServices services,
-        std::unique_ptr<PaletteTextSource> textSource = nullptr,
-        std::unique_ptr<PaletteAnchor> anchor = nullptr, QObject* parent = nullptr);
+        std::unique_ptr<TextSourceProviding> textSource = nullptr,
+        std::unique_ptr<PaletteAnchorProviding> anchor = nullptr, QObject* parent = nullptr);
     ~FloatingPaletteController() override;
 
     void setTermsStore(ProtectedTermsStore* store) { m_termsStore = store; }
@@ -75,12 +75,12 @@ private:
     void removeMonitor();
 
     FloatingPaletteServices m_services;
-    std::unique_ptr<PaletteTextSource> m_textSource;
-    std::unique_ptr<PaletteAnchor> m_anchor;
+    std::unique_ptr<TextSourceProviding> m_textSource;
+    std::unique_ptr<PaletteAnchorProviding> m_anchorProvider;
     ProtectedTermsStore* m_termsStore { nullptr };
 
     QPointer<QWidget> m_panel;
-    bool m_monitoring { false };
+    bool m_localMonitor { false };
     // The window that had the focus before the palette took it.
     std::uint64_t m_previousFocus { 0 };
 };

@@ -13,23 +13,23 @@ namespace wordloom {
 class ClipboardManager;
 
 // Where the palette's text comes from.
-class PaletteTextSource {
+class TextSourceProviding {
 public:
-    virtual ~PaletteTextSource() = default;
+    virtual ~TextSourceProviding() = default;
     virtual std::optional<std::u16string> currentText() = 0;
 };
 
 // Where the palette's panel goes.
-class PaletteAnchor {
+class PaletteAnchorProviding {
 public:
-    virtual ~PaletteAnchor() = default;
+    virtual ~PaletteAnchorProviding() = default;
     // Moves and sizes the panel.
     virtual void placePanel(QWidget& panel, QSize size) = 0;
 };
 
 // The clipboard's text read strictly (plain text or RTF, blank counting as none), else
 // leniently (HTML too).
-class ClipboardTextSource final : public PaletteTextSource {
+class ClipboardTextSource final : public TextSourceProviding {
 public:
     explicit ClipboardTextSource(ClipboardManager& clipboard)
         : m_clipboard(clipboard)
@@ -42,7 +42,7 @@ private:
 };
 
 // Next to the mouse pointer, inside the available area of the screen under it.
-class MousePaletteAnchor final : public PaletteAnchor {
+class MousePaletteAnchor final : public PaletteAnchorProviding {
 public:
     void placePanel(QWidget& panel, QSize size) override;
 };

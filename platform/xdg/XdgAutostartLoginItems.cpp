@@ -61,6 +61,28 @@ std::string desktopExecArgument(std::string_view argument)
     return escaped;
 }
 
+std::filesystem::path autostartCommand(std::filesystem::path const& executable, std::string_view searchPath)
+{
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(executable, error);
+    if (error)
+        absolute = executable;
+    auto name = absolute.filename();
+    while (!searchPath.empty()) {
+        auto colon = searchPath.find(':');
+        std::filesystem::path folder(searchPath.substr(0, colon));
+        searchPath = colon == std::string_view::npos ? std::string_view() : searchPath.substr(colon + 1);
+        // An empty entry means the working folder, which says nothing about where we are.
+        if (folder.empty() || !folder.is_absolute())
+            continue;
+        auto candidate = folder / name;
+        if (::access(candidate.c_str(), X_OK) != 0)
+            continue;
+        return std::filesystem::equivalent(candidate, absolute, error) ? name : absolute;
+    }
+    return absolute;
+}
+
 std::filesystem::path XdgAutostartLoginItems::standardEntryLocation()
 {
     return xdgConfigHome() / "autostart" / entryName;

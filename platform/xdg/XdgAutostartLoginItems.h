@@ -27,6 +27,11 @@ private:
     std::filesystem::path m_executable;
 };
 
+// What the autostart entry runs: the plain program name when the first program of that name
+// on `searchPath` (a PATH value) is this very file, as for an installed copy; otherwise its
+// absolute path, as for a build folder, so the entry never starts another copy.
+std::filesystem::path autostartCommand(std::filesystem::path const& executable, std::string_view searchPath);
+
 // One argument of an Exec key, quoted and escaped as the desktop entry rules ask.
 std::string desktopExecArgument(std::string_view argument);
 

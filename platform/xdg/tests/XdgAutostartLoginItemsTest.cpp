@@ -29,6 +29,42 @@ TEST(XdgAutostartLoginItemsTest, RegisterWritesAnEntryThatStartsTheExecutableAnd
     EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
+// An installed copy is started by name, a build folder's copy by its path; a copy of the same
+// name earlier on PATH is never started instead of this one.
+TEST(XdgAutostartLoginItemsTest, TheEntryRunsTheInstalledNameOrTheBuildFoldersPath)
+{
+    testing::TemporaryFolder root;
+    auto makeProgram = [&](std::filesystem::path const& file) {
+        std::filesystem::create_directories(file.parent_path());
+        testing::writeFileBytes(file, "#!/bin/sh\n");
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    auto installed = root.path() / "usr/bin/wordloom";
+    auto built = root.path() / "src/build/shell/wordloom";
+    auto other = root.path() / "opt/bin/wordloom";
+    makeProgram(installed);
+    makeProgram(built);
+    makeProgram(other);
+    std::filesystem::create_directories(root.path() / "home/bin");
+    std::filesystem::create_symlink(installed, root.path() / "home/bin/wordloom");
+    auto bin = (root.path() / "usr/bin").string();
+    struct Case {
+        std::filesystem::path executable;
+        std::string searchPath;
+        std::filesystem::path command;
+    } const cases[] = {
+        { installed, "/nowhere:" + bin, "wordloom" },
+        { built, bin, built },
+        { installed, (root.path() / "opt/bin").string() + ":" + bin, installed },
+        { installed, "", installed },
+        { installed, ":.:relative", installed },
+        { installed, (root.path() / "home/bin").string(), "wordloom" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(autostartCommand(c.executable, c.searchPath), c.command)
+            << c.executable << " on " << c.searchPath;
+}
+
 TEST(XdgAutostartLoginItemsTest, RegisterFailsWhereTheEntryCannotBeWritten)
 {
     testing::TemporaryFolder home;
