@@ -169,6 +169,13 @@ QStringList ProtectedTermsListView::rowTexts() const
 
 void ProtectedTermsListView::reloadRows()
 {
+    // A change to the list keeps the rows that are still there selected (an added term
+    // leaves the selection as it was); a position now holding another text is dropped.
+    std::vector<std::pair<std::size_t, QString>> selected;
+    for (auto const& index : m_table->selectionModel()->selectedRows()) {
+        auto const* item = m_table->item(index.row(), 0);
+        selected.emplace_back(item->data(positionRole).toULongLong(), item->text());
+    }
     auto const& terms = m_termsStore.terms();
     std::vector<std::size_t> order = localizedStandardOrder(terms);
     if (m_table->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder)
@@ -176,11 +183,15 @@ void ProtectedTermsListView::reloadRows()
     m_table->clearSelection();
     m_table->setRowCount(static_cast<int>(order.size()));
     for (std::size_t row = 0; row < order.size(); ++row) {
-        auto* item = new QTableWidgetItem(toQString(terms[order[row]]));
+        QString const text = toQString(terms[order[row]]);
+        auto* item = new QTableWidgetItem(text);
         item->setData(positionRole, static_cast<qulonglong>(order[row]));
         m_table->setItem(static_cast<int>(row), 0, item);
+        if (std::find(selected.begin(), selected.end(), std::pair(order[row], text)) != selected.end())
+            m_table->selectionModel()->select(m_table->model()->index(static_cast<int>(row), 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    m_remove->setEnabled(false);
+    m_remove->setEnabled(m_table->selectionModel()->hasSelection());
 }
 
 std::vector<std::size_t> ProtectedTermsListView::selectedPositions() const

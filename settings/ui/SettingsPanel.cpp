@@ -56,6 +56,9 @@ void SettingsPanel::setActions(SettingsActions actions)
 
 void SettingsPanel::present()
 {
+    // The window manager offers a minimise button; show() alone leaves an iconified window so.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

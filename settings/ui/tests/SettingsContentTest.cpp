@@ -103,6 +103,20 @@ TEST_F(SettingsContentTest, AddGoesThroughTheStoreAndACancelAddsNothing)
     EXPECT_EQ(m_terms->terms().size(), 2u);
 }
 
+TEST_F(SettingsContentTest, AnAddedTermLeavesTheSelectionAsItWas)
+{
+    auto sheet = openSheet({ "b", "d" });
+    selectRows(*sheet, { "d" });
+    m_answer = u"c";
+    sheet->addTerm();
+    EXPECT_EQ(sheet->rowTexts(), (QStringList { "b", "c", "d" }));
+    QStringList selected;
+    for (auto const& index : sheet->table()->selectionModel()->selectedRows())
+        selected << sheet->rowTexts().at(index.row());
+    EXPECT_EQ(selected, (QStringList { "d" }));
+    EXPECT_TRUE(sheet->removeButton()->isEnabled());
+}
+
 TEST_F(SettingsContentTest, TheHeaderTurnsTheOrderRound)
 {
     auto sheet = openSheet({ "b", "a", "c" });

@@ -84,6 +84,12 @@ class SettingsWindowTest(unittest.TestCase):
         self.assertEqual(len(xdotool("search", "--onlyvisible", "--name", "^Settings$").split("\n")), 1)
         self.assertEqual(self.scroll_bar().currentValue, 240)
 
+        # Minimised from its title bar, it comes back on the next opening.
+        xdotool("windowminimize", "--sync", xdotool("search", "--onlyvisible", "--name", "^Settings$"))
+        self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
+        self.program.open_settings_from_menu()
+        self.assertTrue(wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
+
     def test_recording_with_real_key_presses(self):
         title_case = self.program.wait_find("push button", "Title Case")
         # Shift alone does not make a chord; recording goes on and takes the next one.
