@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(40, 40, 40, 40);
         m_label = new QLabel(text);
+        m_label->installEventFilter(this);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(pixelSize);
         m_label->setFont(font);
@@ -32,6 +34,28 @@ public:
         colours.setColor(QPalette::WindowText, dark ? QColor(0xe6, 0xe6, 0xe6) : QColor(0x18, 0x18, 0x18));
         setPalette(colours);
         setAutoFillBackground(true);
+    }
+
+    // Once the window manager has placed it and the text has been drawn: on a busy machine a
+    // fixed wait alone let a capture photograph the desktop before the text was there.
+    void reportOnceDrawn()
+    {
+        if (m_reported)
+            return;
+        if (!m_label->property("drawn").toBool() || !windowHandle() || !windowHandle()->isExposed()) {
+            QTimer::singleShot(50, this, [this] { reportOnceDrawn(); });
+            return;
+        }
+        m_reported = true;
+        // The paint reaches the X server with the next flush: leave it a moment to land.
+        QTimer::singleShot(100, this, [this] { reportTextRect(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            m_label->setProperty("drawn", true);
+        return QWidget::eventFilter(watched, event);
     }
 
     void reportTextRect()
@@ -58,6 +82,7 @@ protected:
 
 private:
     QLabel* m_label { nullptr };
+    bool m_reported { false };
 };
 
 } // namespace
@@ -73,7 +98,6 @@ int main(int argc, char** argv)
     TextWindow window(pixelSize, dark, arguments.join(QLatin1Char('\n')));
     window.move(120, 140);
     window.show();
-    // Once the window manager has placed it and it has been drawn.
-    QTimer::singleShot(700, &window, [&window] { window.reportTextRect(); });
+    QTimer::singleShot(700, &window, [&window] { window.reportOnceDrawn(); });
     return QApplication::exec();
 }

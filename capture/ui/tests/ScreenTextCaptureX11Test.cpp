@@ -363,6 +363,7 @@ TEST_F(ScreenTextCaptureX11Test, DarkThemesAndAllCapsTextAreReadAndCased)
         u"WARNING: DISK IS ALMOST FULL\nFREE SPACE ON /DEV/SDA1", TextTransformKind::smartCase);
     EXPECT_EQ(copied, QString::fromStdU16String(expected));
     EXPECT_NE(copied, QStringLiteral("WARNING: DISK IS ALMOST FULL\nFREE SPACE ON /DEV/SDA1"));
+    ASSERT_FALSE(captures.items().empty());
     EXPECT_EQ(QString::fromStdU16String(captures.items().front().text), copied);
 }
 
