@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace wordloom {
@@ -667,7 +668,10 @@ std::optional<std::u16string> plainTextFromHtml(std::string_view html, HtmlEncod
 {
     if (html.size() > htmlMaximumInputBytes)
         return std::nullopt;
-    xmlInitParser();
+    // The parser's first-time set-up is not safe to run on two threads at once, and large
+    // clipboard texts are read on pool threads.
+    static std::once_flag parserReady;
+    std::call_once(parserReady, [] { xmlInitParser(); });
     xmlSetGenericErrorFunc(nullptr, ignoreMessage);
     auto rendered = render(html, encoding == HtmlEncoding::utf8 ? Decoding::utf8 : Decoding::declared);
     // The parser ends the text at the first byte its converter refuses: decode once more,

@@ -165,6 +165,12 @@ TesseractTextRecognizer::~TesseractTextRecognizer()
 
 bool TesseractTextRecognizer::prepare()
 {
+    std::lock_guard const lock(m_engineLock);
+    return prepareLocked();
+}
+
+bool TesseractTextRecognizer::prepareLocked()
+{
     if (m_prepared)
         return *m_prepared;
     setMsgSeverity(L_SEVERITY_NONE);
@@ -207,7 +213,8 @@ PixelImage TesseractTextRecognizer::preparedImage(PixelImage const& image, doubl
 RecognitionOutcome TesseractTextRecognizer::recognize(
     PixelImage const& image, double pixelsPerPoint, RecognitionLimits const& limits)
 {
-    if (!prepare())
+    std::lock_guard const lock(m_engineLock);
+    if (!prepareLocked())
         return RecognitionError::unavailable;
     if (image.isNull())
         return std::vector<RecognizedFragment> {};

@@ -4,6 +4,7 @@
 #include "platform/TextRecognizer.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace wordloom {
@@ -27,6 +28,10 @@ public:
 
 private:
     struct Engine;
+    bool prepareLocked();
+
+    // One engine serves every caller; it must never be entered by two threads at once.
+    std::mutex m_engineLock;
     std::unique_ptr<Engine> m_engine;
     std::optional<bool> m_prepared;
 };
