@@ -5,13 +5,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace wordloom::cli {
 
-// What one run of the filter produces: the bytes for standard output (nothing: the input
-// goes back unchanged), a message for standard error (empty for none) and the exit status.
+// A text made while it is written: called once, with a sink for its pieces in order, none
+// ending between the halves of a surrogate pair. A sink returning false wants no more.
+using StreamedText = std::function<void(std::function<bool(std::u16string_view piece)> const& sink)>;
+
+// What one run of the filter produces: the bytes for standard output, or a text encoded as
+// UTF-8 while it is written (nothing: the input goes back unchanged), a message for standard
+// error (empty for none) and the exit status.
 struct FilterResult {
-    std::optional<std::string> output;
+    std::optional<std::variant<std::string, std::u16string, StreamedText>> output;
     std::string error;
     int exitCode { 0 };
 

@@ -4,15 +4,19 @@
 #include "BuildInfo.h"
 
 #include "cli/Cli11.h"
+#include "text/Utf8.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wordloom::cli {
@@ -29,10 +33,34 @@ std::string versionText()
     return text;
 }
 
+// Standard input in one block from malloc, sized from the file when it is one: growing it with
+// realloc moves the pages of a large block instead of copying them, and reading straight into
+// it needs no bounce buffer, so the input costs its size once (cli/bench/peers.sh: with the
+// streamed line tools, peak memory of remove-empty fell from 7.1 to 4.1 times the input).
 struct Input {
-    std::string bytes;
+    struct Free {
+        void operator()(char* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<char, Free> storage;
+    std::size_t size { 0 };
+    std::size_t capacity { 0 };
     // Why the input ended early; 0 when it was read to its end.
     int error { 0 };
+
+    std::string_view bytes() const { return { storage.get(), size }; }
+
+    bool reserve(std::size_t wanted)
+    {
+        if (wanted <= capacity)
+            return true;
+        auto* grown = static_cast<char*>(std::realloc(storage.get(), wanted));
+        if (!grown)
+            return false;
+        storage.release();
+        storage.reset(grown);
+        capacity = wanted;
+        return true;
+    }
 };
 
 // A descriptor left non-blocking by whoever set up the pipeline still has more to come:
@@ -49,28 +77,44 @@ bool waitForMore(int fd)
     }
 }
 
+// A regular file says how much is left, so one block of the right size takes it all (one
+// byte more to see the end); a pipe starts with what it holds and grows from there.
+std::size_t expectedSize(int fd)
+{
+    constexpr std::size_t pipeStart = std::size_t { 1 } << 20;
+    struct stat status { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return pipeStart;
+    off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0 || position > status.st_size)
+        return pipeStart;
+    return static_cast<std::size_t>(status.st_size - position) + 1;
+}
+
 Input readAll(int fd)
 {
     Input input;
-    char buffer[65536];
-    try {
-        for (;;) {
-            ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count == 0)
-                return input;
-            if (count > 0) {
-                input.bytes.append(buffer, static_cast<std::size_t>(count));
-                continue;
-            }
-            if (errno == EINTR)
-                continue;
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitForMore(fd))
-                continue;
-            input.error = errno;
+    if (!input.reserve(expectedSize(fd))) {
+        input.error = ENOMEM;
+        return input;
+    }
+    for (;;) {
+        if (input.size == input.capacity && !input.reserve(input.capacity * 2)) {
+            input.error = ENOMEM;
             return input;
         }
-    } catch (std::bad_alloc const&) {
-        input.error = ENOMEM;
+        ssize_t count = ::read(fd, input.storage.get() + input.size, input.capacity - input.size);
+        if (count == 0)
+            return input;
+        if (count > 0) {
+            input.size += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitForMore(fd))
+            continue;
+        input.error = errno;
         return input;
     }
 }
@@ -98,11 +142,33 @@ void reportFailure(std::string const& what, int error, std::string const& outcom
     writeAll(STDERR_FILENO, "wordloom-text: " + what + ": " + std::strerror(error) + outcome + "\n", ignored);
 }
 
+// A text is encoded piece by piece as it is written, so its UTF-8 never exists whole.
+WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int& error)
+{
+    if (!result.output)
+        return writeAll(STDOUT_FILENO, input, error);
+    if (auto const* bytes = std::get_if<std::string>(&*result.output))
+        return writeAll(STDOUT_FILENO, *bytes, error);
+    WriteOutcome outcome = WriteOutcome::written;
+    auto writeText = [&](std::u16string_view text) {
+        encodeUtf8InChunks(text, [&](std::string_view piece) {
+            outcome = writeAll(STDOUT_FILENO, piece, error);
+            return outcome == WriteOutcome::written;
+        });
+        return outcome == WriteOutcome::written;
+    };
+    if (auto const* text = std::get_if<std::u16string>(&*result.output))
+        writeText(*text);
+    else
+        std::get<StreamedText> (*result.output)(writeText);
+    return outcome;
+}
+
 // Output first, then the message, so a caller that reads both sees the text whole.
 int writeResult(FilterResult const& result, std::string_view input)
 {
     int error = 0;
-    switch (writeAll(STDOUT_FILENO, result.output ? std::string_view(*result.output) : input, error)) {
+    switch (writeOutput(result, input, error)) {
     case WriteOutcome::readerGone:
         return result.exitCode;
     case WriteOutcome::failed:
@@ -195,11 +261,11 @@ int runFilter(FilterAction const& action)
     Input input = readAll(STDIN_FILENO);
     if (input.error) {
         // What did arrive goes back as it came, so nothing of it is lost.
-        writeResult(FilterResult::inputBack({}, exitFailed), input.bytes);
+        writeResult(FilterResult::inputBack({}, exitFailed), input.bytes());
         reportFailure("cannot read the input", input.error, "; what was read is written back unchanged");
         return exitFailed;
     }
-    return writeResult(runGuarded(action, input.bytes), input.bytes);
+    return writeResult(runGuarded(action, input.bytes()), input.bytes());
 }
 
 } // namespace wordloom::cli

@@ -33,9 +33,14 @@ std::optional<FilterResult> refusedInput(DecodedInput const& input)
     return std::nullopt;
 }
 
-FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare)
+// A tool whose result is a selection or a rewrite of the lines, written as it is made.
+using LineStreamer = std::function<void(std::u16string_view text, ResultSink const& sink)>;
+
+FilterAction lineToolAction(
+    TextCheck check, std::function<PreparedLineTool()> prepare, LineStreamer stream = {})
 {
-    return [check, prepare = std::move(prepare)](std::string_view input) -> FilterResult {
+    return [check, prepare = std::move(prepare), stream = std::move(stream)](
+               std::string_view input) -> FilterResult {
         auto decoded = decodedInput(input);
         if (check == TextCheck::beforePrompt) {
             if (auto refused = refusedInput(decoded))
@@ -48,12 +53,17 @@ FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> p
             return FilterResult::inputBack();
         if (auto refused = refusedInput(decoded))
             return *refused;
+        if (stream) {
+            auto text = std::make_shared<std::u16string>(std::move(*decoded.text));
+            StreamedText streamed = [text, stream](ResultSink const& sink) { stream(*text, sink); };
+            return { std::move(streamed), {}, 0 };
+        }
         LineToolResult result = (*prepared.run)(*decoded.text);
         if (result.failureMessage)
             return failed(*result.failureMessage);
         if (!result.newText)
             return FilterResult::inputBack();
-        return { utf8FromUtf16(*result.newText), {}, 0 };
+        return { std::move(*result.newText), {}, 0 };
     };
 }
 
@@ -81,18 +91,20 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
         char const* name;
         char const* description;
         PreparedLineTool (*prepare)();
+        void (*stream)(std::u16string_view, ResultSink const&) = nullptr;
     };
     static constexpr Command commands[] {
         { "sort", "Sort lines in natural order, ignoring case", prepareSortLines },
         { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines },
-        { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines },
+        { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
         { "bullet", "Start every non-blank line with a bullet", prepareBulletLines },
         { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace },
     };
     for (auto const& command : commands) {
         auto prepare = command.prepare;
-        app.add_subcommand(command.name, command.description)->callback([&chosen, prepare] {
-            chosen = lineToolAction(TextCheck::afterPrompt, prepare);
+        auto stream = command.stream ? LineStreamer(command.stream) : LineStreamer();
+        app.add_subcommand(command.name, command.description)->callback([&chosen, prepare, stream] {
+            chosen = lineToolAction(TextCheck::afterPrompt, prepare, stream);
         });
     }
 }
@@ -109,7 +121,10 @@ void addNumberCommand(CLI::App& app, FilterAction& chosen)
     command->callback([&chosen, style] {
         NumberingStyle chosenStyle = numberingStyleNames.at(*style);
         chosen = lineToolAction(
-            TextCheck::afterPrompt, [chosenStyle] { return prepareNumberLines(chosenStyle); });
+            TextCheck::afterPrompt, [chosenStyle] { return prepareNumberLines(chosenStyle); },
+            [chosenStyle](std::u16string_view text, ResultSink const& sink) {
+                streamNumberedLines(text, chosenStyle, sink);
+            });
     });
 }
 
@@ -121,8 +136,11 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
         ->required()
         ->check(utf8Text);
     join->callback([&chosen, separator] {
+        auto text = fromArgument(*separator);
         chosen = lineToolAction(
-            TextCheck::afterPrompt, [text = fromArgument(*separator)] { return prepareJoinLines(text); });
+            TextCheck::afterPrompt, [text] { return prepareJoinLines(text); },
+            [text](
+                std::u16string_view lines, ResultSink const& sink) { streamJoinedLines(lines, text, sink); });
     });
 
     auto delimiter = std::make_shared<std::string>();

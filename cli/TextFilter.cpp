@@ -29,7 +29,7 @@ FilterAction textFilter(TextOperation operation)
         auto result = operation(*decoded.text);
         if (!result)
             return FilterResult::inputBack();
-        return { utf8FromUtf16(*result), {}, 0 };
+        return { std::move(*result), {}, 0 };
     };
 }
 

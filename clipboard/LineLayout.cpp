@@ -14,79 +14,124 @@ using namespace lines;
 
 // ---- Remove Empty, Number, Bullet
 
-std::u16string nonEmptyLines(std::u16string_view text)
+namespace {
+
+template<typename Out> void writeNonEmptyLines(std::u16string_view text, Out& out)
 {
-    std::u16string result;
-    result.reserve(text.size());
+    bool any = false;
     bool trailingNewline = forEachLine(text, [&](std::size_t, std::u16string_view line) {
         if (isBlankLine(line))
             return;
-        if (!result.empty())
-            result.push_back(lineFeed);
-        result.append(line);
+        if (any)
+            out.append(lineFeed);
+        out.append(line);
+        any = true;
     });
     if (trailingNewline)
-        result.push_back(lineFeed);
-    return result;
+        out.append(lineFeed);
 }
 
-namespace {
-
-void appendMarker(std::u16string& result, std::size_t number, NumberingStyle style)
+template<typename Out> void appendMarker(Out& out, std::size_t number, NumberingStyle style)
 {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    char16_t marker[24];
+    std::size_t length = 0;
     if (style == NumberingStyle::zeroPaddedPeriod && number < 10)
-        result.push_back(u'0');
-    result.append(digits, end);
-    result.push_back(style == NumberingStyle::decimalParenthesis ? u')' : u'.');
+        marker[length++] = u'0';
+    char digits[21];
+    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    for (char const* digit = digits; digit != end; ++digit)
+        marker[length++] = static_cast<char16_t>(*digit);
+    marker[length++] = style == NumberingStyle::decimalParenthesis ? u')' : u'.';
+    marker[length++] = space;
+    out.append(std::u16string_view(marker, length));
 }
 
-} // namespace
-
-std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
+template<typename Out> void writeNumberedLines(std::u16string_view text, NumberingStyle style, Out& out)
 {
-    return mapLines(text, 24, [style](std::size_t index, std::u16string_view line, std::u16string& result) {
+    mapLines(text, out, [style](std::size_t index, std::u16string_view line, Out& result) {
         if (isBlankLine(line)) {
             result.append(line);
             return;
         }
         appendMarker(result, index + 1, style);
-        result.push_back(space);
         result.append(trimmedSpaces(line));
     });
 }
 
+template<typename Out>
+void writeJoinedLines(std::u16string_view text, std::u16string_view separator, Out& out)
+{
+    bool first = true;
+    forEachLine(text, [&](std::size_t, std::u16string_view line) {
+        if (isBlankLine(line))
+            return;
+        if (!first)
+            out.append(separator);
+        out.append(line);
+        first = false;
+    });
+}
+
+} // namespace
+
+std::u16string nonEmptyLines(std::u16string_view text)
+{
+    WholeResult result(text.size());
+    writeNonEmptyLines(text, result);
+    return result.take();
+}
+
+void streamNonEmptyLines(std::u16string_view text, ResultSink const& sink)
+{
+    StreamedResult result(sink);
+    writeNonEmptyLines(text, result);
+    result.finish();
+}
+
+std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
+{
+    WholeResult result(text.size() + (countLineFeeds(text) + 1) * 24);
+    writeNumberedLines(text, style, result);
+    return result.take();
+}
+
+void streamNumberedLines(std::u16string_view text, NumberingStyle style, ResultSink const& sink)
+{
+    StreamedResult result(sink);
+    writeNumberedLines(text, style, result);
+    result.finish();
+}
+
 std::u16string bulletedLines(std::u16string_view text)
 {
-    return mapLines(text, 2, [](std::size_t, std::u16string_view line, std::u16string& result) {
+    WholeResult result(text.size() + (countLineFeeds(text) + 1) * 2);
+    mapLines(text, result, [](std::size_t, std::u16string_view line, WholeResult& out) {
         auto trimmed = trimmedSpaces(line);
         if (trimmed.empty() || trimmed.front() == bullet) {
-            result.append(line);
+            out.append(line);
             return;
         }
-        result.push_back(bullet);
-        result.push_back(space);
-        result.append(trimmed);
+        out.append(bullet);
+        out.append(space);
+        out.append(trimmed);
     });
+    return result.take();
 }
 
 // ---- Join, Split
 
 std::u16string joinedLines(std::u16string_view text, std::u16string_view separator)
 {
-    std::u16string result;
-    result.reserve(text.size() + (countLineFeeds(text) + 1) * separator.size());
-    bool first = true;
-    forEachLine(text, [&](std::size_t, std::u16string_view line) {
-        if (isBlankLine(line))
-            return;
-        if (!first)
-            result.append(separator);
-        result.append(line);
-        first = false;
-    });
-    return result;
+    WholeResult result(text.size() + (countLineFeeds(text) + 1) * separator.size());
+    writeJoinedLines(text, separator, result);
+    return result.take();
+}
+
+void streamJoinedLines(std::u16string_view text, std::u16string_view separator, ResultSink const& sink)
+{
+    StreamedResult result(sink);
+    writeJoinedLines(text, separator, result);
+    result.finish();
 }
 
 std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter)

@@ -7,11 +7,17 @@
 #include "clipboard/LineTools.h"
 #include "text/IcuText.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unicode/locid.h>
+#include <unicode/utf16.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wordloom::lines {
 
@@ -40,9 +46,26 @@ inline std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lin
     return joinLines(lines, false);
 }
 
+// Eight code units per compare, the position straight from the mask: the scalar search of the
+// standard library was most of the work of a line tool over short lines (cli/bench/peers.sh,
+// perf of remove-empty over 1M lines).
 inline std::size_t findLineFeed(std::u16string_view text, std::size_t start)
 {
-    return text.find(lineFeed, start);
+    char16_t const* data = text.data();
+    std::size_t i = start;
+#if defined(__SSE2__)
+    __m128i const lineFeeds = _mm_set1_epi16(static_cast<short>(lineFeed));
+    for (; i + 8 <= text.size(); i += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + i));
+        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, lineFeeds)))
+            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (data[i] == lineFeed)
+            return i;
+    }
+    return std::u16string_view::npos;
 }
 
 inline std::size_t countLineFeeds(std::u16string_view text)
@@ -71,21 +94,86 @@ template<typename Visit> bool forEachLine(std::u16string_view text, Visit visit)
     }
 }
 
-// Rewrites line by line, keeping the trailing newline. The output is reserved once, so a
-// large text is never copied as it grows; reserved pages that stay unused cost nothing.
-template<typename Transform>
-std::u16string mapLines(std::u16string_view text, std::size_t extraPerLine, Transform transform)
+// A result collected whole, reserved once so that a large text is never copied as it grows;
+// reserved pages that stay unused cost nothing.
+class WholeResult {
+public:
+    explicit WholeResult(std::size_t expected) { m_text.reserve(expected); }
+    void append(std::u16string_view piece) { m_text.append(piece); }
+    void append(char16_t unit) { m_text.push_back(unit); }
+    std::u16string take() { return std::move(m_text); }
+
+private:
+    std::u16string m_text;
+};
+
+// A result handed on in pieces through a buffer that stays in the cache: the output of a
+// large text is written as it is made instead of first filling fresh pages (cli/bench/peers.sh,
+// 1M lines, with the scan below: remove-empty, number and join take half the time they took).
+class StreamedResult {
+public:
+    explicit StreamedResult(ResultSink const& sink)
+        : m_sink(sink)
+    {
+    }
+    void append(std::u16string_view piece)
+    {
+        while (piece.size() > m_buffer.size() - m_used) {
+            std::size_t room = m_buffer.size() - m_used;
+            std::memcpy(m_buffer.data() + m_used, piece.data(), room * sizeof(char16_t));
+            m_used += room;
+            piece.remove_prefix(room);
+            flush();
+        }
+        std::memcpy(m_buffer.data() + m_used, piece.data(), piece.size() * sizeof(char16_t));
+        m_used += piece.size();
+    }
+    void append(char16_t unit)
+    {
+        if (m_used == m_buffer.size())
+            flush();
+        m_buffer[m_used++] = unit;
+    }
+    void finish()
+    {
+        pass(m_used);
+        m_used = 0;
+    }
+
+private:
+    // A lead surrogate waits for the unit after it.
+    void flush()
+    {
+        std::size_t ready = m_used;
+        if (U16_IS_LEAD(m_buffer[ready - 1]))
+            --ready;
+        pass(ready);
+        std::memmove(m_buffer.data(), m_buffer.data() + ready, (m_used - ready) * sizeof(char16_t));
+        m_used -= ready;
+    }
+    void pass(std::size_t units)
+    {
+        if (units > 0 && !m_stopped)
+            m_stopped = !m_sink(std::u16string_view(m_buffer.data(), units));
+    }
+
+    ResultSink const& m_sink;
+    std::array<char16_t, 16384> m_buffer;
+    std::size_t m_used { 0 };
+    bool m_stopped { false };
+};
+
+// Rewrites line by line into a result, keeping the trailing newline.
+template<typename Out, typename Transform>
+void mapLines(std::u16string_view text, Out& out, Transform transform)
 {
-    std::u16string result;
-    result.reserve(text.size() + (countLineFeeds(text) + 1) * extraPerLine);
     bool trailingNewline = forEachLine(text, [&](std::size_t index, std::u16string_view line) {
         if (index > 0)
-            result.push_back(lineFeed);
-        transform(index, line, result);
+            out.append(lineFeed);
+        transform(index, line, out);
     });
     if (trailingNewline)
-        result.push_back(lineFeed);
-    return result;
+        out.append(lineFeed);
 }
 
 } // namespace wordloom::lines

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,6 +115,13 @@ std::u16string bulletedLines(std::u16string_view text);
 std::u16string joinedLines(std::u16string_view text, std::u16string_view separator);
 // Nothing for an empty delimiter.
 std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter);
+// The same results handed over in pieces of some thousand code units as they are made, so that
+// a large result never exists whole; no piece ends between the halves of a surrogate pair. A
+// sink returning false is given nothing more.
+using ResultSink = std::function<bool(std::u16string_view piece)>;
+void streamNonEmptyLines(std::u16string_view text, ResultSink const& sink);
+void streamNumberedLines(std::u16string_view text, NumberingStyle style, ResultSink const& sink);
+void streamJoinedLines(std::u16string_view text, std::u16string_view separator, ResultSink const& sink);
 LinesMatchingResult linesMatching(
     std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {});
 std::u16string linesContaining(std::u16string_view text, std::u16string_view query);

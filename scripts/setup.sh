@@ -17,6 +17,7 @@ packages=(
   locales
   python3-pyatspi at-spi2-core dbus
   help2man desktop-file-utils appstream dpkg-dev file man-db
+  time perl python3
 )
 
 # The package test runs lintian where the package lists offer it.

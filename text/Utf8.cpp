@@ -6,19 +6,34 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wordloom {
 
 namespace {
 
-// Clipboard texts are mostly ASCII: widening those runs directly is several times faster
-// than the general decoder, which then only sees the runs that need it.
-std::size_t asciiRunLength(std::string_view bytes, std::size_t from)
+// Clipboard texts are mostly ASCII: widening those runs sixteen bytes at a time leaves the
+// general decoder only the runs that need it (cli/bench/peers.sh, remove-empty of 1M lines,
+// perf: the decoding takes about a fifth of the time of the byte-by-byte loop).
+std::size_t widenAscii(char const* bytes, std::size_t size, char16_t* out)
 {
-    std::size_t end = from;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80)
-        ++end;
-    return end - from;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + i));
+        if (_mm_movemask_epi8(chunk) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; i < size && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
+        out[i] = static_cast<char16_t>(bytes[i]);
+    return i;
 }
 
 // Every ASCII byte starts a character in well-formed UTF-8, so the runs between them can be
@@ -31,23 +46,91 @@ std::size_t nonAsciiRunLength(std::string_view bytes, std::size_t from)
     return end - from;
 }
 
-// The UTF-8 of at most INT32_MAX code units, appended.
-void appendUtf8(std::string& bytes, std::u16string_view piece)
+// The counterpart of widenAscii, sixteen units at a time while none is above U+007F. With the
+// encoder below it replaces ICU's measuring pass and converting pass (cli/bench/peers.sh, perf:
+// encoding 40 % less time for uppercase of the mixed text, a tenth for remove-empty of 1M lines).
+std::size_t narrowAscii(char16_t const* units, std::size_t size, char* out)
 {
-    auto const units = static_cast<int32_t>(piece.size());
-    // Measuring first keeps a large text from costing three bytes a code unit up front.
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(nullptr, 0, &length, piece.data(), units, 0xFFFD, nullptr, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return;
-    auto const start = bytes.size();
-    bytes.resize(start + static_cast<std::size_t>(length));
-    status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(bytes.data() + start, length, &length, piece.data(), units, 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        bytes.resize(start);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i const high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    __m128i const zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + i));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + i + 8));
+        __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i < size && units[i] < 0x80; ++i)
+        out[i] = static_cast<char>(units[i]);
+    return i;
 }
+
+// UTF-8 of `size` units into `out`, which has room for three bytes a unit (a surrogate pair
+// takes four bytes for two units, a lone surrogate the three of U+FFFD). Returns the bytes
+// written.
+std::size_t encodeUnits(char16_t const* units, std::size_t size, char* out)
+{
+    char* const start = out;
+    std::size_t i = 0;
+    auto put = [&out](unsigned value) { *out++ = static_cast<char>(value); };
+    while (i < size) {
+        std::size_t ascii = narrowAscii(units + i, size - i, out);
+        i += ascii;
+        out += ascii;
+        for (; i < size && units[i] >= 0x80; ++i) {
+            char32_t c = units[i];
+            if (c < 0x800) {
+                put(0xC0 | (c >> 6));
+                put(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (U16_IS_LEAD(c) && i + 1 < size && U16_IS_TRAIL(units[i + 1])) {
+                c = U16_GET_SUPPLEMENTARY(c, units[i + 1]);
+                ++i;
+                put(0xF0 | (c >> 18));
+                put(0x80 | ((c >> 12) & 0x3F));
+                put(0x80 | ((c >> 6) & 0x3F));
+                put(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (U16_IS_SURROGATE(c))
+                c = 0xFFFD;
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+// A surrogate pair stays in one piece, or it would come out as two U+FFFD.
+std::size_t pieceLength(std::u16string_view text, std::size_t pieceUnits)
+{
+    std::size_t size = std::min(pieceUnits, text.size());
+    if (size > 1 && size < text.size() && U16_IS_LEAD(text[size - 1]) && U16_IS_TRAIL(text[size]))
+        --size;
+    return size;
+}
+
+template<typename Sink> bool encodeInPieces(std::u16string_view text, std::size_t pieceUnits, Sink&& sink)
+{
+    std::string buffer(3 * std::min(pieceUnits, text.size()), '\0');
+    while (!text.empty()) {
+        std::size_t size = pieceLength(text, pieceUnits);
+        std::size_t length = encodeUnits(text.data(), size, buffer.data());
+        if (!sink(std::string_view(buffer.data(), length)))
+            return false;
+        text.remove_prefix(size);
+    }
+    return true;
+}
+
+// Small enough to stay in the cache between encoding and writing.
+constexpr std::size_t chunkUnits = 16384;
 
 } // namespace
 
@@ -59,9 +142,7 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
     std::u16string text(bytes.size(), u'\0');
     std::size_t written = 0;
     for (std::size_t offset = 0; offset < bytes.size();) {
-        auto const ascii = asciiRunLength(bytes, offset);
-        for (std::size_t i = 0; i < ascii; ++i)
-            text[written + i] = static_cast<char16_t>(bytes[offset + i]);
+        auto const ascii = widenAscii(bytes.data() + offset, bytes.size() - offset, text.data() + written);
         written += ascii;
         offset += ascii;
         auto const other = nonAsciiRunLength(bytes, offset);
@@ -80,24 +161,25 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
     return text;
 }
 
+bool encodeUtf8InChunks(std::u16string_view text, std::function<bool(std::string_view bytes)> const& sink)
+{
+    return encodeInPieces(text, chunkUnits, sink);
+}
+
 std::string detail::utf8FromUtf16InPieces(std::u16string_view text, std::size_t pieceUnits)
 {
     std::string bytes;
-    while (!text.empty()) {
-        std::size_t size = std::min(pieceUnits, text.size());
-        // A surrogate pair stays in one piece, or it would come out as two U+FFFD.
-        if (size > 1 && size < text.size() && U16_IS_LEAD(text[size - 1]) && U16_IS_TRAIL(text[size]))
-            --size;
-        appendUtf8(bytes, text.substr(0, size));
-        text.remove_prefix(size);
-    }
+    bytes.reserve(text.size());
+    encodeInPieces(text, pieceUnits, [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 
 std::string utf8FromUtf16(std::u16string_view text)
 {
-    // ICU takes at most INT32_MAX units at a time.
-    return detail::utf8FromUtf16InPieces(text, std::size_t { 1 } << 30);
+    return detail::utf8FromUtf16InPieces(text, chunkUnits);
 }
 
 } // namespace wordloom

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view bytes);
 // The core's UTF-16 out as UTF-8, at any length: a transform may make a text longer than
 // ICU's 32-bit lengths. A lone surrogate cannot be encoded and becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view text);
+
+// The UTF-8 of a text handed over piece by piece as it is encoded, so that a large text never
+// exists twice in memory. A sink returning false stops the encoding; so does the result.
+bool encodeUtf8InChunks(std::u16string_view text, std::function<bool(std::string_view bytes)> const& sink);
 
 namespace detail {
 // utf8FromUtf16 handing ICU at most `pieceUnits` code units at a time (at least 2), so that

@@ -6,6 +6,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/utf16.h>
 
 #include "text/IcuText.h"
 
@@ -518,6 +519,84 @@ TEST(ReplacedText, Cases)
     };
     for (auto const& c : cases)
         EXPECT_EQ(replacedText(c.text, c.find, c.replacement, c.matchCase), c.replaced);
+}
+
+} // namespace wordloom
+
+namespace wordloom {
+namespace {
+
+// Long enough to fill the stream's buffer several times, with surrogate pairs at any seam.
+rc::Gen<std::u16string> longTrickyText()
+{
+    auto run = [](char16_t const* unit) {
+        return rc::gen::map(rc::gen::inRange<std::size_t>(0, 3000), [unit](std::size_t n) {
+            std::u16string text;
+            for (std::size_t i = 0; i < n; ++i)
+                text += unit;
+            return text;
+        });
+    };
+    return rc::gen::map(rc::gen::container<std::vector<std::u16string>>(
+                            rc::gen::oneOf(trickyText(), run(u"x"), run(u"\U0001F600"), run(u"x\U0001F600"))),
+        [](std::vector<std::u16string> const& pieces) {
+            std::u16string text;
+            for (auto const& piece : pieces)
+                text += piece;
+            return text;
+        });
+}
+
+struct StreamedPieces {
+    std::u16string text;
+    bool pieceEndedInsidePair { false };
+};
+
+StreamedPieces streamed(std::function<void(ResultSink const&)> const& tool)
+{
+    StreamedPieces result;
+    tool([&result](std::u16string_view piece) {
+        if (!result.text.empty() && U16_IS_LEAD(result.text.back()) && U16_IS_TRAIL(piece.front()))
+            result.pieceEndedInsidePair = true;
+        result.text += piece;
+        return true;
+    });
+    return result;
+}
+
+} // namespace
+
+RC_GTEST_PROP(StreamedLineTools, GiveTheWholeResultInPiecesThatKeepPairsWhole, ())
+{
+    auto const text = *longTrickyText();
+    auto const separator = *rc::gen::element<std::u16string>(u",", u", ", u"\U0001F600", u"");
+    auto const style = *rc::gen::elementOf(allNumberingStyles);
+    struct Case {
+        std::u16string whole;
+        StreamedPieces pieces;
+    };
+    Case const cases[] = {
+        { nonEmptyLines(text), streamed([&](auto const& sink) { streamNonEmptyLines(text, sink); }) },
+        { numberedLines(text, style),
+            streamed([&](auto const& sink) { streamNumberedLines(text, style, sink); }) },
+        { joinedLines(text, separator),
+            streamed([&](auto const& sink) { streamJoinedLines(text, separator, sink); }) },
+    };
+    for (auto const& c : cases) {
+        RC_ASSERT(c.pieces.text == c.whole);
+        RC_ASSERT(!c.pieces.pieceEndedInsidePair);
+    }
+}
+
+TEST(StreamedLineTools, StopWhenTheSinkWantsNoMore)
+{
+    std::u16string const text(100000, u'x');
+    int calls = 0;
+    streamJoinedLines(text + u"\n" + text, u",", [&calls](std::u16string_view) {
+        ++calls;
+        return false;
+    });
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace wordloom

@@ -24,6 +24,19 @@ std::optional<std::u16string> decodedInOneCall(std::string const& bytes)
     return text;
 }
 
+// ICU's encoder over the whole text, lone surrogates as U+FFFD: what the chunked encoder must
+// agree with byte for byte.
+std::string encodedInOneCall(std::u16string const& text)
+{
+    std::string bytes(text.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &length, text.data(),
+        static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+    bytes.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return bytes;
+}
+
 } // namespace
 
 TEST(Utf8Test, DecodesOrRefusesWholeInputs)
@@ -65,12 +78,39 @@ RC_GTEST_PROP(Utf8Test, AgreesWithOneCallDecoding, ())
     auto const pieces = *rc::gen::container<std::vector<std::string>>(rc::gen::oneOf(
         rc::gen::map(rc::gen::arbitrary<std::u16string>(), [](auto const& t) { return utf8FromUtf16(t); }),
         rc::gen::element<std::string>("a", " ", "é", "€", "😀", "\r\n"),
+        rc::gen::map(rc::gen::inRange<std::size_t>(0, 40), [](std::size_t n) { return std::string(n, 'x'); }),
         rc::gen::map(
             rc::gen::arbitrary<unsigned char>(), [](unsigned char b) { return std::string(1, char(b)); })));
     std::string bytes;
     for (auto const& piece : pieces)
         bytes += piece;
     RC_ASSERT(utf16FromUtf8(bytes) == decodedInOneCall(bytes));
+}
+
+// Long ASCII runs reach the sixteen-at-a-time loops; the odd other unit breaks them anywhere.
+RC_GTEST_PROP(Utf8Test, AgreesWithOneCallEncoding, ())
+{
+    auto const pieces = *rc::gen::container<std::vector<std::u16string>>(
+        rc::gen::oneOf(rc::gen::arbitrary<std::u16string>(),
+            rc::gen::map(
+                rc::gen::inRange<std::size_t>(0, 40), [](std::size_t n) { return std::u16string(n, u'x'); }),
+            rc::gen::element<std::u16string>(u"\u007F", u"\u0080", u"\u07FF", u"\u0800", u"\uFFFF", u"😀",
+                u"\xD800", u"\xDC00", u"\xDBFF\xDFFF")));
+    std::u16string text;
+    for (auto const& piece : pieces)
+        text += piece;
+    auto const expected = encodedInOneCall(text);
+    RC_ASSERT(utf8FromUtf16(text) == expected);
+    std::string chunked;
+    encodeUtf8InChunks(text, [&chunked](std::string_view bytes) {
+        chunked += bytes;
+        return true;
+    });
+    RC_ASSERT(chunked == expected);
+    if (text.size() > 1) {
+        auto const pieceUnits = *rc::gen::inRange<std::size_t>(2, text.size() + 1);
+        RC_ASSERT(detail::utf8FromUtf16InPieces(text, pieceUnits) == expected);
+    }
 }
 
 RC_GTEST_PROP(Utf8Test, RoundTripsWellFormedText, (std::u16string text))
