@@ -2,6 +2,7 @@
 #include "capture/CaptureHistory.h"
 
 #include "text/IcuText.h"
+#include "text/TrimSet.h"
 #include "text/Utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -24,17 +25,11 @@ constexpr double referenceDateOffset = 978307200.0;
 using icutext::copyOf;
 using icutext::toU16;
 
-bool isTrimmed(UChar32 c)
-{
-    return u_charType(c) == U_SPACE_SEPARATOR || c == 0x09 || (c >= 0x0A && c <= 0x0D) || c == 0x85
-        || c == 0x2028 || c == 0x2029;
-}
-
 bool isBlank(std::u16string_view text)
 {
     auto unicode = copyOf(text);
     for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
-        if (!isTrimmed(unicode.char32At(i)))
+        if (!isInTrimSet(static_cast<char32_t>(unicode.char32At(i))))
             return false;
     }
     return true;

@@ -2,10 +2,10 @@
 #include "clipboard/ClipboardManager.h"
 
 #include "clipboard/HtmlReader.h"
+#include "clipboard/LineTools.h"
 #include "clipboard/RtfReader.h"
 #include "text/Utf8.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -13,13 +13,6 @@
 namespace wordloom {
 
 namespace {
-
-bool isWhitespaceOrNewline(char16_t c)
-{
-    if ((c >= u'\n' && c <= u'\r') || c == u'\u0085')
-        return true;
-    return (U_GET_GC_MASK(c) & U_GC_Z_MASK) != 0;
-}
 
 // Text with a lone surrogate has no UTF-8 form.
 bool encodesAsUtf8(std::u16string_view text)
@@ -150,7 +143,7 @@ std::u16string ClipboardManager::normalizeLineBreaks(std::u16string_view text)
 
 bool ClipboardManager::isBlank(std::u16string_view text)
 {
-    return std::ranges::all_of(text, isWhitespaceOrNewline);
+    return std::ranges::all_of(text, isSpacesAndNewlinesClass);
 }
 
 } // namespace wordloom

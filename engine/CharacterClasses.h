@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "text/TrimSet.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,9 +32,7 @@ bool isWhitespace(std::u16string_view character); // first scalar White_Space
 bool isUppercaseCharacter(std::u16string_view character);
 bool isLineFeed(std::u16string_view character); // U+000A alone, not CR LF
 
-// Zs, tab, U+000A to U+000D, U+0085, U+2028, U+2029.
-bool isInTrimSet(char32_t scalar);
-// The text without trim-set scalars at either end.
+// The text without trim-set scalars (isInTrimSet) at either end.
 std::u16string_view trimmed(std::u16string_view text);
 
 // The characters between whitespace characters, empty pieces dropped, with their offsets.

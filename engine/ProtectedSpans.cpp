@@ -3,6 +3,8 @@
 
 #include "engine/CharacterClasses.h"
 #include "engine/RegexMatches.h"
+#include "engine/SpanDetectors.h"
+#include "engine/fast/FastTerms.h"
 #include "text/IcuText.h"
 
 #include <unicode/regex.h>
@@ -17,25 +19,9 @@ namespace wordloom {
 
 namespace {
 
-struct Detector {
-    bool TextProtectionOptions::*option;
-    std::u16string_view pattern;
-    uint32_t flags;
-};
+using fast::isWordEdgeUnit;
 
-// In the order they run: a later detector never takes text an earlier one has masked.
-constexpr Detector detectors[] = {
-    { &TextProtectionOptions::preserveURLs, uR"((?i)\b(?:https?://|www\.)[^\s<>'\"]+)", 0 },
-    { &TextProtectionOptions::preserveEmails, uR"([A-Z0-9._%+\-]+@[A-Z0-9.\-]+\.[A-Z]{2,})",
-        UREGEX_CASE_INSENSITIVE },
-    { &TextProtectionOptions::preserveFilePaths,
-        uR"((?:/(?:Users|home|var|tmp|private|Applications|Library|System|Volumes)(?:/[^\s]*)?|~(?:/[^\s]*)?|[A-Za-z]:\\[^\s]*))",
-        0 },
-    { &TextProtectionOptions::preserveHashtagsAndMentions, uR"([@#][\p{L}\p{N}_]+)", 0 },
-    { &TextProtectionOptions::preserveCodeLikeTokens, u"`[^`]+`", 0 },
-};
-
-void maskMatches(Detector const& detector, MaskedText& masked, std::size_t& counter)
+void maskMatches(SpanDetector const& detector, MaskedText& masked, std::size_t& counter)
 {
     std::optional<std::vector<MatchRange>> matches
         = findAllMatches(detector.pattern, masked.text, detector.flags);
@@ -69,15 +55,6 @@ void replaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
         return;
     result.append(text, cursor);
     text = std::move(result);
-}
-
-// Word edges for term matching are judged on single code units, as the surrounding
-// text is UTF-16: half of a surrogate pair always counts as an edge.
-bool isWordEdgeUnit(char16_t unit)
-{
-    if (U16_IS_SURROGATE(unit))
-        return true;
-    return (U_GET_GC_MASK(unit) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0;
 }
 
 std::u16string caseFolded(std::u16string_view text)
@@ -162,7 +139,7 @@ MaskedText maskProtectedSpans(std::u16string_view text, TextProtectionOptions co
 {
     MaskedText masked { std::u16string(text), {} };
     std::size_t counter = 0;
-    for (Detector const& detector : detectors) {
+    for (SpanDetector const& detector : spanDetectors()) {
         if (options.*(detector.option))
             maskMatches(detector, masked, counter);
     }

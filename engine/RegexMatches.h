@@ -14,6 +14,7 @@ struct MatchRange {
     std::size_t start { 0 };
     std::size_t end { 0 };
     std::size_t length() const { return end - start; }
+    bool operator==(MatchRange const&) const = default;
 };
 
 // Every match of an ICU pattern over the whole text, compiled afresh on each call; nothing

@@ -2,6 +2,7 @@
 #include "settings/ProtectedTermsStore.h"
 
 #include "engine/CharacterClasses.h"
+#include "engine/DefaultTerms.h"
 #include "text/IcuText.h"
 #include "text/Utf8.h"
 
@@ -38,32 +39,7 @@ bool termsEqualIgnoringCase(std::u16string_view a, std::u16string_view b)
 
 std::vector<std::u16string> const& ProtectedTermsStore::defaultTerms()
 {
-    static std::vector<std::u16string> const terms {
-        u"LLC",
-        u"Inc.",
-        u"USA",
-        u"US",
-        u"U.S.",
-        u"NY",
-        u"NJ",
-        u"MA",
-        u"API",
-        u"PDF",
-        u"QR",
-        u"URL",
-        u"HTML",
-        u"CSS",
-        u"JavaScript",
-        u"SwiftUI",
-        u"iPhone",
-        u"iPad",
-        u"macOS",
-        u"iOS",
-        u"App Store",
-        u"ChatGPT",
-        u"OpenAI",
-    };
-    return terms;
+    return defaultProtectedTerms();
 }
 
 ProtectedTermsStore::ProtectedTermsStore(UserDefaults& userDefaults)

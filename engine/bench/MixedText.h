@@ -15,7 +15,4 @@ std::u16string mixedText(std::size_t utf8Bytes);
 // Bytes the text takes as UTF-8, the unit the throughput figures are given in.
 std::size_t utf8Length(std::u16string const& text);
 
-// The 23 terms a new installation starts with.
-std::vector<std::u16string> const& defaultProtectedTerms();
-
 } // namespace wordloom::bench

@@ -2,6 +2,7 @@
 // Long protected-term lists: Title Case and Smart Case of 1 MB and 10 MB of mixed text with
 // 10, 1,000 and 100,000 terms, and the preparation of a list when it changes.
 
+#include "engine/DefaultTerms.h"
 #include "engine/TextTransformer.h"
 #include "engine/bench/MixedText.h"
 #include "engine/fast/FastTerms.h"
@@ -25,7 +26,7 @@ std::vector<std::u16string> const& termList(std::size_t count)
         return found->second;
     std::mt19937 random(static_cast<std::mt19937::result_type>(count));
     std::uniform_int_distribution<int> letter(0, 25), length(3, 9), shape(0, 9);
-    std::vector<std::u16string> terms(bench::defaultProtectedTerms());
+    std::vector<std::u16string> terms(defaultProtectedTerms());
     terms.resize(std::min(count, terms.size()));
     auto word = [&] {
         std::u16string text;

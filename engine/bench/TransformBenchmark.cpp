@@ -2,6 +2,7 @@
 // Throughput of every transform kind and of the statistics over generated mixed text of
 // 100 KB, 1 MB and 10 MB (UTF-8 bytes) with the default protected terms and all protections.
 
+#include "engine/DefaultTerms.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
 #include "engine/bench/MixedText.h"
@@ -33,7 +34,7 @@ void reportThroughput(benchmark::State& state, std::u16string const& text)
 void transformKind(benchmark::State& state, TextTransformKind kind, bool reference)
 {
     std::u16string const& text = textOfSize(static_cast<std::size_t>(state.range(0)));
-    TextTransformer transformer { bench::defaultProtectedTerms(), TextProtectionOptions {} };
+    TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     for (auto _ : state) {
         std::u16string result
             = reference ? transformer.transformReference(text, kind) : transformer.transform(text, kind);
@@ -52,7 +53,7 @@ void smartCaseShouted(benchmark::State& state)
             TextTransformer { {}, TextProtectionOptions {} }.transform(
                 textOfSize(bytes), TextTransformKind::uppercase));
     std::u16string const& text = shouted.at(bytes);
-    TextTransformer transformer { bench::defaultProtectedTerms(), TextProtectionOptions {} };
+    TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     for (auto _ : state) {
         std::u16string result = transformer.transform(text, TextTransformKind::smartCase);
         benchmark::DoNotOptimize(result.data());

@@ -5,6 +5,8 @@
 // for the engine's fixed patterns (leftmost, non-overlapping, searching on after each match),
 // in one linear pass instead of a backtracking search from every position.
 
+#include "engine/RegexMatches.h"
+
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -12,11 +14,7 @@
 
 namespace wordloom::fast {
 
-struct Match {
-    std::size_t start { 0 };
-    std::size_t end { 0 };
-    bool operator==(Match const&) const = default;
-};
+using Match = MatchRange;
 
 // ICU's \b: word characters on one side only, combining marks and format characters looked through.
 bool isRegexWordBoundary(std::u16string_view text, std::size_t offset);

@@ -2,6 +2,7 @@
 #include "engine/fast/FastSpans.h"
 
 #include "engine/ProtectedSpans.h"
+#include "engine/SpanDetectors.h"
 #include "engine/fast/FastPatterns.h"
 #include "engine/fast/FastText.h"
 
@@ -14,21 +15,6 @@
 namespace wordloom::fast {
 
 namespace {
-
-using Finder = std::vector<Match> (*)(std::u16string_view);
-
-struct Detector {
-    bool TextProtectionOptions::*option;
-    Finder find;
-};
-
-constexpr Detector detectors[] = {
-    { &TextProtectionOptions::preserveURLs, findUrls },
-    { &TextProtectionOptions::preserveEmails, findEmails },
-    { &TextProtectionOptions::preserveFilePaths, findFilePaths },
-    { &TextProtectionOptions::preserveHashtagsAndMentions, findHashtagsAndMentions },
-    { &TextProtectionOptions::preserveCodeLikeTokens, findCodeSpans },
-};
 
 // Whether a placeholder (which starts with U+E000, a character of no special break class)
 // placed at `offset` would begin a new character: only a Prepend scalar holds on to it.
@@ -64,10 +50,10 @@ std::vector<bool> takenMatches(std::u16string_view text, std::vector<Match> cons
 }
 
 // Writes the masked text into `into` when the detector takes a match; false when it takes none.
-bool maskDetector(
-    Detector const& detector, std::u16string_view working, std::u16string& into, Placeholders& placeholders)
+bool maskDetector(SpanDetector const& detector, std::u16string_view working, std::u16string& into,
+    Placeholders& placeholders)
 {
-    std::vector<Match> matches = detector.find(working);
+    std::vector<Match> matches = detector.fastFind(working);
     if (matches.empty())
         return false;
     std::vector<bool> taken = takenMatches(working, matches);
@@ -189,7 +175,7 @@ Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& op
     // The text is copied only once a detector takes something; from then on the two
     // buffers take turns and the result always ends up in `out`.
     bool inOut = false;
-    for (Detector const& detector : detectors) {
+    for (SpanDetector const& detector : spanDetectors()) {
         if (!(options.*(detector.option)))
             continue;
         if (!inOut) {

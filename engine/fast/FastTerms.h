@@ -16,7 +16,8 @@
 
 namespace wordloom::fast {
 
-// Half of a surrogate pair or anything outside L*, M* and N* is an edge.
+// Word edges for term matching are judged on single code units, as the surrounding text is
+// UTF-16: half of a surrogate pair or anything outside L*, M* and N* is an edge.
 inline bool isWordEdgeUnit(char16_t unit)
 {
     if (isAscii(unit))

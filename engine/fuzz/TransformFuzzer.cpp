@@ -6,6 +6,7 @@
 #include "engine/ProtectedSpans.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
+#include "engine/tests/ProtectedSequence.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace wordloom;
+using wordloom::testing::protectedSequence;
 
 TextProtectionOptions optionsFrom(uint8_t bits)
 {
@@ -47,61 +49,6 @@ bool mayMatchInsidePlaceholder(std::u16string const& term)
     return std::any_of(term.begin(), term.end(), [](char16_t unit) {
         return (unit >= u'0' && unit <= u'9') || unit == placeholderStart || unit == placeholderEnd;
     });
-}
-
-// Title Case looks for terms line by line, so a term holding a line feed never matches there.
-std::vector<TextTransformer::Segment> segmentsOfEachLine(
-    std::u16string_view text, std::vector<std::u16string> const& terms)
-{
-    std::vector<TextTransformer::Segment> segments;
-    std::size_t lineStart = 0;
-    std::size_t offset = 0;
-    auto addLine = [&](std::u16string_view line) {
-        auto lineSegments = segmentsByProtectedTerms(line, terms);
-        segments.insert(segments.end(), lineSegments.begin(), lineSegments.end());
-    };
-    for (std::u16string_view character : characters(text)) {
-        offset += character.size();
-        if (isLineFeed(character)) {
-            addLine(text.substr(lineStart, offset - 1 - lineStart));
-            lineStart = offset;
-        }
-    }
-    addLine(text.substr(lineStart));
-    return segments;
-}
-
-// Span values and term spellings in the order the output must hold them, unchanged.
-std::vector<std::u16string> protectedSequence(
-    std::u16string const& text, TextTransformer const& transformer, TextTransformKind kind)
-{
-    bool smart = kind == TextTransformKind::smartCase;
-    MaskedText masked
-        = maskProtectedSpans(text, smart ? transformer.protectionOptions : transformer.spanOptions());
-    std::vector<TextTransformer::Segment> segments;
-    if (smart && !transformer.protectionOptions.preserveProtectedTerms)
-        segments.push_back(TextTransformer::Segment::plain(masked.text));
-    else if (kind == TextTransformKind::titleCase)
-        segments = segmentsOfEachLine(masked.text, transformer.protectedTerms);
-    else
-        segments = segmentsByProtectedTerms(masked.text, transformer.protectedTerms);
-    std::vector<std::u16string> sequence;
-    for (auto const& segment : segments) {
-        if (segment.kind == TextTransformer::Segment::Kind::protected_) {
-            sequence.push_back(segment.text);
-            continue;
-        }
-        for (std::size_t start = segment.text.find(placeholderStart); start != std::u16string::npos;
-             start = segment.text.find(placeholderStart, start + 1)) {
-            std::size_t end = segment.text.find(placeholderEnd, start);
-            if (end == std::u16string::npos)
-                break;
-            auto found = masked.placeholders.find(segment.text.substr(start, end + 1 - start));
-            if (found != masked.placeholders.end())
-                sequence.push_back(found->second);
-        }
-    }
-    return sequence;
 }
 
 bool holdsInOrder(std::u16string const& output, std::vector<std::u16string> const& sequence)

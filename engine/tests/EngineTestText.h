@@ -3,6 +3,7 @@
 
 // Tables in the engine tests are written in UTF-8 for readability; failures print UTF-8 too.
 
+#include "engine/DefaultTerms.h"
 #include "engine/TextTransformer.h"
 #include "text/Utf8.h"
 
@@ -33,10 +34,7 @@ inline std::vector<std::u16string> terms(std::vector<std::string_view> const& ut
 
 inline std::vector<std::u16string> const& defaultTerms()
 {
-    static std::vector<std::u16string> const list = terms(
-        { "LLC", "Inc.", "USA", "US", "U.S.", "NY", "NJ", "MA", "API", "PDF", "QR", "URL", "HTML", "CSS",
-            "JavaScript", "SwiftUI", "iPhone", "iPad", "macOS", "iOS", "App Store", "ChatGPT", "OpenAI" });
-    return list;
+    return defaultProtectedTerms();
 }
 
 inline TextProtectionOptions allProtections()

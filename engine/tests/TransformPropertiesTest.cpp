@@ -6,6 +6,7 @@
 #include "engine/TextTransformer.h"
 
 #include "engine/tests/EngineTestText.h"
+#include "engine/tests/ProtectedSequence.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -27,6 +28,7 @@ std::ostream& operator<<(std::ostream& stream, TextProtectionOptions const& opti
 namespace {
 
 using Strings = std::vector<std::u16string>;
+using testing::protectedSequence;
 
 // Generated text shown on failure: printable ASCII as is, everything else escaped.
 std::string escaped(std::u16string_view text)
@@ -242,34 +244,6 @@ std::u16string transformedBothWays(
 rc::Gen<TextTransformKind> anyKind()
 {
     return rc::gen::elementOf(allTextTransformKinds);
-}
-
-// The protected texts in the order they must come out: span values and term spellings.
-Strings protectedSequence(
-    std::u16string_view text, TextTransformer const& transformer, TextTransformKind kind)
-{
-    bool smart = kind == TextTransformKind::smartCase;
-    TextProtectionOptions options = smart ? transformer.protectionOptions : transformer.spanOptions();
-    MaskedText masked = maskProtectedSpans(text, options);
-    bool segmentTerms = !smart || options.preserveProtectedTerms;
-    std::vector<TextTransformer::Segment> segments = segmentTerms
-        ? segmentsByProtectedTerms(masked.text, transformer.protectedTerms)
-        : std::vector { TextTransformer::Segment::plain(masked.text) };
-    Strings sequence;
-    for (auto const& segment : segments) {
-        if (segment.kind == TextTransformer::Segment::Kind::protected_) {
-            sequence.push_back(segment.text);
-            continue;
-        }
-        for (std::size_t start = segment.text.find(placeholderStart); start != std::u16string::npos;
-             start = segment.text.find(placeholderStart, start + 1)) {
-            std::size_t end = segment.text.find(placeholderEnd, start);
-            auto found = masked.placeholders.find(segment.text.substr(start, end + 1 - start));
-            if (end != std::u16string::npos && found != masked.placeholders.end())
-                sequence.push_back(found->second);
-        }
-    }
-    return sequence;
 }
 
 std::u16string withoutPlaceholderStarts(std::u16string text)

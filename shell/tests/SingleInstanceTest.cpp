@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/SingleInstance.h"
+#include "shell/tests/OtherProgramClipboard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,9 @@
 
 namespace wordloom {
 namespace {
+
+using testing::clipboardAsOtherProgram;
+using testing::copyAsOtherProgram;
 
 QString uniqueName(char const* what)
 {
@@ -237,36 +241,22 @@ TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)
     first.waitForFinished(5000);
 }
 
-QByteArray clipboard()
-{
-    QProcess reader;
-    reader.start("xclip", { "-selection", "clipboard", "-o" });
-    reader.waitForFinished(5000);
-    return reader.readAllStandardOutput();
-}
-
-void setClipboard(QByteArray const& text)
-{
-    QProcess::execute(
-        "sh", { "-c", "printf '%s' \"$0\" | xclip -selection clipboard", QString::fromUtf8(text) });
-}
-
 // A desktop shortcut bound to `wordloom --action …` works whether or not Wordloom runs: the
 // first use starts it, and it stays in the tray.
 TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedToIt)
 {
-    setClipboard("war and peace");
+    copyAsOtherProgram("war and peace");
     QProcess first;
     first.setProcessEnvironment(m_environment);
     first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", "title-case" });
     ASSERT_TRUE(first.waitForStarted(5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return clipboard() == "War and Peace"; }, 10000))
-        << clipboard().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardAsOtherProgram() == "War and Peace"; }, 10000))
+        << clipboardAsOtherProgram().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    setClipboard("the old man and the sea");
+    copyAsOtherProgram("the old man and the sea");
     EXPECT_EQ(run({ "--action", "title-case" }), 0);
-    EXPECT_EQ(clipboard(), "The Old Man and the Sea");
+    EXPECT_EQ(clipboardAsOtherProgram(), "The Old Man and the Sea");
     EXPECT_EQ(run({ "--action", "no-such-action" }), 2);
     EXPECT_EQ(first.state(), QProcess::Running);
 

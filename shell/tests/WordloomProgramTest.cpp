@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
+#include "shell/tests/OtherProgramClipboard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,9 @@
 
 namespace wordloom {
 namespace {
+
+using testing::clipboardAsOtherProgram;
+using testing::copyAsOtherProgram;
 
 std::optional<QString> xdotool(QStringList const& arguments)
 {
@@ -69,7 +74,7 @@ protected:
 
 TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 {
-    QProcess::execute("sh", { "-c", "printf 'b\\na' | xclip -selection clipboard" });
+    copyAsOtherProgram("b\na");
     openMenu();
     // Line Processing, then Number… in its submenu.
     keys({ "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return" });
@@ -90,15 +95,12 @@ TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 
 TEST_F(WordloomProgramTest, TitleCaseFromTheMenuRewritesTheClipboardForOtherPrograms)
 {
-    QProcess::execute("sh", { "-c", "printf 'the lord of the rings' | xclip -selection clipboard" });
+    copyAsOtherProgram("the lord of the rings");
     QTest::qWait(300);
     openMenu();
     keys({ "Down", "Down", "Return" });
     QTest::qWait(300);
-    QProcess reader;
-    reader.start("xclip", { "-selection", "clipboard", "-o" });
-    ASSERT_TRUE(reader.waitForFinished(5000));
-    EXPECT_EQ(reader.readAllStandardOutput(), "The Lord of the Rings");
+    EXPECT_EQ(clipboardAsOtherProgram(), "The Lord of the Rings");
 }
 
 TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSessionEndsIt)
@@ -107,7 +109,7 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     manager.start(QStringLiteral(WORDLOOM_X11_CLIPBOARD_MANAGER), {});
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return manager.canReadLine() && manager.readLine() == "ready\n"; }, 5000));
-    QProcess::execute("sh", { "-c", "printf 'the lord of the rings' | xclip -selection clipboard" });
+    copyAsOtherProgram("the lord of the rings");
     QTest::qWait(300);
     openMenu();
     keys({ "Down", "Down", "Return" });
@@ -118,10 +120,7 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     ASSERT_TRUE(m_program.waitForFinished(10000));
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 0);
-    QProcess reader;
-    reader.start("xclip", { "-selection", "clipboard", "-o" });
-    ASSERT_TRUE(reader.waitForFinished(5000));
-    EXPECT_EQ(reader.readAllStandardOutput(), "The Lord of the Rings");
+    EXPECT_EQ(clipboardAsOtherProgram(), "The Lord of the Rings");
     manager.kill();
     manager.waitForFinished();
 }
@@ -129,17 +128,11 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
 // The hot keys of the program as started, not only of the objects the in-process tests build.
 TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 {
-    QProcess::execute("sh", { "-c", "printf 'the wind in the willows' | xclip -selection clipboard" });
+    copyAsOtherProgram("the wind in the willows");
     QTest::qWait(300);
     keys({ "shift+super+t" });
-    auto clipboard = [] {
-        QProcess reader;
-        reader.start("xclip", { "-selection", "clipboard", "-o" });
-        reader.waitForFinished(5000);
-        return reader.readAllStandardOutput();
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard() == "The Wind in the Willows"; }, 3000))
-        << clipboard().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardAsOtherProgram() == "The Wind in the Willows"; }, 3000))
+        << clipboardAsOtherProgram().toStdString();
 }
 
 } // namespace

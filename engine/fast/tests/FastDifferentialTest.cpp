@@ -2,6 +2,7 @@
 // The fast path and the step-by-step reference must give the same text for every input.
 
 #include "engine/CharacterClasses.h"
+#include "engine/DefaultTerms.h"
 #include "engine/ProtectedSpans.h"
 #include "engine/SmartCase.h"
 #include "engine/TextStatistics.h"
@@ -194,7 +195,7 @@ TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
     std::u16string mixed = bench::mixedText(60000);
     std::u16string shouted;
     appendUppercased(shouted, mixed);
-    TextTransformer transformer { bench::defaultProtectedTerms(), TextProtectionOptions {} };
+    TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     for (std::u16string const* text : { &mixed, &shouted }) {
         for (TextTransformKind kind : allTextTransformKinds)
             EXPECT_TRUE(transformed(*text, kind, transformer.protectedTerms, transformer.protectionOptions)

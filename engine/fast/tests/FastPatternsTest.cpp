@@ -4,12 +4,12 @@
 #include "engine/fast/FastPatterns.h"
 #include "engine/CharacterClasses.h"
 #include "engine/RegexMatches.h"
+#include "engine/SpanDetectors.h"
 #include "engine/fast/FastText.h"
 #include "engine/fast/tests/HostileText.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
-#include <unicode/uregex.h>
 
 #include <functional>
 
@@ -35,31 +35,22 @@ std::vector<Match> collect(
 
 std::vector<Scanner> const& scanners()
 {
-    static std::vector<Scanner> const list {
-        { "urls", uR"((?i)\b(?:https?://|www\.)[^\s<>'\"]+)", 0, findUrls },
-        { "emails", uR"([A-Z0-9._%+\-]+@[A-Z0-9.\-]+\.[A-Z]{2,})", UREGEX_CASE_INSENSITIVE, findEmails },
-        { "paths",
-            uR"((?:/(?:Users|home|var|tmp|private|Applications|Library|System|Volumes)(?:/[^\s]*)?|~(?:/[^\s]*)?|[A-Za-z]:\\[^\s]*))",
-            0, findFilePaths },
-        { "tags", uR"([@#][\p{L}\p{N}_]+)", 0, findHashtagsAndMentions },
-        { "code", u"`[^`]+`", 0, findCodeSpans },
-        { "letter words", uR"(\b[\p{L}]+\b)", 0,
-            [](std::u16string_view text) { return collect(forEachLetterWord, text); } },
-        { "shouted words", uR"(\b[\p{Lu}]{2,}\b)", 0,
-            [](std::u16string_view text) { return collect(forEachShoutedWord, text); } },
-    };
+    static std::vector<Scanner> const list = [] {
+        std::vector<Scanner> scanners;
+        for (SpanDetector const& detector : spanDetectors())
+            scanners.push_back({ detector.name, detector.pattern, detector.flags, detector.fastFind });
+        scanners.push_back({ "letter words", uR"(\b[\p{L}]+\b)", 0,
+            [](std::u16string_view text) { return collect(forEachLetterWord, text); } });
+        scanners.push_back({ "shouted words", uR"(\b[\p{Lu}]{2,}\b)", 0,
+            [](std::u16string_view text) { return collect(forEachShoutedWord, text); } });
+        return scanners;
+    }();
     return list;
 }
 
 std::vector<Match> icuMatches(Scanner const& scanner, std::u16string_view text)
 {
-    std::vector<Match> matches;
-    std::optional<std::vector<MatchRange>> found = findAllMatches(scanner.pattern, text, scanner.flags);
-    if (found) {
-        for (MatchRange range : *found)
-            matches.push_back({ range.start, range.end });
-    }
-    return matches;
+    return findAllMatches(scanner.pattern, text, scanner.flags).value_or(std::vector<Match> {});
 }
 
 void expectSameMatches(std::u16string_view text)
