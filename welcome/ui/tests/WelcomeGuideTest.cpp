@@ -75,7 +75,13 @@ QString accessibleName(QWidget* widget)
 class WelcomeGuideTest : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("WORDLOOM_REDUCE_MOTION", "1"); }
-    void TearDown() override { m_guide.reset(); }
+    void TearDown() override
+    {
+        m_guide.reset();
+        // A finished or closed guide's window leaves through deleteLater and still watches
+        // this test's settings: it must be gone before they are.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     WelcomeGuide& guide()
     {
