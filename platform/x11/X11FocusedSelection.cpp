@@ -4,6 +4,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/XcbScreens.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -52,12 +53,10 @@ struct X11FocusedSelection::Connection {
         xcb = xcb_connect(nullptr, &screenNumber);
         if (xcb_connection_has_error(xcb))
             return false;
-        auto screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-            xcb_screen_next(&screens);
-        if (screens.rem <= 0)
+        auto* screen = xcbScreenNumbered(xcb, screenNumber);
+        if (!screen)
             return false;
-        root = screens.data->root;
+        root = screen->root;
 
         constexpr std::string_view name = "_NET_ACTIVE_WINDOW";
         auto atomCookie = xcb_intern_atom(xcb, 0, name.size(), name.data());
@@ -76,17 +75,17 @@ struct X11FocusedSelection::Connection {
     {
         if (!hasResourceExtension || window == XCB_NONE)
             return std::nullopt;
-        xcb_res_client_id_spec_t spec { window,
+        xcb_res_client_id_spec_t query { window,
             XCB_RES_CLIENT_ID_MASK_CLIENT_XID | XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
         XcbPointer<xcb_res_query_client_ids_reply_t> reply(
-            xcb_res_query_client_ids_reply(xcb, xcb_res_query_client_ids(xcb, 1, &spec), nullptr));
+            xcb_res_query_client_ids_reply(xcb, xcb_res_query_client_ids(xcb, 1, &query), nullptr));
         if (!reply)
             return std::nullopt;
         ClientIdentity identity;
         for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
              xcb_res_client_id_value_next(&it)) {
             auto const* value = it.data;
-            // The server names the client in the answer's spec; a process id comes as the value.
+            // The answer names the client it describes; a process id comes as the value.
             if (value->spec.mask & XCB_RES_CLIENT_ID_MASK_CLIENT_XID)
                 identity.base = value->spec.client;
             if ((value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11SelectionReader.h"
 
+#include "platform/x11/XcbScreens.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -62,15 +64,13 @@ bool X11SelectionReader::Connection::open(Selection which)
     xcb = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(xcb))
         return false;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(xcb));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem <= 0)
+    auto* screen = xcbScreenNumbered(xcb, screenNumber);
+    if (!screen)
         return false;
 
     window = xcb_generate_id(xcb);
     std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
     selection = which == Selection::primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : intern("CLIPBOARD", false);
     targets = intern("TARGETS", false);
