@@ -65,5 +65,5 @@ function(wordloom_add_atspi_test)
   add_test(NAME ${T_NAME}
     COMMAND dbus-run-session -- /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS x11 TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/testsupport")
+    ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/testsupport;PYTHONDONTWRITEBYTECODE=1")
 endfunction()
