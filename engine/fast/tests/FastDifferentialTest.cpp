@@ -13,8 +13,8 @@
 #include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
 #include "engine/fast/FastTransform.h"
-#include "engine/fast/tests/HostileText.h"
 #include "engine/tests/EngineTestText.h"
+#include "engine/tests/HostileText.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
