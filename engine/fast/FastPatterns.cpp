@@ -407,15 +407,21 @@ std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
     return matches;
 }
 
-std::vector<Match> findCodeSpans(std::u16string_view text)
+namespace {
+
+// The code spans, and whether the search ended on a backtick that found no partner.
+std::vector<Match> scanCodeSpans(std::u16string_view text, bool& leftOpen)
 {
     std::vector<Match> matches;
     static constexpr UnitSet<1> backtick(u"`");
     std::size_t open = findFirstOf(text, 0, backtick);
+    leftOpen = false;
     while (open < text.size()) {
         std::size_t close = findFirstOf(text, open + 1, backtick);
-        if (close == text.size())
+        if (close == text.size()) {
+            leftOpen = true;
             break;
+        }
         if (close == open + 1) {
             open = close;
             continue;
@@ -424,6 +430,21 @@ std::vector<Match> findCodeSpans(std::u16string_view text)
         open = findFirstOf(text, close + 1, backtick);
     }
     return matches;
+}
+
+} // namespace
+
+std::vector<Match> findCodeSpans(std::u16string_view text)
+{
+    bool leftOpen = false;
+    return scanCodeSpans(text, leftOpen);
+}
+
+bool leavesCodeSpanOpen(std::u16string_view text)
+{
+    bool leftOpen = false;
+    scanCodeSpans(text, leftOpen);
+    return leftOpen;
 }
 
 void forEachLetterWord(std::u16string_view text, MatchVisitor const& visit)
