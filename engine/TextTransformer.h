@@ -81,8 +81,9 @@ struct TextTransformer {
     bool transformInPieces(std::u16string&& text, TextTransformKind kind,
         std::function<bool(std::u16string_view piece)> const& sink) const;
 
-    // transformInPieces of the text of well-formed UTF-8, decoded a part at a time where the
-    // parts transform on their own, so that the whole text need never exist in UTF-16.
+    // transformInPieces of the text of UTF-8, decoded a part at a time where the parts
+    // transform on their own, so that the whole text need never exist in UTF-16. Bytes that
+    // are not UTF-8 stop it where they are met: check them first to write all or nothing.
     bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
         std::function<bool(std::u16string_view piece)> const& sink) const;
 

@@ -140,33 +140,43 @@ constexpr std::size_t chunkUnits = 16384;
 
 } // namespace
 
-std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
+std::optional<std::size_t> decodeUtf8(std::string_view bytes, char16_t* out)
 {
     if (bytes.size() > maximumUtf8TextBytes)
         return std::nullopt;
-    // UTF-16 never needs more code units than UTF-8 has bytes.
-    std::u16string text(bytes.size(), u'\0');
     auto const* data = reinterpret_cast<uint8_t const*>(bytes.data());
     auto const length = static_cast<int32_t>(bytes.size());
     std::size_t written = 0;
     int32_t offset = 0;
     while (offset < length) {
         auto const ascii = widenAscii(
-            bytes.data() + offset, bytes.size() - static_cast<std::size_t>(offset), text.data() + written);
+            bytes.data() + offset, bytes.size() - static_cast<std::size_t>(offset), out + written);
         written += ascii;
         offset += static_cast<int32_t>(ascii);
         // Decoded and checked here rather than by ICU's converter, which costs a call per run
         // of accented letters (cli/bench/peers.sh, perf of uppercase of the mixed text:
-        // u_strFromUTF8WithSub gone, decoding about a third faster).
+        // u_strFromUTF8WithSub's 2 % gone, the decoding itself no slower).
         while (offset < length && data[offset] >= 0x80) {
             UChar32 c = 0;
             U8_NEXT(data, offset, length, c);
             if (c < 0)
                 return std::nullopt;
-            U16_APPEND_UNSAFE(text.data(), written, c);
+            U16_APPEND_UNSAFE(out, written, c);
         }
     }
-    text.resize(written);
+    return written;
+}
+
+std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
+{
+    if (bytes.size() > maximumUtf8TextBytes)
+        return std::nullopt;
+    // UTF-16 never needs more code units than UTF-8 has bytes.
+    std::u16string text(bytes.size(), u'\0');
+    auto written = decodeUtf8(bytes, text.data());
+    if (!written)
+        return std::nullopt;
+    text.resize(*written);
     return text;
 }
 

@@ -425,8 +425,6 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
     std::size_t partBytes, std::size_t pieceUnits)
 {
-    if (!isWellFormedUtf8(utf8))
-        return false;
     if (!transformsInParts(utf8, kind, terms)) {
         auto text = utf16FromUtf8(utf8);
         return text && transformInPieces(std::move(*text), kind, terms, options, sink, pieceUnits);
@@ -442,7 +440,10 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
             std::size_t length = partLength(utf8, offset, wanted);
             std::size_t kept = pending.size();
             pending.resize(kept + length);
-            pending.resize(kept + decodeWellFormedUtf8(utf8.substr(offset, length), pending.data() + kept));
+            auto decoded = decodeUtf8(utf8.substr(offset, length), pending.data() + kept);
+            if (!decoded)
+                return false;
+            pending.resize(kept + *decoded);
             offset += length;
         }
         bool const atEnd = offset == utf8.size();
