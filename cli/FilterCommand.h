@@ -13,11 +13,15 @@ namespace wordloom::cli {
 // ending between the halves of a surrogate pair. A sink returning false wants no more.
 using StreamedText = std::function<void(std::function<bool(std::u16string_view piece)> const& sink)>;
 
-// What one run of the filter produces: the bytes for standard output, or a text encoded as
-// UTF-8 while it is written (nothing: the input goes back unchanged), a message for standard
-// error (empty for none) and the exit status.
+// Bytes made while they are written: called once, with a sink for them in order. A sink
+// returning false wants no more.
+using StreamedBytes = std::function<void(std::function<bool(std::string_view bytes)> const& sink)>;
+
+// What one run of the filter produces: the bytes for standard output, made whole or while they
+// are written, or a text encoded as UTF-8 while it is written (nothing: the input goes back
+// unchanged), a message for standard error (empty for none) and the exit status.
 struct FilterResult {
-    std::optional<std::variant<std::string, std::u16string, StreamedText>> output;
+    std::optional<std::variant<std::string, std::u16string, StreamedText, StreamedBytes>> output;
     std::string error;
     int exitCode { 0 };
 

@@ -7,6 +7,7 @@
 
 #include "cli/Cli11.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -85,8 +86,42 @@ std::map<std::string, NumberingStyle> const numberingStyleNames {
     { "decimal-parenthesis", NumberingStyle::decimalParenthesis },
 };
 
+// Most texts have a character outside the spaces and newlines among their ASCII bytes; only
+// the others need decoding to tell whether they are blank.
+bool hasVisibleAscii(std::string_view input)
+{
+    return std::any_of(input.begin(), input.end(), [](char byte) {
+        return static_cast<unsigned char>(byte) < 0x80
+            && !isSpacesAndNewlinesClass(static_cast<char16_t>(byte));
+    });
+}
+
+// Sort works on the UTF-8 bytes themselves and writes the sorted lines straight from them; the
+// checks and refusals are those of every line tool (cli/bench/peers.sh, 1M lines: peak memory
+// from 10.8 to 5 times the input).
+FilterResult sortedInput(std::string_view input)
+{
+    if (input.size() > maximumUtf8TextBytes || !hasVisibleAscii(input)) {
+        if (auto refused = refusedInput(decodedInput(input)))
+            return *refused;
+    }
+    auto sorted = SortedUtf8Lines::sort(input);
+    if (!sorted) {
+        auto decoded = decodedInput(input);
+        if (!decoded.text)
+            return decoded.refusal;
+        return FilterResult::inputBack();
+    }
+    auto shared = std::make_shared<SortedUtf8Lines>(std::move(*sorted));
+    StreamedBytes streamed = [shared](ByteSink const& sink) { shared->write(sink); };
+    return { std::move(streamed), {}, 0 };
+}
+
 void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
 {
+    app.add_subcommand("sort", "Sort lines in natural order, ignoring case")->callback([&chosen] {
+        chosen = sortedInput;
+    });
     struct Command {
         char const* name;
         char const* description;
@@ -94,7 +129,6 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
         void (*stream)(std::u16string_view, ResultSink const&) = nullptr;
     };
     static constexpr Command commands[] {
-        { "sort", "Sort lines in natural order, ignoring case", prepareSortLines },
         { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines },
         { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
         { "bullet", "Start every non-blank line with a bullet", prepareBulletLines },
