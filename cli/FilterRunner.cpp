@@ -150,24 +150,20 @@ WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int
     if (auto const* bytes = std::get_if<std::string>(&*result.output))
         return writeAll(STDOUT_FILENO, *bytes, error);
     WriteOutcome outcome = WriteOutcome::written;
-    if (auto const* streamed = std::get_if<StreamedBytes>(&*result.output)) {
-        (*streamed)([&](std::string_view bytes) {
-            outcome = writeAll(STDOUT_FILENO, bytes, error);
-            return outcome == WriteOutcome::written;
-        });
-        return outcome;
-    }
+    auto writeBytes = [&](std::string_view piece) {
+        outcome = writeAll(STDOUT_FILENO, piece, error);
+        return outcome == WriteOutcome::written;
+    };
     auto writeText = [&](std::u16string_view text) {
-        encodeUtf8InChunks(text, [&](std::string_view piece) {
-            outcome = writeAll(STDOUT_FILENO, piece, error);
-            return outcome == WriteOutcome::written;
-        });
+        encodeUtf8InChunks(text, writeBytes);
         return outcome == WriteOutcome::written;
     };
     if (auto const* text = std::get_if<std::u16string>(&*result.output))
         writeText(*text);
+    else if (auto const* streamed = std::get_if<StreamedText>(&*result.output))
+        (*streamed)(writeText);
     else
-        std::get<StreamedText> (*result.output)(writeText);
+        std::get<StreamedBytes> (*result.output)(writeBytes);
     return outcome;
 }
 

@@ -105,9 +105,35 @@ struct LinesMatchingResult {
 };
 
 std::u16string sortedLines(std::u16string_view text);
-// Sort Lines over UTF-8 bytes, for a filter that reads and writes them: no UTF-16 copy of the
-// text is made, and the result is written in pieces, as views into the text, once it is sorted.
+namespace detail {
+// sortedLines(_:) with the work shared out among that many threads.
+std::u16string sortedLinesInParts(std::u16string_view text, std::size_t parts);
+} // namespace detail
+// Positions of the texts in the order Sort Lines puts lines in: case-insensitive, locale-aware,
+// digit runs by value ("Term2" before "Term10"); equal texts keep their order.
+std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts);
+std::u16string deduplicatedLines(std::u16string_view text);
+std::u16string nonEmptyLines(std::u16string_view text);
+std::u16string numberedLines(std::u16string_view text, NumberingStyle style);
+std::u16string bulletedLines(std::u16string_view text);
+std::u16string joinedLines(std::u16string_view text, std::u16string_view separator);
+// Nothing for an empty delimiter.
+std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter);
+LinesMatchingResult linesMatching(
+    std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {});
+std::u16string linesContaining(std::u16string_view text, std::u16string_view query);
+
+// The tools above over well-formed UTF-8, for the filter, with the UTF-8 of the same results
+// handed over in pieces of some thousand bytes as they are made: the kept lines go out as the
+// bytes they came in, so that neither the text in UTF-16 nor a large result ever exists whole.
+// Pieces may end inside a character; a sink returning false is given nothing more.
 using ByteSink = std::function<bool(std::string_view bytes)>;
+// Whether the text holds nothing but spaces and newlines (trimmedSpacesAndNewlines).
+bool isBlankText(std::string_view text);
+void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
+void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
+void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);
+// Sort Lines over UTF-8: the lines are sorted first, then written as the bytes they came in.
 class SortedUtf8Lines {
 public:
     // Nothing when the bytes are not well-formed UTF-8 or longer than 2 GiB. The text must
@@ -129,30 +155,31 @@ private:
     explicit SortedUtf8Lines(std::unique_ptr<Runs> runs);
     std::unique_ptr<Runs> m_runs;
 };
-// Positions of the texts in the order Sort Lines puts lines in: case-insensitive, locale-aware,
-// digit runs by value ("Term2" before "Term10"); equal texts keep their order.
-std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts);
-namespace detail {
-// sortedLines(_:) with the work shared out among that many threads.
-std::u16string sortedLinesInParts(std::u16string_view text, std::size_t parts);
-} // namespace detail
-std::u16string deduplicatedLines(std::u16string_view text);
-std::u16string nonEmptyLines(std::u16string_view text);
-std::u16string numberedLines(std::u16string_view text, NumberingStyle style);
-std::u16string bulletedLines(std::u16string_view text);
-std::u16string joinedLines(std::u16string_view text, std::u16string_view separator);
-// Nothing for an empty delimiter.
-std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter);
-// The same results handed over in pieces of some thousand code units as they are made, so that
-// a large result never exists whole; no piece ends between the halves of a surrogate pair. A
-// sink returning false is given nothing more.
-using ResultSink = std::function<bool(std::u16string_view piece)>;
-void streamNonEmptyLines(std::u16string_view text, ResultSink const& sink);
-void streamNumberedLines(std::u16string_view text, NumberingStyle style, ResultSink const& sink);
-void streamJoinedLines(std::u16string_view text, std::u16string_view separator, ResultSink const& sink);
-LinesMatchingResult linesMatching(
-    std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {});
-std::u16string linesContaining(std::u16string_view text, std::u16string_view query);
+
+// The lines a filtering tool keeps, decided before any is written, since a pattern that gives
+// up must leave the text as it was: one bit a line.
+class LineSelection {
+public:
+    void add(bool kept)
+    {
+        if (m_count % 64 == 0)
+            m_words.push_back(0);
+        if (kept)
+            m_words.back() |= uint64_t { 1 } << (m_count % 64);
+        ++m_count;
+    }
+    bool kept(std::size_t line) const { return line < m_count && (m_words[line / 64] >> (line % 64) & 1); }
+
+private:
+    std::vector<uint64_t> m_words;
+    std::size_t m_count { 0 };
+};
+// Nothing when matching gave up.
+std::optional<LineSelection> selectLinesMatching(
+    std::string_view text, LinePattern const& pattern, MatchLimits limits = {});
+LineSelection selectLinesContaining(std::string_view text, std::u16string_view query);
+// The kept lines as linesMatching and linesContaining give them (nothing at all when none is).
+void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink);
 std::u16string fixedWhitespace(std::u16string_view text);
 std::u16string replacedText(
     std::u16string_view text, std::u16string_view find, std::u16string_view replacement, bool matchCase);
