@@ -8,6 +8,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/utf16.h>
 
+#include "engine/tests/HostileText.h"
 #include "text/IcuText.h"
 #include "text/Utf8.h"
 
@@ -51,8 +52,7 @@ private:
 // Text made of the characters the tools treat specially, so random cases hit them often.
 rc::Gen<std::u16string> trickyText()
 {
-    return rc::gen::container<std::u16string>(rc::gen::element<char16_t>(u'a', u'B', u'1', u' ', u' ', u'\t',
-        u'\n', u'\n', u'\r', u'\u00A0', u'\u200B', u'\u2028', u'\u3000', u'\u0085', u'\u2022', u'\u00E9'));
+    return testing::hostileText(testing::Pieces::lineUnits);
 }
 
 // Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
