@@ -96,6 +96,14 @@ std::optional<QByteArray> runProgram(QString const& program, QStringList const& 
     return output;
 }
 
+std::optional<QString> xdotool(QStringList const& arguments)
+{
+    auto const output = runProgram(QStringLiteral("xdotool"), arguments, {}, 20s);
+    if (!output)
+        return std::nullopt;
+    return QString::fromUtf8(*output).trimmed();
+}
+
 std::optional<QByteArray> readClipboardFromOutside(QString const& target)
 {
     return runProgram(QStringLiteral("xclip"), xclipArguments("-o", target), {}, 30s);

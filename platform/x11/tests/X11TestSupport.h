@@ -38,6 +38,10 @@ void pumpFor(std::chrono::milliseconds duration);
 std::optional<QByteArray> runProgram(QString const& program, QStringList const& arguments,
     QByteArray const& input = {}, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// xdotool as a user's hands on the keyboard and the mouse, our events flowing meanwhile: its
+// output without the line end, nothing when it failed.
+std::optional<QString> xdotool(QStringList const& arguments);
+
 // What another X client (xclip) reads from the clipboard for a target; an empty target is
 // xclip's own choice (UTF8_STRING, then STRING).
 std::optional<QByteArray> readClipboardFromOutside(QString const& target = {});
