@@ -109,6 +109,15 @@ void checkUtf8Tools(std::u16string_view text, std::size_t parameterLength)
     }) == utf8FromUtf16(numberedLines(text, NumberingStyle::decimalPeriod)));
     require(utf8Stream([&](auto const& sink) { streamJoinedLines(bytes, utf8FromUtf16(parameter), sink); })
         == utf8FromUtf16(joinedLines(text, parameter)));
+    require(utf8Stream([&](auto const& sink) { streamBulletedLines(bytes, sink); })
+        == utf8FromUtf16(bulletedLines(text)));
+    if (!parameter.empty()) {
+        require(utf8Stream([&](auto const& sink) { streamSplitText(bytes, utf8FromUtf16(parameter), sink); })
+            == utf8FromUtf16(*splitText(text, parameter)));
+        require(utf8Stream([&](auto const& sink) {
+            streamReplacedExactly(bytes, utf8FromUtf16(parameter), "x", sink);
+        }) == utf8FromUtf16(replacedText(text, parameter, u"x", true)));
+    }
     auto containing = selectLinesContaining(bytes, parameter);
     require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
         == utf8FromUtf16(linesContaining(text, parameter)));
