@@ -101,6 +101,9 @@ void checkUtf8Tools(std::u16string_view text, std::size_t parameterLength)
     if (utf16FromUtf8(bytes) != text)
         return;
     auto parameter = text.substr(0, std::min(parameterLength, text.size()));
+    // A parameter cut between the halves of a pair has no UTF-8 either.
+    if (utf16FromUtf8(utf8FromUtf16(parameter)) != parameter)
+        parameter = parameter.substr(0, parameter.size() - 1);
     require(isBlankText(bytes) == trimmedSpacesAndNewlines(text).empty());
     require(utf8Stream([&](auto const& sink) { streamNonEmptyLines(bytes, sink); })
         == utf8FromUtf16(nonEmptyLines(text)));
