@@ -112,6 +112,18 @@ std::map<std::string, NumberingStyle> const numberingStyleNames {
     { "decimal-parenthesis", NumberingStyle::decimalParenthesis },
 };
 
+// Sorted from the UTF-8 and written as the lines' own bytes (cli/bench/peers.sh, 1M lines:
+// peak memory from 10.8 to 5 times the input). Only a collator that cannot be made leaves the
+// text as it is, as Sort Lines does.
+FilterResult sortedInput(std::string_view input)
+{
+    auto sorted = SortedUtf8Lines::sort(input);
+    if (!sorted)
+        return FilterResult::inputBack();
+    auto shared = std::make_shared<SortedUtf8Lines>(std::move(*sorted));
+    return streamedBytes([shared](ByteSink const& sink) { shared->write(sink); });
+}
+
 void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
 {
     struct Command {
@@ -119,9 +131,10 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
         char const* description;
         PreparedLineTool (*prepare)();
         void (*stream)(std::string_view, ByteSink const&) = nullptr;
+        FilterResult (*utf8Tool)(std::string_view) = nullptr;
     };
     static constexpr Command commands[] {
-        { "sort", "Sort lines in natural order, ignoring case", prepareSortLines },
+        { "sort", "Sort lines in natural order, ignoring case", prepareSortLines, nullptr, sortedInput },
         { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines },
         { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
         { "bullet", "Start every non-blank line with a bullet", prepareBulletLines, streamBulletedLines },
@@ -129,7 +142,7 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
     };
     for (auto const& command : commands) {
         auto prepare = command.prepare;
-        Utf8LineTool utf8Tool;
+        Utf8LineTool utf8Tool = command.utf8Tool ? Utf8LineTool(command.utf8Tool) : Utf8LineTool();
         if (auto stream = command.stream) {
             utf8Tool = [stream](std::string_view input) {
                 return streamedBytes([stream, input](ByteSink const& sink) { stream(input, sink); });

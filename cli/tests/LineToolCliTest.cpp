@@ -113,6 +113,7 @@ TEST(LineToolCli, WritesWhatTheMenuCommandWould)
     expectRuns({
         { { "sort" }, "file10\nFile2\nfile1\n", "file1\nFile2\nfile10\n", "", 0 },
         { { "sort" }, "b\r\na\r\n", "a\r\nb\r\n", "", 0 },
+        { { "sort" }, "\xC3\xA9\n\xC3\xA0\n \n", " \n\xC3\xA0\n\xC3\xA9\n", "", 0 }, // no letter in ASCII
         { { "remove-duplicates" }, "a\nA\na\n\n\n \n", "a\nA\n\n \n", "", 0 },
         { { "remove-duplicates" }, "\xC3\xA9\ne\xCC\x81", "\xC3\xA9", "", 0 },
         { { "remove-empty" }, "a\n\n \t\n\r\nb", "a\n\r\nb", "", 0 },
@@ -200,6 +201,7 @@ TEST(LineToolCli, RefusalsGiveTheInputBackWithTheirMessage)
         { { "containing", "--query", "  " }, "a", "a", "Enter text to match.\n", 1 },
         // Blank text is no text, as on the clipboard.
         { { "sort" }, blank, blank, "Clipboard does not contain text.\n", 1 },
+        { { "sort" }, "", "", "Clipboard does not contain text.\n", 1 },
         { { "join", "--separator", "," }, "", "", "Clipboard does not contain text.\n", 1 },
         // The entry is checked before the text is read...
         { { "matching", "--pattern", "[" }, blank, blank, "Invalid regular expression.\n", 1 },
@@ -226,14 +228,16 @@ TEST(LineToolCli, RunawayPatternIsStopped)
 
 TEST(LineToolCli, InvalidUtf8IsGivenBackByteForByte)
 {
-    std::string const input = "b\na\xFF\xFE\n";
-    for (std::vector<std::string> arguments : { std::vector<std::string> { "sort" }, { "fix-whitespace" },
-             { "containing", "--query", "a" }, { "replace", "--find", "a", "--with", "b" } }) {
-        ProcessRun run = runFilter(arguments, input);
-        EXPECT_EQ(run.output, input) << arguments[0];
-        EXPECT_EQ(run.exitCode, 1) << arguments[0];
-        EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1) << arguments[0];
-        EXPECT_NE(run.error.find("UTF-8"), std::string::npos) << arguments[0];
+    // The second input has no letter in ASCII, which sends sort down another road.
+    for (std::string const input : { "b\na\xFF\xFE\n", " \n\xFF\n" }) {
+        for (std::vector<std::string> arguments : { std::vector<std::string> { "sort" }, { "fix-whitespace" },
+                 { "containing", "--query", "a" }, { "replace", "--find", "a", "--with", "b" } }) {
+            ProcessRun run = runFilter(arguments, input);
+            EXPECT_EQ(run.output, input) << arguments[0];
+            EXPECT_EQ(run.exitCode, 1) << arguments[0];
+            EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1) << arguments[0];
+            EXPECT_NE(run.error.find("UTF-8"), std::string::npos) << arguments[0];
+        }
     }
 }
 

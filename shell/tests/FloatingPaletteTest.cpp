@@ -22,23 +22,18 @@ namespace wordloom {
 namespace {
 
 using testing::Application;
-
-void xdotool(QStringList const& arguments)
-{
-    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
-}
+using testing::xdotool;
 
 QString activeWindow()
 {
-    auto id = testing::runProgram("xdotool", { "getactivewindow" });
-    return id ? QString::fromUtf8(*id).trimmed() : QString();
+    return xdotool({ "getactivewindow" }).value_or(QString());
 }
 
 void clickAt(QPoint global)
 {
-    xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) });
+    EXPECT_TRUE(xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) }));
     Application::settle(50);
-    xdotool({ "click", "1" });
+    EXPECT_TRUE(xdotool({ "click", "1" }));
     Application::settle(150);
 }
 
@@ -55,7 +50,7 @@ protected:
         , palette(app.delegate().floatingPalette())
     {
         palette.closePalette();
-        xdotool({ "mousemove", "800", "400" });
+        EXPECT_TRUE(xdotool({ "mousemove", "800", "400" }));
         Application::settle(50);
     }
     ~FloatingPaletteTest() override { palette.closePalette(); }
@@ -102,7 +97,7 @@ protected:
 
 TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOneClick)
 {
-    testing::setClipboardFromOutside("the wind in the willows");
+    EXPECT_TRUE(testing::setClipboardFromOutside("the wind in the willows"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     // The pointer sits in the middle of the 1600 x 1000 test screen.
@@ -136,7 +131,7 @@ TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOne
 
 TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
 {
-    testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png");
+    EXPECT_TRUE(testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->frameGeometry().size(), QSize(280, 250));
@@ -175,15 +170,15 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     other.setGeometry(100, 100, 300, 200);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    xdotool({ "windowactivate", "--sync", QString::number(other.winId()) });
+    EXPECT_TRUE(xdotool({ "windowactivate", "--sync", QString::number(other.winId()) }));
     auto const before = activeWindow();
 
-    testing::setClipboardFromOutside("some text");
+    EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     palette.showPalette();
     auto* panel = shownPalette();
     ASSERT_TRUE(panel);
     EXPECT_EQ(activeWindow(), QString::number(panel->winId()));
-    xdotool({ "key", "Escape" });
+    EXPECT_TRUE(xdotool({ "key", "Escape" }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == before; }, 2000));
 }
@@ -199,7 +194,7 @@ TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThe
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
 
-    testing::setClipboardFromOutside("some text");
+    EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     palette.showPalette();
     ASSERT_TRUE(shownPalette());
     clickAt(clickMe->mapToGlobal(clickMe->rect().center()));
@@ -209,15 +204,15 @@ TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThe
 
 TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
 {
-    testing::setClipboardFromOutside("some text");
+    EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     // The palette chord's default, pressed as the user does.
-    xdotool({ "key", "ctrl+alt+super+t" });
+    EXPECT_TRUE(xdotool({ "key", "ctrl+alt+super+t" }));
     auto* first = shownPalette();
     ASSERT_TRUE(first);
     QPointer<QWidget> firstPanel(first);
-    xdotool({ "mousemove", "300", "300" });
+    EXPECT_TRUE(xdotool({ "mousemove", "300", "300" }));
     Application::settle(50);
-    xdotool({ "key", "ctrl+alt+super+t" });
+    EXPECT_TRUE(xdotool({ "key", "ctrl+alt+super+t" }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return palette.panel() && palette.panel() != firstPanel; }, 2000));
     Application::settle(100);
     EXPECT_EQ(visiblePalettes(), 1);
@@ -233,7 +228,7 @@ TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
 
 TEST_F(FloatingPaletteTest, AnHtmlOnlyClipboardIsTransformedRatherThanIgnored)
 {
-    testing::setClipboardFromOutside("<p>the <b>wind</b> in the willows</p>", "text/html");
+    EXPECT_TRUE(testing::setClipboardFromOutside("<p>the <b>wind</b> in the willows</p>", "text/html"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     auto* upper = button(panel, "UPPERCASE");

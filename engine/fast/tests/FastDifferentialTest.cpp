@@ -13,11 +13,13 @@
 #include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
 #include "engine/fast/FastTransform.h"
-#include "engine/fast/tests/HostileText.h"
 #include "engine/tests/EngineTestText.h"
+#include "engine/tests/HostileText.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
+
+#include <unicode/utf16.h>
 
 #include <algorithm>
 
@@ -27,15 +29,36 @@ namespace {
 using testing::u16;
 using testing::u8;
 
+// The result as transformInPieces hands it out, with every piece checked for a split pair.
+std::u16string transformedInPieces(std::u16string const& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t pieceUnits)
+{
+    std::u16string result;
+    bool splitPair = false;
+    transformInPieces(
+        std::u16string(text), kind, terms, options,
+        [&](std::u16string_view piece) {
+            splitPair
+                = splitPair || (!result.empty() && U16_IS_LEAD(result.back()) && U16_IS_TRAIL(piece[0]));
+            result.append(piece);
+            return true;
+        },
+        pieceUnits);
+    return splitPair ? u"split pair" : result;
+}
+
 void assertSameForEveryKind(
     std::u16string const& text, std::vector<std::u16string> const& terms, TextProtectionOptions options)
 {
     TextTransformer transformer { terms, options };
+    // Pieces this small cut the text at every place a cut is allowed.
+    std::size_t pieceUnits = *rc::gen::inRange<std::size_t>(2, 24);
     for (TextTransformKind kind : allTextTransformKinds) {
         std::u16string expected = transformer.transformReference(text, kind);
         std::u16string actual = transformed(text, kind, terms, options);
         RC_ASSERT(u8(actual) == u8(expected));
         RC_ASSERT(actual == expected);
+        RC_ASSERT(transformedInPieces(text, kind, terms, options, pieceUnits) == expected);
     }
 }
 
@@ -97,14 +120,37 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "a\xE2\x80\x8D"
         "b \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok",
         "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 usa",
+        // Spans that touch each other, the text's start or its end.
+        "#a#b`c`~",
+        "https://x.y#tag`code`a@b.cd/home/x",
+        "@x @y",
+        // Matches a later detector finds only because an earlier one's span is masked, and
+        // ones it finds only on the text as it was.
+        "x@y.co.www.z",
+        "`a ~/p` `r`",
+        "a@b.com/home/x #c`d`",
+        "ΑΣ`c`Σ ΑΣ#t ΑΣ~ Σ",
+        // Enough spans that placeholders have two digits, which a term of digits can match.
+        "#a #b #c #d #e #f #g #h #i #j #k #l #m 10 11 12",
     };
+    std::vector<std::u16string> terms = testing::defaultTerms();
+    for (std::u16string term : { u"10", u"12", u"usa", u"\uE0000" })
+        terms.push_back(term);
     for (std::string const& trap : traps) {
         std::u16string text = u16(trap);
-        TextTransformer transformer { testing::defaultTerms(), testing::allProtections() };
-        for (TextTransformKind kind : allTextTransformKinds)
-            EXPECT_EQ(u8(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions)),
-                u8(transformer.transformReference(text, kind)))
-                << trap << " / " << u8(rawValue(kind));
+        for (auto const& termList : { testing::defaultTerms(), terms }) {
+            TextTransformer transformer { termList, testing::allProtections() };
+            for (TextTransformKind kind : allTextTransformKinds) {
+                std::u16string expected = transformer.transformReference(text, kind);
+                EXPECT_EQ(u8(transformed(text, kind, termList, transformer.protectionOptions)), u8(expected))
+                    << trap << " / " << u8(rawValue(kind));
+                for (std::size_t pieceUnits : { 2, 3, 5 })
+                    EXPECT_EQ(u8(transformedInPieces(
+                                  text, kind, termList, transformer.protectionOptions, pieceUnits)),
+                        u8(expected))
+                        << trap << " / " << u8(rawValue(kind)) << " / pieces of " << pieceUnits;
+            }
+        }
     }
 }
 
@@ -188,6 +234,74 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
     EXPECT_EQ(fastSegments(text, terms), segmentsByProtectedTerms(text, terms));
 }
 
+// Title Case decides each word's route on its own (ASCII or not), finds the last word from
+// the line's end and counts positions only where a term breaks into a word: lines where each
+// of those shortcuts could part from the reference.
+TEST(FastTitleCase, equalsReferenceAroundItsShortcuts)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> terms;
+    };
+    std::vector<std::u16string> const iPhone { u"iPhone" };
+    Case const cases[] = {
+        // a word outside ASCII among ASCII ones, and as the last word
+        { u"the caf\u00E9 of the day", {} },
+        { u"a walk in the caf\u00E9", {} },
+        { u"of \u00FCber and \u6771\u4EAC of \U0001F44D", {} },
+        { u"what is it up \u0394\u03B5\u03BB\u03C4\u03B1", {} },
+        // ends in punctuation, spaces, wide spaces or a combining mark on a space
+        { u"the end of.", {} },
+        { u"the end of  \t ", {} },
+        { u"the end of\u3000", {} },
+        { u"the end of \u0301", {} },
+        { u"the end of\u00A0\u2028 \u0301 ", {} },
+        { u"the end \u0600 ", {} },
+        { u"up\r\n", {} },
+        // one-word lines and lines without words
+        { u"of\nthe\n\u00E9\nA\n \u0301\n\u3000\n", {} },
+        // combining marks, joiners and emoji right after an ASCII word, or before one
+        { u"the e\u0301 of a\u0301 and of", {} },
+        { u"in of\u0301 the", {} },
+        { u"to the\U0001F44D of and\u200D to", {} },
+        { u"by \u0301of the for", {} },
+        { u"the \u0600of to", {} },
+        // terms as whole words, inside words and at the end of words
+        { u"the iphone of the iphone", iPhone },
+        { u"of the iphone's of", iPhone },
+        { u"to iphone. of iphone.", iPhone },
+        { u"a and'iphone", iPhone },
+        { u"x the\u00A0iphone the", iPhone },
+        { u"of the app store of", { u"App Store" } },
+        { u"an as 's", { u"'s" } },
+        { u"of and\U0001F44Dfi", { u"fi" } },
+        { u"of an xy", { u"x y", u"xy" } },
+        { u"of the a\nb of", { u"a\nb" } },
+    };
+    for (auto const& c : cases) {
+        TextTransformer transformer { c.terms, testing::allProtections() };
+        EXPECT_EQ(
+            u8(transformed(c.text, TextTransformKind::titleCase, c.terms, transformer.protectionOptions)),
+            u8(transformer.transformReference(c.text, TextTransformKind::titleCase)))
+            << u8(c.text);
+    }
+}
+
+// Terms cut from the text itself land inside words, across lines and next to one another:
+// the line positions then run ahead of the line's own count.
+RC_GTEST_PROP(FastTitleCase, equalsReferenceWithTermsCutFromTheText, ())
+{
+    std::u16string text = *testing::hostileText(30);
+    auto cuts = *rc::gen::container<std::vector<std::pair<std::size_t, std::size_t>>>(rc::gen::pair(
+        rc::gen::inRange<std::size_t>(0, text.size() + 1), rc::gen::inRange<std::size_t>(1, 8)));
+    std::vector<std::u16string> terms;
+    for (auto [start, length] : cuts)
+        terms.push_back(text.substr(std::min(start, text.size()), length));
+    TextTransformer transformer { terms, TextProtectionOptions {} };
+    RC_ASSERT(u8(transformed(text, TextTransformKind::titleCase, terms, transformer.protectionOptions))
+        == u8(transformer.transformReference(text, TextTransformKind::titleCase)));
+}
+
 // The benchmark's own text, long enough for every buffer and early exit of the fast path,
 // mixed and shouted: what is measured there is also what the reference gives.
 TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
@@ -197,10 +311,16 @@ TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
     appendUppercased(shouted, mixed);
     TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     for (std::u16string const* text : { &mixed, &shouted }) {
-        for (TextTransformKind kind : allTextTransformKinds)
+        for (TextTransformKind kind : allTextTransformKinds) {
+            std::u16string expected = transformer.transformReference(*text, kind);
             EXPECT_TRUE(transformed(*text, kind, transformer.protectedTerms, transformer.protectionOptions)
-                == transformer.transformReference(*text, kind))
+                == expected)
                 << u8(rawValue(kind));
+            EXPECT_TRUE(transformedInPieces(
+                            *text, kind, transformer.protectedTerms, transformer.protectionOptions, 1000)
+                == expected)
+                << u8(rawValue(kind)) << " in pieces";
+        }
     }
 }
 
