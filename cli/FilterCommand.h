@@ -12,12 +12,14 @@ namespace wordloom::cli {
 // A text made while it is written: called once, with a sink for its pieces in order, none
 // ending between the halves of a surrogate pair. A sink returning false wants no more.
 using StreamedText = std::function<void(std::function<bool(std::u16string_view piece)> const& sink)>;
+// The same for output made as UTF-8 bytes.
+using StreamedBytes = std::function<void(std::function<bool(std::string_view piece)> const& sink)>;
 
-// What one run of the filter produces: the bytes for standard output, or a text encoded as
-// UTF-8 while it is written (nothing: the input goes back unchanged), a message for standard
-// error (empty for none) and the exit status.
+// What one run of the filter produces: the bytes for standard output (whole or made while
+// they are written), or a text encoded as UTF-8 while it is written (nothing: the input goes back unchanged),
+// a message for standard error (empty for none) and the exit status.
 struct FilterResult {
-    std::optional<std::variant<std::string, std::u16string, StreamedText>> output;
+    std::optional<std::variant<std::string, std::u16string, StreamedText, StreamedBytes>> output;
     std::string error;
     int exitCode { 0 };
 

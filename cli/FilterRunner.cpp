@@ -142,33 +142,70 @@ void reportFailure(std::string const& what, int error, std::string const& outcom
     writeAll(STDERR_FILENO, "wordloom-text: " + what + ": " + std::strerror(error) + outcome + "\n", ignored);
 }
 
+constexpr char const* outOfMemory = "wordloom-text: not enough memory for this text; it was left unchanged\n";
+
 // A text is encoded piece by piece as it is written, so its UTF-8 never exists whole.
-WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int& error)
+// `written` counts what reached the output.
+WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int& error, std::size_t& written)
 {
+    auto writeCounted = [&](std::string_view bytes) {
+        WriteOutcome outcome = writeAll(STDOUT_FILENO, bytes, error);
+        if (outcome == WriteOutcome::written)
+            written += bytes.size();
+        return outcome;
+    };
     if (!result.output)
-        return writeAll(STDOUT_FILENO, input, error);
+        return writeCounted(input);
     if (auto const* bytes = std::get_if<std::string>(&*result.output))
-        return writeAll(STDOUT_FILENO, *bytes, error);
+        return writeCounted(*bytes);
     WriteOutcome outcome = WriteOutcome::written;
+    auto writeBytes = [&](std::string_view piece) {
+        outcome = writeCounted(piece);
+        return outcome == WriteOutcome::written;
+    };
     auto writeText = [&](std::u16string_view text) {
-        encodeUtf8InChunks(text, [&](std::string_view piece) {
-            outcome = writeAll(STDOUT_FILENO, piece, error);
-            return outcome == WriteOutcome::written;
-        });
+        encodeUtf8InChunks(text, writeBytes);
         return outcome == WriteOutcome::written;
     };
     if (auto const* text = std::get_if<std::u16string>(&*result.output))
         writeText(*text);
+    else if (auto const* streamed = std::get_if<StreamedText>(&*result.output))
+        (*streamed)(writeText);
     else
-        std::get<StreamedText> (*result.output)(writeText);
+        std::get<StreamedBytes> (*result.output)(writeBytes);
     return outcome;
+}
+
+// A text made while it is written can run out of memory half way: before anything went out,
+// the input goes back as with any other shortage; after, the output is known to be cut short.
+int writeAfterRunningOutOfMemory(std::string_view input, std::size_t written)
+{
+    int error = 0;
+    if (written > 0) {
+        writeAll(STDERR_FILENO, "wordloom-text: not enough memory for this text; the output is incomplete\n",
+            error);
+        return exitFailed;
+    }
+    if (writeAll(STDOUT_FILENO, input, error) == WriteOutcome::failed) {
+        reportFailure("cannot write the output", error);
+        return exitFailed;
+    }
+    writeAll(STDERR_FILENO, outOfMemory, error);
+    return exitFailed;
 }
 
 // Output first, then the message, so a caller that reads both sees the text whole.
 int writeResult(FilterResult const& result, std::string_view input)
 {
     int error = 0;
-    switch (writeOutput(result, input, error)) {
+    std::size_t written = 0;
+    WriteOutcome outcome = WriteOutcome::written;
+    try {
+        outcome = writeOutput(result, input, error, written);
+    } catch (std::bad_alloc const&) {
+        return writeAfterRunningOutOfMemory(input, written);
+    }
+    switch (outcome) {
     case WriteOutcome::readerGone:
         return result.exitCode;
     case WriteOutcome::failed:
@@ -187,8 +224,7 @@ FilterResult runGuarded(FilterAction const& action, std::string_view input)
     try {
         return action(input);
     } catch (std::bad_alloc const&) {
-        return FilterResult::inputBack(
-            "wordloom-text: not enough memory for this text; it was left unchanged\n", exitFailed);
+        return FilterResult::inputBack(outOfMemory, exitFailed);
     }
 }
 

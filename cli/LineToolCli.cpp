@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace wordloom::cli {
 
@@ -33,38 +34,63 @@ std::optional<FilterResult> refusedInput(DecodedInput const& input)
     return std::nullopt;
 }
 
-// A tool whose result is a selection or a rewrite of the lines, written as it is made.
-using LineStreamer = std::function<void(std::u16string_view text, ResultSink const& sink)>;
+// A tool that works on the UTF-8 as it came and writes its result as it makes it, from the
+// bytes of the lines it keeps: the text never exists in UTF-16 (cli/bench/peers.sh, 1M lines:
+// peak memory of remove-empty, number, join and matching from 4 to 8 times the input down to
+// about 2). Given input that passed every check.
+using Utf8LineTool = std::function<FilterResult(std::string_view input)>;
+
+FilterResult streamedBytes(StreamedBytes output)
+{
+    return { std::move(output), {}, 0 };
+}
+
+// The checks of refusedInput without decoding.
+std::optional<FilterResult> refusedBytes(std::string_view input)
+{
+    if (auto refused = undecodableInput(input))
+        return refused;
+    if (isBlankText(input))
+        return failed(lineToolMessages::noText);
+    return std::nullopt;
+}
 
 FilterAction lineToolAction(
-    TextCheck check, std::function<PreparedLineTool()> prepare, LineStreamer stream = {})
+    TextCheck check, std::function<PreparedLineTool()> prepare, Utf8LineTool utf8Tool = {})
 {
-    return [check, prepare = std::move(prepare), stream = std::move(stream)](
+    return [check, prepare = std::move(prepare), utf8Tool = std::move(utf8Tool)](
                std::string_view input) -> FilterResult {
-        auto decoded = decodedInput(input);
-        if (check == TextCheck::beforePrompt) {
-            if (auto refused = refusedInput(decoded))
-                return *refused;
-        }
+        std::optional<DecodedInput> decoded;
+        std::optional<FilterResult> refused;
+        if (utf8Tool)
+            refused = refusedBytes(input);
+        else
+            refused = refusedInput(decoded.emplace(decodedInput(input)));
+        if (check == TextCheck::beforePrompt && refused)
+            return *refused;
         PreparedLineTool prepared = prepare();
         if (prepared.failureMessage)
             return failed(*prepared.failureMessage);
         if (!prepared.run)
             return FilterResult::inputBack();
-        if (auto refused = refusedInput(decoded))
+        if (refused)
             return *refused;
-        if (stream) {
-            auto text = std::make_shared<std::u16string>(std::move(*decoded.text));
-            StreamedText streamed = [text, stream](ResultSink const& sink) { stream(*text, sink); };
-            return { std::move(streamed), {}, 0 };
-        }
-        LineToolResult result = (*prepared.run)(*decoded.text);
+        if (utf8Tool)
+            return utf8Tool(input);
+        LineToolResult result = (*prepared.run)(*decoded->text);
         if (result.failureMessage)
             return failed(*result.failureMessage);
         if (!result.newText)
             return FilterResult::inputBack();
         return { std::move(*result.newText), {}, 0 };
     };
+}
+
+// The kept lines of a filtering tool, written once all are known.
+FilterResult selectedLines(std::string_view input, LineSelection selection)
+{
+    return streamedBytes([input, selection = std::move(selection)](
+                             ByteSink const& sink) { streamSelectedLines(input, selection, sink); });
 }
 
 // Texts given on the command line would otherwise turn silently into no text: refused while
@@ -91,7 +117,7 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
         char const* name;
         char const* description;
         PreparedLineTool (*prepare)();
-        void (*stream)(std::u16string_view, ResultSink const&) = nullptr;
+        void (*stream)(std::string_view, ByteSink const&) = nullptr;
     };
     static constexpr Command commands[] {
         { "sort", "Sort lines in natural order, ignoring case", prepareSortLines },
@@ -102,9 +128,14 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
     };
     for (auto const& command : commands) {
         auto prepare = command.prepare;
-        auto stream = command.stream ? LineStreamer(command.stream) : LineStreamer();
-        app.add_subcommand(command.name, command.description)->callback([&chosen, prepare, stream] {
-            chosen = lineToolAction(TextCheck::afterPrompt, prepare, stream);
+        Utf8LineTool utf8Tool;
+        if (auto stream = command.stream) {
+            utf8Tool = [stream](std::string_view input) {
+                return streamedBytes([stream, input](ByteSink const& sink) { stream(input, sink); });
+            };
+        }
+        app.add_subcommand(command.name, command.description)->callback([&chosen, prepare, utf8Tool] {
+            chosen = lineToolAction(TextCheck::afterPrompt, prepare, utf8Tool);
         });
     }
 }
@@ -122,8 +153,10 @@ void addNumberCommand(CLI::App& app, FilterAction& chosen)
         NumberingStyle chosenStyle = numberingStyleNames.at(*style);
         chosen = lineToolAction(
             TextCheck::afterPrompt, [chosenStyle] { return prepareNumberLines(chosenStyle); },
-            [chosenStyle](std::u16string_view text, ResultSink const& sink) {
-                streamNumberedLines(text, chosenStyle, sink);
+            [chosenStyle](std::string_view input) {
+                return streamedBytes([chosenStyle, input](ByteSink const& sink) {
+                    streamNumberedLines(input, chosenStyle, sink);
+                });
             });
     });
 }
@@ -136,11 +169,13 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
         ->required()
         ->check(utf8Text);
     join->callback([&chosen, separator] {
-        auto text = fromArgument(*separator);
         chosen = lineToolAction(
-            TextCheck::afterPrompt, [text] { return prepareJoinLines(text); },
-            [text](
-                std::u16string_view lines, ResultSink const& sink) { streamJoinedLines(lines, text, sink); });
+            TextCheck::afterPrompt, [text = fromArgument(*separator)] { return prepareJoinLines(text); },
+            // The separator's UTF-8 as given, checked while parsing.
+            [bytes = *separator](std::string_view input) {
+                return streamedBytes(
+                    [bytes, input](ByteSink const& sink) { streamJoinedLines(input, bytes, sink); });
+            });
     });
 
     auto delimiter = std::make_shared<std::string>();
@@ -162,16 +197,31 @@ void addFilterCommands(CLI::App& app, FilterAction& chosen)
         ->required()
         ->check(utf8Text);
     matching->callback([&chosen, pattern] {
-        chosen = lineToolAction(TextCheck::afterPrompt,
-            [entry = fromArgument(*pattern)] { return prepareLinesMatchingCustomPattern(entry); });
+        auto entry = fromArgument(*pattern);
+        chosen = lineToolAction(
+            TextCheck::afterPrompt, [entry] { return prepareLinesMatchingCustomPattern(entry); },
+            // Compiled again here from the entry the menu command accepted.
+            [entry](std::string_view input) {
+                auto compiled = LinePattern::compile(trimmedSpacesAndNewlines(entry));
+                if (!compiled)
+                    return failed(lineToolMessages::invalidRegex);
+                auto selection = selectLinesMatching(input, *compiled);
+                if (!selection)
+                    return failed(lineToolMessages::regexTooSlow);
+                return selectedLines(input, std::move(*selection));
+            });
     });
 
     auto query = std::make_shared<std::string>();
     auto* containing = app.add_subcommand("containing", "Keep the lines that contain a text, ignoring case");
     containing->add_option("--query", *query, "Text to look for")->required()->check(utf8Text);
     containing->callback([&chosen, query] {
-        chosen = lineToolAction(TextCheck::beforePrompt,
-            [entry = fromArgument(*query)] { return prepareLinesContaining(entry); });
+        auto entry = fromArgument(*query);
+        chosen = lineToolAction(
+            TextCheck::beforePrompt, [entry] { return prepareLinesContaining(entry); },
+            [entry](std::string_view input) {
+                return selectedLines(input, selectLinesContaining(input, trimmedSpacesAndNewlines(entry)));
+            });
     });
 }
 

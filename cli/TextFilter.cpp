@@ -5,19 +5,40 @@
 
 namespace wordloom::cli {
 
+namespace {
+
+FilterResult tooLarge()
+{
+    return FilterResult::inputBack(
+        "wordloom-text: the input is larger than the 2 GiB the filter takes; it was left unchanged\n",
+        exitInvalidInput);
+}
+
+FilterResult notUtf8()
+{
+    return FilterResult::inputBack(
+        "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", exitInvalidInput);
+}
+
+} // namespace
+
 DecodedInput decodedInput(std::string_view input)
 {
     if (input.size() > maximumUtf8TextBytes)
-        return { std::nullopt,
-            FilterResult::inputBack(
-                "wordloom-text: the input is larger than the 2 GiB the filter takes; it was left unchanged\n",
-                exitInvalidInput) };
+        return { std::nullopt, tooLarge() };
     auto text = utf16FromUtf8(input);
     if (!text)
-        return { std::nullopt,
-            FilterResult::inputBack(
-                "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", exitInvalidInput) };
+        return { std::nullopt, notUtf8() };
     return { std::move(text), {} };
+}
+
+std::optional<FilterResult> undecodableInput(std::string_view input)
+{
+    if (input.size() > maximumUtf8TextBytes)
+        return tooLarge();
+    if (!isWellFormedUtf8(input))
+        return notUtf8();
+    return std::nullopt;
 }
 
 FilterAction textFilter(TextOperation operation)

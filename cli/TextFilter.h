@@ -20,6 +20,8 @@ struct DecodedInput {
     FilterResult refusal;
 };
 DecodedInput decodedInput(std::string_view input);
+// The same refusal for a tool that works on the UTF-8 as it came, checked without decoding.
+std::optional<FilterResult> undecodableInput(std::string_view input);
 
 // Decodes standard input, runs the operation and encodes its result.
 FilterAction textFilter(TextOperation operation);

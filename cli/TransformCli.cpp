@@ -7,6 +7,8 @@
 
 #include "cli/Cli11.h"
 
+#include <memory>
+
 namespace wordloom::cli {
 
 namespace {
@@ -26,12 +28,25 @@ constexpr TransformCommand transformCommands[] {
     { "capitalize-words", TextTransformKind::capitalizeWords, "Capitalize Every Word" },
 };
 
+// The text is transformed while it is written, in its own storage, so that besides the input
+// only the decoded text and one piece of the result exist at a time (cli/bench/peers.sh: peak
+// memory of uppercase of the 10 MB text from 8.8 to about 3 times the input).
 FilterAction transformAction(TextTransformKind kind, CliContext const& context)
 {
-    // A declined request gives the input back, so a caller replacing a selection loses nothing.
-    return textFilter([kind, &context](std::u16string_view text) {
-        return handleServiceRequest(text, context.protectedTerms(), context.protectionOptions(), kind);
-    });
+    return [kind, &context](std::string_view input) -> FilterResult {
+        auto decoded = decodedInput(input);
+        if (!decoded.text)
+            return decoded.refusal;
+        // A declined request gives the input back, so a caller replacing a selection loses nothing.
+        if (declinesSelection(*decoded.text))
+            return FilterResult::inputBack();
+        auto text = std::make_shared<std::u16string>(std::move(*decoded.text));
+        TextTransformer transformer { context.protectedTerms(), context.protectionOptions() };
+        StreamedText streamed = [text, kind, transformer = std::move(transformer)](auto const& sink) {
+            transformer.transformInPieces(std::move(*text), kind, sink);
+        };
+        return { std::move(streamed), {}, 0 };
+    };
 }
 
 FilterAction statisticsAction()

@@ -3,6 +3,9 @@
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
 
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
@@ -48,32 +51,115 @@ UBool spendTimeUnit(void const* context, int32_t)
     return --*remaining > 0;
 }
 
+// One matcher for all the lines of a text, each tested on its own as the whole input, under
+// the limits for a line and for the text.
+class LineMatcher {
+public:
+    LineMatcher(LinePattern const& pattern, MatchLimits limits)
+        : m_matcher(pattern.impl().pattern->matcher(m_status))
+        , m_remaining(limits.timeUnitsPerText)
+    {
+        if (U_FAILURE(m_status))
+            return;
+        m_matcher->setTimeLimit(limits.timeUnitsPerLine, m_status);
+        m_matcher->setMatchCallback(spendTimeUnit, &m_remaining, m_status);
+    }
+    LineMatcher(LineMatcher const&) = delete;
+    LineMatcher& operator=(LineMatcher const&) = delete;
+
+    bool gaveUp() const { return U_FAILURE(m_status); }
+
+    // False as well once the matcher gave up.
+    bool matches(std::u16string_view line)
+    {
+        if (gaveUp())
+            return false;
+        auto alias = aliasOf(line);
+        m_matcher->reset(alias);
+        return m_matcher->find(0, m_status) && !gaveUp();
+    }
+
+private:
+    UErrorCode m_status { U_ZERO_ERROR };
+    std::unique_ptr<icu::RegexMatcher> m_matcher;
+    int32_t m_remaining;
+};
+
+// Kept lines joined by line feeds, with no newline after the last.
+template<typename Out> class KeptLines {
+public:
+    explicit KeptLines(Out& out)
+        : m_out(out)
+    {
+    }
+    void keep(std::basic_string_view<typename Out::Unit> line)
+    {
+        if (m_any)
+            m_out.append(typename Out::Unit('\n'));
+        m_out.append(line);
+        m_any = true;
+    }
+    bool any() const { return m_any; }
+
+private:
+    Out& m_out;
+    bool m_any { false };
+};
+
+// A UTF-8 line in UTF-16 for ICU, in storage kept from line to line.
+class Utf16Line {
+public:
+    std::u16string_view of(std::string_view line)
+    {
+        if (m_units.size() < line.size())
+            m_units.resize(std::max(line.size(), 2 * m_units.size()));
+        return { m_units.data(), decodeWellFormedUtf8(line, m_units.data()) };
+    }
+
+private:
+    std::u16string m_units;
+};
+
 } // namespace
 
 LinesMatchingResult linesMatching(std::u16string_view text, LinePattern const& pattern, MatchLimits limits)
 {
-    LineSplit split = splitLines(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern.impl().pattern->matcher(status));
-    if (U_FAILURE(status))
+    LineMatcher matcher(pattern, limits);
+    WholeResult result(0);
+    KeptLines kept(result);
+    forEachLine(text, [&](std::size_t, std::u16string_view line) {
+        if (matcher.matches(line))
+            kept.keep(line);
+    });
+    if (matcher.gaveUp())
         return { std::nullopt, true };
-    int32_t remaining = limits.timeUnitsPerText;
-    matcher->setTimeLimit(limits.timeUnitsPerLine, status);
-    matcher->setMatchCallback(spendTimeUnit, &remaining, status);
-
-    std::vector<std::u16string_view> kept;
-    for (auto line : split.lines) {
-        auto alias = aliasOf(line);
-        matcher->reset(alias);
-        bool found = matcher->find(0, status);
-        if (U_FAILURE(status))
-            return { std::nullopt, true };
-        if (found)
-            kept.push_back(line);
-    }
-    if (kept.empty())
+    if (!kept.any())
         return { std::nullopt, false };
-    return { joinWithLineFeeds(kept), false };
+    return { result.take(), false };
+}
+
+std::optional<LineSelection> selectLinesMatching(
+    std::string_view text, LinePattern const& pattern, MatchLimits limits)
+{
+    LineMatcher matcher(pattern, limits);
+    Utf16Line utf16;
+    LineSelection selection;
+    forEachLine(
+        text, [&](std::size_t, std::string_view line) { selection.add(matcher.matches(utf16.of(line))); });
+    if (matcher.gaveUp())
+        return std::nullopt;
+    return selection;
+}
+
+void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink)
+{
+    StreamedBytes result(sink);
+    KeptLines kept(result);
+    forEachLine(text, [&](std::size_t index, std::string_view line) {
+        if (selection.kept(index))
+            kept.keep(line);
+    });
+    result.finish();
 }
 
 // ---- Containing
@@ -99,23 +185,58 @@ icu::UnicodeString caselessForm(std::u16string_view text, uint32_t options, icu:
 
 } // namespace
 
+namespace {
+
+// Case folding and recomposition of the query once, of each line as it is tested.
+class CaselessQuery {
+public:
+    explicit CaselessQuery(std::u16string_view query)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_nfc = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status))
+            m_nfc = nullptr;
+        if (m_nfc)
+            m_folded = caselessForm(query, m_options, *m_nfc);
+    }
+    bool usable() const { return m_nfc != nullptr; }
+    bool isIn(std::u16string_view line) const
+    {
+        icu::UnicodeString foldedLine = caselessForm(line, m_options, *m_nfc);
+        return viewOf(foldedLine).find(viewOf(m_folded)) != std::u16string_view::npos;
+    }
+
+private:
+    icu::Normalizer2 const* m_nfc { nullptr };
+    uint32_t m_options { caseFoldingOptions() };
+    icu::UnicodeString m_folded;
+};
+
+} // namespace
+
 std::u16string linesContaining(std::u16string_view text, std::u16string_view query)
 {
-    LineSplit split = splitLines(text);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
+    CaselessQuery caseless(query);
+    if (!caseless.usable())
         return {};
-    uint32_t options = caseFoldingOptions();
-    icu::UnicodeString foldedQuery = caselessForm(query, options, *nfc);
+    WholeResult result(0);
+    KeptLines kept(result);
+    forEachLine(text, [&](std::size_t, std::u16string_view line) {
+        if (caseless.isIn(line))
+            kept.keep(line);
+    });
+    return result.take();
+}
 
-    std::vector<std::u16string_view> kept;
-    for (auto line : split.lines) {
-        icu::UnicodeString foldedLine = caselessForm(line, options, *nfc);
-        if (viewOf(foldedLine).find(viewOf(foldedQuery)) != std::u16string_view::npos)
-            kept.push_back(line);
-    }
-    return joinWithLineFeeds(kept);
+LineSelection selectLinesContaining(std::string_view text, std::u16string_view query)
+{
+    CaselessQuery caseless(query);
+    Utf16Line utf16;
+    LineSelection selection;
+    forEachLine(text, [&](std::size_t, std::string_view line) {
+        selection.add(caseless.usable() && caseless.isIn(utf16.of(line)));
+    });
+    return selection;
 }
 
 } // namespace wordloom

@@ -16,39 +16,44 @@ using namespace lines;
 
 namespace {
 
-template<typename Out> void writeNonEmptyLines(std::u16string_view text, Out& out)
+// Each writer serves both encodings: the lines of a UTF-16 or a UTF-8 text into a result of
+// the same units.
+template<typename Out> using TextOf = std::basic_string_view<typename Out::Unit>;
+template<typename Out> constexpr typename Out::Unit lineFeedOf = '\n';
+
+template<typename Out> void writeNonEmptyLines(TextOf<Out> text, Out& out)
 {
     bool any = false;
-    bool trailingNewline = forEachLine(text, [&](std::size_t, std::u16string_view line) {
+    bool trailingNewline = forEachLine(text, [&](std::size_t, TextOf<Out> line) {
         if (isBlankLine(line))
             return;
         if (any)
-            out.append(lineFeed);
+            out.append(lineFeedOf<Out>);
         out.append(line);
         any = true;
     });
     if (trailingNewline)
-        out.append(lineFeed);
+        out.append(lineFeedOf<Out>);
 }
 
 template<typename Out> void appendMarker(Out& out, std::size_t number, NumberingStyle style)
 {
-    char16_t marker[24];
+    typename Out::Unit marker[24];
     std::size_t length = 0;
     if (style == NumberingStyle::zeroPaddedPeriod && number < 10)
-        marker[length++] = u'0';
+        marker[length++] = '0';
     char digits[21];
     auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     for (char const* digit = digits; digit != end; ++digit)
-        marker[length++] = static_cast<char16_t>(*digit);
-    marker[length++] = style == NumberingStyle::decimalParenthesis ? u')' : u'.';
-    marker[length++] = space;
-    out.append(std::u16string_view(marker, length));
+        marker[length++] = static_cast<typename Out::Unit>(*digit);
+    marker[length++] = style == NumberingStyle::decimalParenthesis ? ')' : '.';
+    marker[length++] = ' ';
+    out.append(TextOf<Out>(marker, length));
 }
 
-template<typename Out> void writeNumberedLines(std::u16string_view text, NumberingStyle style, Out& out)
+template<typename Out> void writeNumberedLines(TextOf<Out> text, NumberingStyle style, Out& out)
 {
-    mapLines(text, out, [style](std::size_t index, std::u16string_view line, Out& result) {
+    mapLines(text, out, [style](std::size_t index, TextOf<Out> line, Out& result) {
         if (isBlankLine(line)) {
             result.append(line);
             return;
@@ -58,11 +63,10 @@ template<typename Out> void writeNumberedLines(std::u16string_view text, Numberi
     });
 }
 
-template<typename Out>
-void writeJoinedLines(std::u16string_view text, std::u16string_view separator, Out& out)
+template<typename Out> void writeJoinedLines(TextOf<Out> text, TextOf<Out> separator, Out& out)
 {
     bool first = true;
-    forEachLine(text, [&](std::size_t, std::u16string_view line) {
+    forEachLine(text, [&](std::size_t, TextOf<Out> line) {
         if (isBlankLine(line))
             return;
         if (!first)
@@ -81,9 +85,9 @@ std::u16string nonEmptyLines(std::u16string_view text)
     return result.take();
 }
 
-void streamNonEmptyLines(std::u16string_view text, ResultSink const& sink)
+void streamNonEmptyLines(std::string_view text, ByteSink const& sink)
 {
-    StreamedResult result(sink);
+    StreamedBytes result(sink);
     writeNonEmptyLines(text, result);
     result.finish();
 }
@@ -95,9 +99,9 @@ std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
     return result.take();
 }
 
-void streamNumberedLines(std::u16string_view text, NumberingStyle style, ResultSink const& sink)
+void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink)
 {
-    StreamedResult result(sink);
+    StreamedBytes result(sink);
     writeNumberedLines(text, style, result);
     result.finish();
 }
@@ -127,9 +131,9 @@ std::u16string joinedLines(std::u16string_view text, std::u16string_view separat
     return result.take();
 }
 
-void streamJoinedLines(std::u16string_view text, std::u16string_view separator, ResultSink const& sink)
+void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink)
 {
-    StreamedResult result(sink);
+    StreamedBytes result(sink);
     writeJoinedLines(text, separator, result);
     result.finish();
 }

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unicode/locid.h>
-#include <unicode/utf16.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -77,14 +76,23 @@ inline std::size_t countLineFeeds(std::u16string_view text)
     return count;
 }
 
-// The lines of splitLines(_:) one by one, without collecting them; returns the trailing flag.
-template<typename Visit> bool forEachLine(std::u16string_view text, Visit visit)
+// The same over UTF-8, where no byte of a longer character can pass for a line feed.
+inline std::size_t findLineFeed(std::string_view text, std::size_t start)
 {
-    bool trailingNewline = !text.empty() && text.back() == lineFeed;
+    if (start >= text.size())
+        return std::string_view::npos;
+    auto const* found = static_cast<char const*>(std::memchr(text.data() + start, '\n', text.size() - start));
+    return found ? static_cast<std::size_t>(found - text.data()) : std::string_view::npos;
+}
+
+// The lines of splitLines(_:) one by one, without collecting them; returns the trailing flag.
+template<typename Unit, typename Visit> bool forEachLine(std::basic_string_view<Unit> text, Visit visit)
+{
+    bool trailingNewline = !text.empty() && text.back() == Unit('\n');
     std::size_t start = 0;
     for (std::size_t index = 0;; ++index) {
         std::size_t end = findLineFeed(text, start);
-        if (end == std::u16string_view::npos) {
+        if (end == std::basic_string_view<Unit>::npos) {
             if (!trailingNewline)
                 visit(index, text.substr(start));
             return trailingNewline;
@@ -94,10 +102,15 @@ template<typename Visit> bool forEachLine(std::u16string_view text, Visit visit)
     }
 }
 
+// What isBlankLine and trimmedSpaces decide for the UTF-16 of a UTF-8 line.
+bool isBlankLine(std::string_view line);
+std::string_view trimmedSpaces(std::string_view line);
+
 // A result collected whole, reserved once so that a large text is never copied as it grows;
 // reserved pages that stay unused cost nothing.
 class WholeResult {
 public:
+    using Unit = char16_t;
     explicit WholeResult(std::size_t expected) { m_text.reserve(expected); }
     void append(std::u16string_view piece) { m_text.append(piece); }
     void append(char16_t unit) { m_text.push_back(unit); }
@@ -109,71 +122,64 @@ private:
 
 // A result handed on in pieces through a buffer that stays in the cache: the output of a
 // large text is written as it is made instead of first filling fresh pages (cli/bench/peers.sh,
-// 1M lines, with the scan below: remove-empty, number and join take half the time they took).
-class StreamedResult {
+// 1M lines, with the line-feed scan above: remove-empty, number and join take half the time they took).
+// A long piece goes out on its own.
+class StreamedBytes {
 public:
-    explicit StreamedResult(ResultSink const& sink)
+    using Unit = char;
+    explicit StreamedBytes(ByteSink const& sink)
         : m_sink(sink)
     {
     }
-    void append(std::u16string_view piece)
+    void append(std::string_view piece)
     {
-        while (piece.size() > m_buffer.size() - m_used) {
-            std::size_t room = m_buffer.size() - m_used;
-            std::memcpy(m_buffer.data() + m_used, piece.data(), room * sizeof(char16_t));
-            m_used += room;
-            piece.remove_prefix(room);
-            flush();
+        if (piece.size() > m_buffer.size() - m_used) {
+            finish();
+            if (piece.size() >= m_buffer.size()) {
+                pass(piece);
+                return;
+            }
         }
-        std::memcpy(m_buffer.data() + m_used, piece.data(), piece.size() * sizeof(char16_t));
+        std::memcpy(m_buffer.data() + m_used, piece.data(), piece.size());
         m_used += piece.size();
     }
-    void append(char16_t unit)
+    void append(char byte)
     {
         if (m_used == m_buffer.size())
-            flush();
-        m_buffer[m_used++] = unit;
+            finish();
+        m_buffer[m_used++] = byte;
     }
     void finish()
     {
-        pass(m_used);
+        pass(std::string_view(m_buffer.data(), m_used));
         m_used = 0;
     }
 
 private:
-    // A lead surrogate waits for the unit after it.
-    void flush()
+    void pass(std::string_view bytes)
     {
-        std::size_t ready = m_used;
-        if (U16_IS_LEAD(m_buffer[ready - 1]))
-            --ready;
-        pass(ready);
-        std::memmove(m_buffer.data(), m_buffer.data() + ready, (m_used - ready) * sizeof(char16_t));
-        m_used -= ready;
-    }
-    void pass(std::size_t units)
-    {
-        if (units > 0 && !m_stopped)
-            m_stopped = !m_sink(std::u16string_view(m_buffer.data(), units));
+        if (!bytes.empty() && !m_stopped)
+            m_stopped = !m_sink(bytes);
     }
 
-    ResultSink const& m_sink;
-    std::array<char16_t, 16384> m_buffer;
+    ByteSink const& m_sink;
+    std::array<char, 65536> m_buffer;
     std::size_t m_used { 0 };
     bool m_stopped { false };
 };
 
 // Rewrites line by line into a result, keeping the trailing newline.
 template<typename Out, typename Transform>
-void mapLines(std::u16string_view text, Out& out, Transform transform)
+void mapLines(std::basic_string_view<typename Out::Unit> text, Out& out, Transform transform)
 {
-    bool trailingNewline = forEachLine(text, [&](std::size_t index, std::u16string_view line) {
-        if (index > 0)
-            out.append(lineFeed);
-        transform(index, line, out);
-    });
+    bool trailingNewline
+        = forEachLine(text, [&](std::size_t index, std::basic_string_view<typename Out::Unit> line) {
+              if (index > 0)
+                  out.append(typename Out::Unit('\n'));
+              transform(index, line, out);
+          });
     if (trailingNewline)
-        out.append(lineFeed);
+        out.append(typename Out::Unit('\n'));
 }
 
 } // namespace wordloom::lines

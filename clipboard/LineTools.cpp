@@ -17,6 +17,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 namespace wordloom {
 
@@ -104,6 +105,67 @@ std::u16string_view trimmedSpacesAndNewlines(std::u16string_view text)
 bool isBlankLine(std::u16string_view line)
 {
     return std::all_of(line.begin(), line.end(), isSpacesClass);
+}
+
+namespace {
+
+// A code point of a UTF-8 text in a class of UTF-16 units: no class holds a surrogate.
+template<typename InClass> bool isCodePointIn(UChar32 c, InClass inClass)
+{
+    return c <= 0xFFFF && inClass(static_cast<char16_t>(c));
+}
+
+template<typename InClass> bool allOfUtf8(std::string_view text, InClass inClass)
+{
+    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
+    auto const length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = bytes[i];
+        if (c < 0x80)
+            ++i;
+        else
+            U8_NEXT_UNSAFE(bytes, i, c);
+        if (!isCodePointIn(c, inClass))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isBlankText(std::string_view text)
+{
+    return allOfUtf8(text, isSpacesAndNewlinesClass);
+}
+
+bool lines::isBlankLine(std::string_view line)
+{
+    return allOfUtf8(line, isSpacesClass);
+}
+
+std::string_view lines::trimmedSpaces(std::string_view line)
+{
+    auto const* bytes = reinterpret_cast<uint8_t const*>(line.data());
+    auto const length = static_cast<int32_t>(line.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c = 0;
+        U8_NEXT_UNSAFE(bytes, next, c);
+        if (!isCodePointIn(c, isSpacesClass))
+            break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV_UNSAFE(bytes, previous, c);
+        if (!isCodePointIn(c, isSpacesClass))
+            break;
+        end = previous;
+    }
+    return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 std::u16string_view title(NumberingStyle style)

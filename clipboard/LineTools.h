@@ -115,16 +115,45 @@ std::u16string bulletedLines(std::u16string_view text);
 std::u16string joinedLines(std::u16string_view text, std::u16string_view separator);
 // Nothing for an empty delimiter.
 std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter);
-// The same results handed over in pieces of some thousand code units as they are made, so that
-// a large result never exists whole; no piece ends between the halves of a surrogate pair. A
-// sink returning false is given nothing more.
-using ResultSink = std::function<bool(std::u16string_view piece)>;
-void streamNonEmptyLines(std::u16string_view text, ResultSink const& sink);
-void streamNumberedLines(std::u16string_view text, NumberingStyle style, ResultSink const& sink);
-void streamJoinedLines(std::u16string_view text, std::u16string_view separator, ResultSink const& sink);
 LinesMatchingResult linesMatching(
     std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {});
 std::u16string linesContaining(std::u16string_view text, std::u16string_view query);
+
+// The tools above over well-formed UTF-8, for the filter, with the UTF-8 of the same results
+// handed over in pieces of some thousand bytes as they are made: the kept lines go out as the
+// bytes they came in, so that neither the text in UTF-16 nor a large result ever exists whole.
+// Pieces may end inside a character; a sink returning false is given nothing more.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+// Whether the text holds nothing but spaces and newlines (trimmedSpacesAndNewlines).
+bool isBlankText(std::string_view text);
+void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
+void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
+void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);
+
+// The lines a filtering tool keeps, decided before any is written, since a pattern that gives
+// up must leave the text as it was: one bit a line.
+class LineSelection {
+public:
+    void add(bool kept)
+    {
+        if (m_count % 64 == 0)
+            m_words.push_back(0);
+        if (kept)
+            m_words.back() |= uint64_t { 1 } << (m_count % 64);
+        ++m_count;
+    }
+    bool kept(std::size_t line) const { return line < m_count && (m_words[line / 64] >> (line % 64) & 1); }
+
+private:
+    std::vector<uint64_t> m_words;
+    std::size_t m_count { 0 };
+};
+// Nothing when matching gave up.
+std::optional<LineSelection> selectLinesMatching(
+    std::string_view text, LinePattern const& pattern, MatchLimits limits = {});
+LineSelection selectLinesContaining(std::string_view text, std::u16string_view query);
+// The kept lines as linesMatching and linesContaining give them (nothing at all when none is).
+void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink);
 std::u16string fixedWhitespace(std::u16string_view text);
 std::u16string replacedText(
     std::u16string_view text, std::u16string_view find, std::u16string_view replacement, bool matchCase);

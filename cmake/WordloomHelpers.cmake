@@ -50,3 +50,20 @@ function(wordloom_add_fuzzer)
     set_tests_properties(${F_NAME}_replay PROPERTIES LABELS "headless" TIMEOUT 600)
   endif()
 endfunction()
+
+# wordloom_add_atspi_test(NAME n SCRIPT file.py [ARGS a...] [TIMEOUT s])
+# A display test in Python that drives the running program through AT-SPI, on a session bus
+# of its own; the script imports the shared helpers of testsupport/wordloom_atspi.py.
+function(wordloom_add_atspi_test)
+  if(NOT WORDLOOM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME;SCRIPT;TIMEOUT" "ARGS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_test(NAME ${T_NAME}
+    COMMAND dbus-run-session -- /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} ${T_ARGS})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS x11 TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/testsupport;PYTHONDONTWRITEBYTECODE=1")
+endfunction()

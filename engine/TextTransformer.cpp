@@ -61,6 +61,12 @@ std::u16string TextTransformer::transform(std::u16string_view text, TextTransfor
     return fast::transformed(text, kind, protectedTerms, protectionOptions);
 }
 
+bool TextTransformer::transformInPieces(std::u16string&& text, TextTransformKind kind,
+    std::function<bool(std::u16string_view piece)> const& sink) const
+{
+    return fast::transformInPieces(std::move(text), kind, protectedTerms, protectionOptions, sink);
+}
+
 std::u16string TextTransformer::transformReference(std::u16string_view text, TextTransformKind kind) const
 {
     if (kind == TextTransformKind::smartCase)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,13 @@ struct TextTransformer {
 
     // Never fails; an empty text comes back empty.
     std::u16string transform(std::u16string_view text, TextTransformKind kind) const;
+
+    // transform of a text the caller gives up, its storage the working room, handed to `sink`
+    // piece by piece as it is made (none ending between the halves of a surrogate pair), so
+    // that the whole result never exists at once. A sink returning false stops it; so does
+    // the result.
+    bool transformInPieces(std::u16string&& text, TextTransformKind kind,
+        std::function<bool(std::u16string_view piece)> const& sink) const;
 
     // The step-by-step implementation; stays callable so a faster path can be checked against it.
     std::u16string transformReference(std::u16string_view text, TextTransformKind kind) const;

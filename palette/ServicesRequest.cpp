@@ -5,10 +5,15 @@
 
 namespace wordloom {
 
+bool declinesSelection(std::u16string_view selection)
+{
+    return trimmed(selection).empty();
+}
+
 std::optional<std::u16string> handleServiceRequest(std::optional<std::u16string_view> selection,
     std::vector<std::u16string> protectedTerms, TextProtectionOptions options, TextTransformKind kind)
 {
-    if (!selection || trimmed(*selection).empty())
+    if (!selection || declinesSelection(*selection))
         return std::nullopt;
     return TextTransformer { std::move(protectedTerms), options }.transform(*selection, kind);
 }

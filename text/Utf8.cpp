@@ -3,8 +3,10 @@
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #if defined(__SSE2__)
@@ -33,6 +35,20 @@ std::size_t widenAscii(char const* bytes, std::size_t size, char16_t* out)
 #endif
     for (; i < size && static_cast<unsigned char>(bytes[i]) < 0x80; ++i)
         out[i] = static_cast<char16_t>(bytes[i]);
+    return i;
+}
+
+std::size_t asciiRunLength(char const* bytes, std::size_t size)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + i));
+        if (int high = _mm_movemask_epi8(chunk))
+            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+    }
+#endif
+    for (; i < size && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) { }
     return i;
 }
 
@@ -159,6 +175,43 @@ std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
     }
     text.resize(written);
     return text;
+}
+
+bool isWellFormedUtf8(std::string_view bytes)
+{
+    if (bytes.size() > maximumUtf8TextBytes)
+        return false;
+    auto const* data = reinterpret_cast<uint8_t const*>(bytes.data());
+    auto const length = static_cast<int32_t>(bytes.size());
+    int32_t offset = 0;
+    while (offset < length) {
+        offset += static_cast<int32_t>(asciiRunLength(bytes.data() + offset, bytes.size() - offset));
+        // The same well-formedness as u_strFromUTF8: no surrogates, no overlong or cut sequences.
+        while (offset < length && data[offset] >= 0x80) {
+            UChar32 c = 0;
+            U8_NEXT(data, offset, length, c);
+            if (c < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::size_t decodeWellFormedUtf8(std::string_view bytes, char16_t* out)
+{
+    auto const* data = reinterpret_cast<uint8_t const*>(bytes.data());
+    std::size_t written = 0;
+    for (std::size_t offset = 0; offset < bytes.size();) {
+        auto const ascii = widenAscii(bytes.data() + offset, bytes.size() - offset, out + written);
+        written += ascii;
+        offset += ascii;
+        while (offset < bytes.size() && data[offset] >= 0x80) {
+            UChar32 c = 0;
+            U8_NEXT_UNSAFE(data, offset, c);
+            U16_APPEND_UNSAFE(out, written, c);
+        }
+    }
+    return written;
 }
 
 bool encodeUtf8InChunks(std::u16string_view text, std::function<bool(std::string_view bytes)> const& sink)

@@ -18,6 +18,14 @@ inline constexpr std::size_t maximumUtf8TextBytes = INT32_MAX;
 // so nothing is ever replaced.
 std::optional<std::u16string> utf16FromUtf8(std::string_view bytes);
 
+// Whether utf16FromUtf8 takes the bytes, found without decoding them: for the tools that work
+// on UTF-8 as it came.
+bool isWellFormedUtf8(std::string_view bytes);
+
+// The UTF-16 of bytes known to be well-formed UTF-8, into `out`, which has room for one unit a
+// byte; returns the units written. Reuses the caller's storage for many short texts.
+std::size_t decodeWellFormedUtf8(std::string_view bytes, char16_t* out);
+
 // The core's UTF-16 out as UTF-8, at any length: a transform may make a text longer than
 // ICU's 32-bit lengths. A lone surrogate cannot be encoded and becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view text);

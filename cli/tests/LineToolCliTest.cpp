@@ -138,6 +138,50 @@ TEST(LineToolCli, WritesWhatTheMenuCommandWould)
     });
 }
 
+// The tools that keep lines as the bytes they came in: line ends, blank lines, characters of
+// other scripts and patterns that look past the end of a line.
+TEST(LineToolCli, KeptLinesAreTheBytesTheyCameIn)
+{
+    std::string const ideographicSpace = "\xE3\x80\x80", noBreakSpace = "\xC2\xA0";
+    std::string const otherDigits = "\xD9\xA3\n\xEF\xBC\x91\n\xF0\x9D\x9F\x98"; // U+0663, U+FF11, U+1D7D8
+    expectRuns({
+        { { "remove-empty" }, "a\r\n\r\n \r\n" + ideographicSpace + "\nb\r\n", "a\r\n\r\n \r\nb\r\n", "", 0 },
+        { { "remove-empty" }, "a\rb\r\r", "a\rb\r\r", "", 0 },
+        { { "remove-empty" }, "\n\na\n \n", "a\n", "", 0 },
+        { { "number", "--style", "decimal-period" }, "a\rb\rc", "1. a\rb\rc", "", 0 },
+        { { "number", "--style", "decimal-period" },
+            "a\n  \n\t\n" + ideographicSpace + "\n" + noBreakSpace + "b" + ideographicSpace + "\n",
+            "1. a\n  \n\t\n" + ideographicSpace + "\n5. b\n", "", 0 },
+        { { "number", "--style", "zero-padded-period" }, "\xF0\x9F\x98\x80 x \r\n",
+            "01. \xF0\x9F\x98\x80 x \r\n", "", 0 },
+        { { "join", "--separator", "\xE2\x80\x94" }, "a\r\n \nb",
+            "a\r\xE2\x80\x94"
+            "b",
+            "", 0 },
+        { { "join", "--separator", ", " }, " a \n\n" + noBreakSpace + "\n b", " a ,  b", "", 0 },
+        { { "matching", "--pattern", "^b$" }, "ab\nb\nb\r\nb \n", "b\nb\r", "", 0 },
+        { { "matching", "--pattern", "b\\nc" }, "ab\ncd\n", "", "", 0 },
+        { { "matching", "--pattern", "b\\sc" }, "ab\ncd\nb\rc", "b\rc", "", 0 },
+        { { "matching", "--pattern", "(?m)^c" }, "ab\rcd\nxc", "ab\rcd", "", 0 },
+        { { "matching", "--pattern", "\\d" }, "x\n" + otherDigits + "\n", otherDigits, "", 0 },
+        { { "matching", "--pattern", "^$" }, "a\n\nb", "", "", 0 },
+        { { "containing", "--query", "\xC3\x89T\xC3\x89" }, "\xC3\xA9t\xC3\xA9\r\nete\n",
+            "\xC3\xA9t\xC3\xA9\r", "", 0 },
+    });
+    std::string const notUtf8 = "a\n\xC3\n\xED\xA0\x80\n";
+    for (std::vector<std::string> arguments :
+        { std::vector<std::string> { "remove-empty" }, { "number", "--style", "decimal-period" },
+            { "join", "--separator", "," }, { "matching", "--pattern", "a" } }) {
+        expectRuns({
+            { arguments, notUtf8, notUtf8,
+                "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", 1 },
+            { arguments, "", "", "Clipboard does not contain text.\n", 1 },
+            { arguments, " \r\n" + ideographicSpace, " \r\n" + ideographicSpace,
+                "Clipboard does not contain text.\n", 1 },
+        });
+    }
+}
+
 TEST(LineToolCli, RefusalsGiveTheInputBackWithTheirMessage)
 {
     std::string const blank = " \n\xE3\x80\x80\r\n"; // U+3000 is a space separator

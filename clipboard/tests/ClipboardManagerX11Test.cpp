@@ -54,17 +54,19 @@ TEST_F(ClipboardManagerX11Test, ClearsWhatAnotherProgramCopied)
         auto const count = pasteboard.changeCount();
         EXPECT_EQ(manager.clearFormattingIfRich(), copy.cleared.has_value());
         if (copy.cleared) {
-            EXPECT_EQ(testing::xclipRead(), copy.cleared);
-            auto const offered = testing::xclipRead("TARGETS");
+            EXPECT_EQ(testing::readClipboardFromOutside(), QByteArray::fromStdString(*copy.cleared));
+            auto const offered = testing::readClipboardFromOutside("TARGETS");
             ASSERT_TRUE(offered.has_value());
-            for (auto const& target : QString::fromStdString(*offered).split('\n', Qt::SkipEmptyParts)) {
+            for (auto const& target : QString::fromUtf8(*offered).split('\n', Qt::SkipEmptyParts)) {
                 auto const type = pasteboardTypeForTarget(target.toStdString());
                 EXPECT_TRUE(!type || *type == PasteboardType::string)
                     << "still offered: " << target.toStdString();
             }
         } else {
             EXPECT_EQ(pasteboard.changeCount(), count);
-            EXPECT_EQ(testing::xclipRead(copy.target), copy.bytes) << "the other program's copy stays";
+            EXPECT_EQ(testing::readClipboardFromOutside(QString::fromStdString(copy.target)),
+                QByteArray::fromStdString(copy.bytes))
+                << "the other program's copy stays";
         }
     }
 }

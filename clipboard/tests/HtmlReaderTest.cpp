@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/HtmlReader.h"
 
-#include "text/Utf8.h"
+#include "clipboard/tests/ReaderCases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +15,17 @@
 namespace wordloom {
 namespace {
 
-struct HtmlCase {
-    char const* name;
-    std::string_view html;
-    std::u16string_view text;
-};
+using HtmlCase = testing::ReaderCase;
 
-void PrintTo(HtmlCase const& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class HtmlReaderText : public testing::TestWithParam<HtmlCase> { };
+class HtmlReaderText : public ::testing::TestWithParam<HtmlCase> { };
 
 TEST_P(HtmlReaderText, RendersPlainText)
 {
-    auto text = plainTextFromHtml(GetParam().html);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(utf8FromUtf16(*text), utf8FromUtf16(GetParam().text));
+    testing::expectReadAs(plainTextFromHtml(GetParam().document), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, HtmlReaderText,
-    testing::Values(HtmlCase { "InlineOnly", "<b>x</b>", u"x" },
+    ::testing::Values(HtmlCase { "InlineOnly", "<b>x</b>", u"x" },
         HtmlCase { "BlocksEndLines", "<p>a</p><p>b</p><h1>c</h1>", u"a\nb\nc" },
         HtmlCase { "NestedBlocks", "<div>a<div>b</div>c</div>", u"a\nb\nc" },
         HtmlCase { "LineBreaks", "a<br>b<br><br>c<br>", u"a\nb\n\nc\n" },
@@ -69,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, HtmlReaderText,
             "<p>a&#x1b;[31mb&#7;c&#x9b;d&#27;e\x1b"
             "f&#x85;g\x7fh&#x9;i</p><pre>k\tl\nm</pre>",
             u"a[31mbcdefg\x7fh i\nk\tl\nm" }),
-    [](auto const& testCase) { return std::string(testCase.param.name); });
+    testing::readerCaseName);
 
 TEST(HtmlReader, OwnTextIsAlwaysUtf8)
 {

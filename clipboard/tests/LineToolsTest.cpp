@@ -8,7 +8,9 @@
 #include <unicode/normalizer2.h>
 #include <unicode/utf16.h>
 
+#include "engine/tests/HostileText.h"
 #include "text/IcuText.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,8 +52,7 @@ private:
 // Text made of the characters the tools treat specially, so random cases hit them often.
 rc::Gen<std::u16string> trickyText()
 {
-    return rc::gen::container<std::u16string>(rc::gen::element<char16_t>(u'a', u'B', u'1', u' ', u' ', u'\t',
-        u'\n', u'\n', u'\r', u'\u00A0', u'\u200B', u'\u2028', u'\u3000', u'\u0085', u'\u2022', u'\u00E9'));
+    return testing::hostileText(testing::Pieces::lineUnits);
 }
 
 // Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
@@ -547,52 +548,103 @@ rc::Gen<std::u16string> longTrickyText()
         });
 }
 
-struct StreamedPieces {
-    std::u16string text;
-    bool pieceEndedInsidePair { false };
-};
-
-StreamedPieces streamed(std::function<void(ResultSink const&)> const& tool)
+std::string utf8(std::u16string_view text)
 {
-    StreamedPieces result;
-    tool([&result](std::u16string_view piece) {
-        if (!result.text.empty() && U16_IS_LEAD(result.text.back()) && U16_IS_TRAIL(piece.front()))
-            result.pieceEndedInsidePair = true;
-        result.text += piece;
+    return utf8FromUtf16(text);
+}
+
+// What a UTF-8 tool hands its sink, all in one.
+std::string streamed(std::function<void(ByteSink const&)> const& tool)
+{
+    std::string bytes;
+    tool([&bytes](std::string_view piece) {
+        bytes += piece;
         return true;
     });
-    return result;
+    return bytes;
 }
+
+std::string matchingUtf8(std::string_view text, LinePattern const& pattern, MatchLimits limits = {})
+{
+    auto selection = selectLinesMatching(text, pattern, limits);
+    if (!selection)
+        return "gave up";
+    return streamed([&](auto const& sink) { streamSelectedLines(text, *selection, sink); });
+}
+
+std::string matchingUtf16(std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {})
+{
+    auto result = linesMatching(text, pattern, limits);
+    return result.gaveUp ? "gave up" : utf8(result.text.value_or(u""));
+}
+
+// The line ends, blanks and characters where UTF-8 and UTF-16 lines could part ways.
+std::vector<std::u16string> const edgeTexts {
+    u"",
+    u"\n",
+    u"a",
+    u"a\r\nb\r\n",
+    u"a\rb\rc",
+    u"  \n\t\n\u3000\u00A0\n",
+    u" a \n\n \u2003b\u3000\n",
+    u"12\n\u0663\u0664\nx\uFF11y\n\U0001D7D8\nnone",
+    u"ab\ncd\n",
+    u"\U0001F600 \u00E9\ne\u0301\n\u2028x\u0085\n",
+};
 
 } // namespace
 
-RC_GTEST_PROP(StreamedLineTools, GiveTheWholeResultInPiecesThatKeepPairsWhole, ())
+RC_GTEST_PROP(Utf8LineTools, WriteTheUtf8OfTheUtf16Results, ())
 {
-    auto const text = *longTrickyText();
+    auto const text = *rc::gen::oneOf(longTrickyText(), rc::gen::elementOf(edgeTexts));
+    auto const bytes = utf8(text);
     auto const separator = *rc::gen::element<std::u16string>(u",", u", ", u"\U0001F600", u"");
     auto const style = *rc::gen::elementOf(allNumberingStyles);
-    struct Case {
-        std::u16string whole;
-        StreamedPieces pieces;
-    };
-    Case const cases[] = {
-        { nonEmptyLines(text), streamed([&](auto const& sink) { streamNonEmptyLines(text, sink); }) },
-        { numberedLines(text, style),
-            streamed([&](auto const& sink) { streamNumberedLines(text, style, sink); }) },
-        { joinedLines(text, separator),
-            streamed([&](auto const& sink) { streamJoinedLines(text, separator, sink); }) },
-    };
-    for (auto const& c : cases) {
-        RC_ASSERT(c.pieces.text == c.whole);
-        RC_ASSERT(!c.pieces.pieceEndedInsidePair);
+    RC_ASSERT(isBlankText(bytes) == trimmedSpacesAndNewlines(text).empty());
+    RC_ASSERT(
+        streamed([&](auto const& sink) { streamNonEmptyLines(bytes, sink); }) == utf8(nonEmptyLines(text)));
+    RC_ASSERT(streamed([&](auto const& sink) { streamNumberedLines(bytes, style, sink); })
+        == utf8(numberedLines(text, style)));
+    RC_ASSERT(streamed([&](auto const& sink) { streamJoinedLines(bytes, utf8(separator), sink); })
+        == utf8(joinedLines(text, separator)));
+    auto const query = *rc::gen::element<std::u16string>(u"a", u"B ", u"\u00E9", u"\U0001F600");
+    auto const containing = selectLinesContaining(bytes, query);
+    RC_ASSERT(streamed([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
+        == utf8(linesContaining(text, query)));
+}
+
+TEST(Utf8LineTools, MatchLinesAsTheUtf16Tool)
+{
+    // Anchors, line ends, digits of other scripts, patterns that would match across a line
+    // feed, and lookarounds that must not see the neighbouring lines.
+    for (auto const* pattern : { u"\\d", u"^a", u"b$", u"^$", u"^\\s*$", u"\\r$", u"c$", u"b\\nc", u"b\\sc",
+             u"(?m)^c", u"(?s)b.c", u"\\Ac|b\\z", u"(?<=b)$", u"x(?!\\n)", u"\\p{Nd}{2}", u".", u"\\X$" }) {
+        auto compiled = LinePattern::compile(pattern);
+        ASSERT_TRUE(compiled);
+        for (auto const& text : edgeTexts)
+            EXPECT_EQ(matchingUtf8(utf8(text), *compiled), matchingUtf16(text, *compiled))
+                << utf8(pattern) << " over " << utf8(text);
     }
 }
 
-TEST(StreamedLineTools, StopWhenTheSinkWantsNoMore)
+TEST(Utf8LineTools, GiveUpWhereTheUtf16ToolGivesUp)
 {
-    std::u16string const text(100000, u'x');
+    auto pattern = LinePattern::compile(u"(a+)+$");
+    ASSERT_TRUE(pattern);
+    std::u16string slowLines;
+    for (int i = 0; i < 20; ++i)
+        slowLines += std::u16string(16, u'a') + u"b\n";
+    for (auto limits : { MatchLimits {}, MatchLimits { 1, 1000 }, MatchLimits { 1000, 100 } }) {
+        for (auto const& text : { u"aa\n" + std::u16string(40, u'a') + u"b\n", slowLines + u"aaa" })
+            EXPECT_EQ(matchingUtf8(utf8(text), *pattern, limits), matchingUtf16(text, *pattern, limits));
+    }
+}
+
+TEST(Utf8LineTools, StopWhenTheSinkWantsNoMore)
+{
+    std::string const text(200000, 'x');
     int calls = 0;
-    streamJoinedLines(text + u"\n" + text, u",", [&calls](std::u16string_view) {
+    streamJoinedLines(text + "\n" + text, ",", [&calls](std::string_view) {
         ++calls;
         return false;
     });

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/RtfReader.h"
 
-#include "text/Utf8.h"
+#include "clipboard/tests/ReaderCases.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -11,31 +11,21 @@
 namespace wordloom {
 namespace {
 
-struct RtfCase {
-    char const* name;
-    std::string_view rtf;
-    std::u16string_view text;
-};
+using RtfCase = testing::ReaderCase;
 
-void PrintTo(RtfCase const& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class RtfReaderText : public testing::TestWithParam<RtfCase> { };
+class RtfReaderText : public ::testing::TestWithParam<RtfCase> { };
 
 TEST_P(RtfReaderText, ReadsPlainText)
 {
-    auto text = plainTextFromRtf(GetParam().rtf);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(utf8FromUtf16(*text), utf8FromUtf16(GetParam().text));
+    testing::expectReadAs(plainTextFromRtf(GetParam().document), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, RtfReaderText,
-    testing::Values(RtfCase { "Tables",
-                        "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}{\\colortbl;\\red0\\green0\\blue0;}"
-                        "\\f0\\fs24 Hello\\par World}",
-                        u"Hello\nWorld" },
+    ::testing::Values(
+        RtfCase { "Tables",
+            "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Helvetica;}}{\\colortbl;\\red0\\green0\\blue0;}"
+            "\\f0\\fs24 Hello\\par World}",
+            u"Hello\nWorld" },
         RtfCase { "LineAndTab", "{\\rtf1 a\\line b\\tab c}", u"a\nb\tc" },
         RtfCase { "DelimiterSpaceOnly", "{\\rtf1 \\b bold\\b0  two\\fs-24 x}", u"bold twox" },
         RtfCase { "SourceLineBreaksAreNotText", "{\\rtf1 a\nb\r\nc}", u"abc" },
@@ -78,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, RtfReaderText,
         RtfCase { "ControlCharactersDropped",
             "{\\rtf1\\uc0 a\\'1b[31mb\\u7 c\\u27 d\\u155 e\\'9b f\\u133 g\\'07\\tab h\\u11 i\\par}",
             u"a[31mbcde\u203A fg\th\vi\n" }),
-    [](auto const& testCase) { return std::string(testCase.param.name); });
+    testing::readerCaseName);
 
 TEST(RtfReader, RefusesWhatIsNotRtf)
 {

@@ -49,42 +49,35 @@ std::vector<bool> takenMatches(std::u16string_view text, std::vector<Match> cons
     return taken;
 }
 
-// Writes the masked text into `into` when the detector takes a match; false when it takes none.
-bool maskDetector(SpanDetector const& detector, std::u16string_view working, std::u16string& into,
+// What a taken span leaves in the working text: U+E000, then U+E001 for the rest of its
+// length. No detector tells it from a placeholder (none matches inside one, and a match
+// reaching into one holds its U+E000 and is dropped), so every detector searches the one
+// buffer, overwritten in place, with the offsets of the text itself.
+void blankOut(std::u16string& working, Match match)
+{
+    working[match.start] = placeholderStart;
+    std::fill(working.begin() + static_cast<std::ptrdiff_t>(match.start + 1),
+        working.begin() + static_cast<std::ptrdiff_t>(match.end), placeholderEnd);
+}
+
+// The matches of one detector that the reference masks, blanked out and recorded.
+void takeDetectorSpans(SpanDetector const& detector, std::u16string& working, std::vector<SpanRange>& spans,
     Placeholders& placeholders)
 {
     std::vector<Match> matches = detector.fastFind(working);
     if (matches.empty())
-        return false;
+        return;
     std::vector<bool> taken = takenMatches(working, matches);
-    std::size_t count = static_cast<std::size_t>(std::count(taken.begin(), taken.end(), true));
-    if (count == 0)
-        return false;
     // The last match taken gets the first counter, so the texts are stored from the last on.
     for (std::size_t i = matches.size(); i-- > 0;) {
         if (!taken[i])
             continue;
-        placeholders.spanText.append(working.substr(matches[i].start, matches[i].end - matches[i].start));
-        placeholders.spanEnds.push_back(placeholders.spanText.size());
-    }
-    std::size_t counter = placeholders.spanCount();
-    into.clear();
-    std::size_t removed = 0;
-    for (std::size_t i = 0; i < matches.size(); ++i)
-        removed += taken[i] ? matches[i].end - matches[i].start : 0;
-    // Every placeholder is at least three units.
-    reserveWorkingText(into, withHeadroom(working.size() + count * 8), working.size() - removed + 3 * count);
-    std::size_t cursor = 0;
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (!taken[i])
-            continue;
         Match match = matches[i];
-        into.append(working.substr(cursor, match.start - cursor));
-        appendPlaceholder(into, --counter);
-        cursor = match.end;
+        placeholders.spanText.append(working, match.start, match.end - match.start);
+        placeholders.spanEnds.push_back(placeholders.spanText.size());
+        spans.push_back({ match.start, match.end, placeholders.spanCount() - 1 });
+        blankOut(working, match);
     }
-    into.append(working.substr(cursor));
-    return true;
 }
 
 std::optional<std::u16string_view> valueOf(Placeholders const& placeholders, std::size_t counter)
@@ -152,6 +145,24 @@ std::size_t placeholderLength(Placeholders const& placeholders)
     return length;
 }
 
+std::size_t placeholderUnits(std::size_t counter)
+{
+    std::size_t digits = 1;
+    for (; counter >= 10; counter /= 10)
+        ++digits;
+    return digits + 2;
+}
+
+std::size_t writePlaceholder(char16_t* out, std::size_t counter)
+{
+    std::size_t length = placeholderUnits(counter);
+    out[0] = placeholderStart;
+    out[length - 1] = placeholderEnd;
+    for (std::size_t i = length - 1; i-- > 1; counter /= 10)
+        out[i] = static_cast<char16_t>(u'0' + counter % 10);
+    return length;
+}
+
 } // namespace
 
 void appendPlaceholder(std::u16string& out, std::size_t counter)
@@ -168,46 +179,70 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
     out.push_back(placeholderEnd);
 }
 
-Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& options, std::u16string& out,
-    std::u16string& scratch)
+std::vector<SpanRange> takeSpans(
+    std::u16string& working, TextProtectionOptions const& options, Placeholders& placeholders)
 {
-    Placeholders placeholders;
-    // The text is copied only once a detector takes something; from then on the two
-    // buffers take turns and the result always ends up in `out`.
-    bool inOut = false;
+    std::vector<SpanRange> spans;
     for (SpanDetector const& detector : spanDetectors()) {
-        if (!(options.*(detector.option)))
-            continue;
-        if (!inOut) {
-            inOut = maskDetector(detector, text, out, placeholders);
-        } else if (maskDetector(detector, out, scratch, placeholders)) {
-            out.swap(scratch);
-        }
+        if (options.*(detector.option))
+            takeDetectorSpans(detector, working, spans, placeholders);
     }
-    if (!inOut)
-        out.assign(text);
-    return placeholders;
+    std::sort(
+        spans.begin(), spans.end(), [](SpanRange const& a, SpanRange const& b) { return a.start < b.start; });
+    return spans;
 }
 
-void restore(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
+void writeMasked(std::u16string_view working, std::vector<SpanRange> const& spans, std::u16string& out)
 {
     out.clear();
-    if (placeholders.spanCount() == 0 && placeholders.terms.empty()) {
-        out.assign(text);
-        return;
+    std::size_t spanUnits = 0;
+    for (SpanRange const& span : spans)
+        spanUnits += span.end - span.start;
+    std::size_t length = working.size() - spanUnits + 22 * spans.size();
+    reserveWorkingText(out, withHeadroom(length), working.size() - spanUnits + 3 * spans.size());
+    std::size_t cursor = 0;
+    for (SpanRange const& span : spans) {
+        out.append(working.substr(cursor, span.start - cursor));
+        appendPlaceholder(out, span.counter);
+        cursor = span.end;
     }
-    if (valuesMayFormPlaceholders(placeholders)) {
-        restoreOneByOne(text, placeholders, out);
-        return;
+    out.append(working.substr(cursor));
+}
+
+bool writeMaskedInPlace(std::u16string& working, std::vector<SpanRange> const& spans)
+{
+    // Left to right, each placeholder must fit before the text still to be read.
+    std::size_t written = 0;
+    std::size_t cursor = 0;
+    for (SpanRange const& span : spans) {
+        written += span.start - cursor + placeholderUnits(span.counter);
+        if (written > span.end)
+            return false;
+        cursor = span.end;
     }
-    // At most every value comes back once: reserving for that keeps the buffer from moving
-    // (and for a moment doubling) while it fills; pages never written cost nothing.
-    std::size_t valueLength = placeholders.spanText.size();
-    for (auto value : placeholders.terms)
-        valueLength += value.size();
-    // What the text comes to when every placeholder is in it (at most that many are).
-    std::size_t placeholderUnits = std::min(placeholderLength(placeholders), text.size());
-    reserveWorkingText(out, text.size() + valueLength, text.size() - placeholderUnits + valueLength);
+    written = 0;
+    cursor = 0;
+    for (SpanRange const& span : spans) {
+        std::copy(working.begin() + static_cast<std::ptrdiff_t>(cursor),
+            working.begin() + static_cast<std::ptrdiff_t>(span.start),
+            working.begin() + static_cast<std::ptrdiff_t>(written));
+        written += span.start - cursor;
+        written += writePlaceholder(working.data() + written, span.counter);
+        cursor = span.end;
+    }
+    std::copy(working.begin() + static_cast<std::ptrdiff_t>(cursor), working.end(),
+        working.begin() + static_cast<std::ptrdiff_t>(written));
+    working.resize(written + working.size() - cursor);
+    return true;
+}
+
+bool restoresInOnePass(Placeholders const& placeholders)
+{
+    return !valuesMayFormPlaceholders(placeholders);
+}
+
+void appendRestored(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
+{
     std::size_t cursor = 0;
     static constexpr UnitSet<1> starts(u"\uE000");
     for (std::size_t start = findFirstOf(text, 0, starts); start < text.size();
@@ -225,6 +260,28 @@ void restore(std::u16string_view text, Placeholders const& placeholders, std::u1
         cursor = start + found->second;
     }
     out.append(text.substr(cursor));
+}
+
+void restore(std::u16string_view text, Placeholders const& placeholders, std::u16string& out)
+{
+    out.clear();
+    if (placeholders.spanCount() == 0 && placeholders.terms.empty()) {
+        out.assign(text);
+        return;
+    }
+    if (!restoresInOnePass(placeholders)) {
+        restoreOneByOne(text, placeholders, out);
+        return;
+    }
+    // At most every value comes back once: reserving for that keeps the buffer from moving
+    // (and for a moment doubling) while it fills; pages never written cost nothing.
+    std::size_t valueLength = placeholders.spanText.size();
+    for (auto value : placeholders.terms)
+        valueLength += value.size();
+    // What the text comes to when every placeholder is in it (at most that many are).
+    std::size_t allPlaceholders = std::min(placeholderLength(placeholders), text.size());
+    reserveWorkingText(out, text.size() + valueLength, text.size() - allPlaceholders + valueLength);
+    appendRestored(text, placeholders, out);
 }
 
 } // namespace wordloom::fast

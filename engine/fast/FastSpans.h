@@ -29,13 +29,33 @@ struct Placeholders {
 
 void appendPlaceholder(std::u16string& out, std::size_t counter);
 
-// maskProtectedSpans into `out` (`scratch` is working room): detector by detector, matches
-// replaced from the last to the first.
-Placeholders maskSpans(std::u16string_view text, TextProtectionOptions const& options, std::u16string& out,
-    std::u16string& scratch);
+// A span the reference masks: where it lies in the text and the counter of its placeholder.
+struct SpanRange {
+    std::size_t start { 0 };
+    std::size_t end { 0 };
+    std::size_t counter { 0 };
+};
+
+// The spans maskProtectedSpans takes, in text order, their texts stored in `placeholders`.
+// Each span taken is overwritten in `working` (the text on the way in) by units that no
+// detector tells from a placeholder, so the text between the spans stays as it was.
+std::vector<SpanRange> takeSpans(
+    std::u16string& working, TextProtectionOptions const& options, Placeholders& placeholders);
+
+// The masked text of a text whose spans takeSpans took: each span becomes its placeholder.
+void writeMasked(std::u16string_view working, std::vector<SpanRange> const& spans, std::u16string& out);
+
+// writeMasked into the working text itself, when every placeholder fits where the text before
+// it has been read; false (and the text untouched) otherwise.
+bool writeMaskedInPlace(std::u16string& working, std::vector<SpanRange> const& spans);
 
 // restorePlaceholders into `out`, in one pass where that gives the same text as replacing
 // placeholder after placeholder.
 void restore(std::u16string_view text, Placeholders const& placeholders, std::u16string& out);
+
+// Whether no value can make a placeholder out of its neighbours: then restoring is local, and
+// a text may be restored piece by piece (cut anywhere outside a placeholder) with appendRestored.
+bool restoresInOnePass(Placeholders const& placeholders);
+void appendRestored(std::u16string_view text, Placeholders const& placeholders, std::u16string& out);
 
 } // namespace wordloom::fast

@@ -7,7 +7,10 @@
 #include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
 
+#include <unicode/utf16.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace wordloom::fast {
 
@@ -31,7 +34,7 @@ void maskTerms(
 }
 
 // Every step reads one buffer and writes the other, so a whole transform holds two texts
-// besides its input, whatever the number of steps.
+// whatever the number of steps.
 struct Buffers {
     std::u16string current;
     std::u16string next;
@@ -43,30 +46,104 @@ struct Buffers {
     }
 };
 
-std::u16string smartCased(
-    std::u16string_view text, std::vector<std::u16string> const& terms, TextProtectionOptions const& options)
-{
-    if (text.empty())
-        return {};
-    Buffers buffers;
-    Placeholders placeholders = maskSpans(text, options, buffers.current, buffers.next);
-    auto const sharedMatcher = termMatcherFor(terms);
-    TermMatcher const& matcher = *sharedMatcher;
-    if (options.preserveProtectedTerms && !buffers.current.empty() && !matcher.empty())
-        buffers.apply(
-            [&](std::u16string_view in, std::u16string& out) { maskTerms(in, matcher, placeholders, out); });
-    if (options.correctAllUppercaseProse) {
-        if (isAllCapsProse(buffers.current)) {
-            buffers.apply(capitalizeShoutedWords);
-            buffers.apply(lowercaseMinorWords);
-        } else {
-            buffers.apply(lowercaseShoutedWords);
+// Where the result is written: handed to a sink a piece at a time, or kept whole.
+class PieceWriter {
+public:
+    PieceWriter(PieceSink const* sink, std::size_t pieceUnits, std::size_t expectedLength)
+        : m_sink(sink)
+        , m_pieceUnits(sink ? std::max<std::size_t>(pieceUnits, 2) : SIZE_MAX)
+    {
+        std::size_t room = sink ? std::min(pieceUnits, expectedLength) : expectedLength;
+        reserveWorkingText(m_buffer, withHeadroom(room), room);
+    }
+
+    std::u16string& buffer() { return m_buffer; }
+    std::size_t pieceUnits() const { return m_pieceUnits; }
+    bool stopped() const { return m_stopped; }
+
+    void flushIfFull()
+    {
+        if (m_buffer.size() >= m_pieceUnits)
+            flush(false);
+    }
+
+    bool finish()
+    {
+        flush(true);
+        return !m_stopped;
+    }
+
+    // Text that needs no more work, in pieces.
+    void appendWhole(std::u16string_view text)
+    {
+        while (!text.empty() && !m_stopped) {
+            std::size_t size = std::min(text.size(), m_pieceUnits);
+            m_buffer.append(text.substr(0, size));
+            flushIfFull();
+            text.remove_prefix(size);
         }
     }
-    buffers.apply(sentenceCased);
-    buffers.apply([&](std::u16string_view in, std::u16string& out) { restore(in, placeholders, out); });
-    std::u16string().swap(buffers.next);
-    return std::move(buffers.current);
+
+private:
+    void flush(bool last)
+    {
+        if (!m_sink || m_stopped || m_buffer.empty())
+            return;
+        std::size_t size = m_buffer.size();
+        // The first half of a pair waits for its second.
+        if (!last && U16_IS_LEAD(m_buffer[size - 1]))
+            --size;
+        if (size == 0)
+            return;
+        if (!(*m_sink)(std::u16string_view(m_buffer).substr(0, size)))
+            m_stopped = true;
+        m_buffer.erase(0, size);
+    }
+
+    PieceSink const* m_sink;
+    std::size_t m_pieceUnits;
+    std::u16string m_buffer;
+    bool m_stopped { false };
+};
+
+// The first place at or after `from` just after a space or line feed that the next unit does
+// not attach to: no word, character, final-sigma context or case mapping reaches across it, so
+// the two sides map as the whole does.
+std::size_t nextWordCut(std::u16string_view text, std::size_t from)
+{
+    static constexpr UnitSet<2> separators(u" \n");
+    for (std::size_t at = findFirstOf(text, from - 1, separators); at + 1 < text.size();
+         at = findFirstOf(text, at + 1, separators)) {
+        if (text[at + 1] < 0x300)
+            return at + 1;
+    }
+    return text.size();
+}
+
+// Just after a line feed that ends a line of Title Case (one after CR does not): lines are
+// title-cased on their own.
+std::size_t nextLineCut(std::u16string_view text, std::size_t from)
+{
+    for (std::size_t at = text.find(u'\n', from - 1); at != std::u16string_view::npos;
+         at = text.find(u'\n', at + 1)) {
+        if (at == 0 || text[at - 1] != u'\r')
+            return at + 1;
+    }
+    return text.size();
+}
+
+// Works through a text in parts cut where `nextCut` allows, so that the result of one part is
+// handed on before the next is made.
+template<typename Cut, typename Append>
+void appendInParts(PieceWriter& writer, std::u16string_view text, Cut const& nextCut, Append const& append)
+{
+    while (!text.empty() && !writer.stopped()) {
+        std::size_t cut
+            = text.size() <= writer.pieceUnits() ? text.size() : nextCut(text, writer.pieceUnits());
+        append(writer.buffer(), text.substr(0, cut));
+        writer.flushIfFull();
+        text.remove_prefix(cut);
+    }
 }
 
 void appendPlainSegment(std::u16string& out, std::u16string_view segment, TextTransformKind kind)
@@ -88,36 +165,197 @@ void appendPlainSegment(std::u16string& out, std::u16string_view segment, TextTr
     }
 }
 
+// The text of one call with its spans taken, then masked: in its own storage when the
+// placeholders fit there.
+std::u16string maskedInPlace(std::u16string&& text, std::vector<SpanRange> const& spans)
+{
+    if (spans.empty() || writeMaskedInPlace(text, spans))
+        return std::move(text);
+    std::u16string masked;
+    writeMasked(text, spans, masked);
+    std::u16string().swap(text);
+    return masked;
+}
+
+// A restored text handed on in pieces; a text that must be restored placeholder after
+// placeholder is restored whole first.
+void writeRestored(PieceWriter& writer, std::u16string_view text, Placeholders const& placeholders)
+{
+    if (!restoresInOnePass(placeholders)) {
+        std::u16string restored;
+        restore(text, placeholders, restored);
+        writer.appendWhole(restored);
+        return;
+    }
+    // A placeholder never holds a line feed.
+    appendInParts(writer, text, nextLineCut,
+        [&](std::u16string& out, std::u16string_view part) { appendRestored(part, placeholders, out); });
+}
+
+void smartCased(std::u16string&& text, std::vector<std::u16string> const& terms,
+    TextProtectionOptions const& options, PieceWriter& writer)
+{
+    Placeholders placeholders;
+    std::vector<SpanRange> spans = takeSpans(text, options, placeholders);
+    Buffers buffers;
+    buffers.current = maskedInPlace(std::move(text), spans);
+    auto const sharedMatcher = termMatcherFor(terms);
+    TermMatcher const& matcher = *sharedMatcher;
+    if (options.preserveProtectedTerms && !buffers.current.empty() && !matcher.empty())
+        buffers.apply(
+            [&](std::u16string_view in, std::u16string& out) { maskTerms(in, matcher, placeholders, out); });
+    if (options.correctAllUppercaseProse) {
+        if (isAllCapsProse(buffers.current)) {
+            buffers.apply(capitalizeShoutedWords);
+            buffers.apply(lowercaseMinorWords);
+        } else {
+            buffers.apply(lowercaseShoutedWords);
+        }
+    }
+    buffers.apply(sentenceCased);
+    std::u16string().swap(buffers.next);
+    writeRestored(writer, buffers.current, placeholders);
+}
+
+void titleCased(std::u16string&& text, TermMatcher const& matcher, TextProtectionOptions const& spanOptions,
+    PieceWriter& writer)
+{
+    Placeholders placeholders;
+    std::vector<SpanRange> spans = takeSpans(text, spanOptions, placeholders);
+    std::u16string masked = maskedInPlace(std::move(text), spans);
+    if (!restoresInOnePass(placeholders)) {
+        std::u16string titled;
+        appendTitleCased(titled, masked, matcher);
+        std::u16string().swap(masked);
+        writeRestored(writer, titled, placeholders);
+        return;
+    }
+    std::u16string titled;
+    appendInParts(writer, masked, nextLineCut, [&](std::u16string& out, std::u16string_view part) {
+        titled.clear();
+        appendTitleCased(titled, part, matcher);
+        appendRestored(titled, placeholders, out);
+    });
+}
+
+bool holdsPlaceholderUnits(std::u16string_view text)
+{
+    static constexpr UnitSet<2> placeholderUnits(u"\uE000\uE001");
+    return findFirstOf(text, 0, placeholderUnits) < text.size();
+}
+
+// Without masking, the stretches between spans map as the masked text would when nothing
+// else in the text can pass for a placeholder: a placeholder holds no letter, is a word edge
+// for the terms, ends every character, word and final-sigma context, and comes back as it
+// was. A term with a placeholder unit could match across one; the text's own U+E000 could
+// make its neighbours a placeholder. Either takes the masked route.
+bool mapsWithoutMasking(std::u16string_view text, std::vector<std::u16string> const& terms)
+{
+    static constexpr UnitSet<1> starts(u"\uE000");
+    return findFirstOf(text, 0, starts) == text.size()
+        && std::none_of(terms.begin(), terms.end(),
+            [](std::u16string const& term) { return holdsPlaceholderUnits(term); });
+}
+
+void mapPlainAndTerms(
+    PieceWriter& writer, std::u16string_view text, TermMatcher const& matcher, TextTransformKind kind)
+{
+    matcher.segment(text, [&](TermMatcher::Piece const& piece) {
+        if (writer.stopped())
+            return;
+        if (piece.isProtected) {
+            writer.buffer().append(piece.term);
+            writer.flushIfFull();
+            return;
+        }
+        appendInParts(writer, text.substr(piece.start, piece.end - piece.start), nextWordCut,
+            [kind](std::u16string& out, std::u16string_view part) { appendPlainSegment(out, part, kind); });
+    });
+}
+
+// UPPERCASE, lowercase and Capitalize Words: the spans found on the text are copied as they
+// were while the rest is mapped, with no masked copy of the text.
+void mappedBetweenSpans(std::u16string&& text, TextTransformKind kind, TermMatcher const& matcher,
+    TextProtectionOptions const& spanOptions, PieceWriter& writer)
+{
+    Placeholders placeholders;
+    std::vector<SpanRange> spans = takeSpans(text, spanOptions, placeholders);
+    std::u16string_view working = text;
+    std::size_t cursor = 0;
+    for (SpanRange const& span : spans) {
+        if (writer.stopped())
+            return;
+        mapPlainAndTerms(writer, working.substr(cursor, span.start - cursor), matcher, kind);
+        writer.buffer().append(placeholders.span(span.counter));
+        writer.flushIfFull();
+        cursor = span.end;
+    }
+    mapPlainAndTerms(writer, working.substr(cursor), matcher, kind);
+}
+
+void mappedThroughMask(std::u16string&& text, TextTransformKind kind, TermMatcher const& matcher,
+    TextProtectionOptions const& spanOptions, PieceWriter& writer)
+{
+    Placeholders placeholders;
+    std::vector<SpanRange> spans = takeSpans(text, spanOptions, placeholders);
+    std::u16string masked = maskedInPlace(std::move(text), spans);
+    std::u16string mapped;
+    reserveWorkingText(mapped, withHeadroom(masked.size()), masked.size());
+    matcher.segment(masked, [&](TermMatcher::Piece const& piece) {
+        if (piece.isProtected)
+            mapped.append(piece.term);
+        else
+            appendPlainSegment(
+                mapped, std::u16string_view(masked).substr(piece.start, piece.end - piece.start), kind);
+    });
+    std::u16string().swap(masked);
+    writeRestored(writer, mapped, placeholders);
+}
+
+void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options)
+{
+    if (text.empty())
+        return;
+    if (kind == TextTransformKind::smartCase) {
+        smartCased(std::move(text), terms, options, writer);
+        return;
+    }
+    TextProtectionOptions spanOptions = options;
+    spanOptions.preserveProtectedTerms = false;
+    auto const sharedMatcher = termMatcherFor(terms);
+    TermMatcher const& matcher = *sharedMatcher;
+    if (kind == TextTransformKind::titleCase)
+        titleCased(std::move(text), matcher, spanOptions, writer);
+    else if (mapsWithoutMasking(text, terms))
+        mappedBetweenSpans(std::move(text), kind, matcher, spanOptions, writer);
+    else
+        mappedThroughMask(std::move(text), kind, matcher, spanOptions, writer);
+}
+
 } // namespace
+
+std::u16string transformed(std::u16string&& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options)
+{
+    PieceWriter writer(nullptr, 0, text.size());
+    transformInto(writer, std::move(text), kind, terms, options);
+    return std::move(writer.buffer());
+}
 
 std::u16string transformed(std::u16string_view text, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options)
 {
-    if (kind == TextTransformKind::smartCase)
-        return smartCased(text, terms, options);
-    TextProtectionOptions spanOptions = options;
-    spanOptions.preserveProtectedTerms = false;
-    Buffers buffers;
-    Placeholders placeholders = maskSpans(text, spanOptions, buffers.current, buffers.next);
-    auto const sharedMatcher = termMatcherFor(terms);
-    TermMatcher const& matcher = *sharedMatcher;
-    buffers.apply([&](std::u16string_view masked, std::u16string& out) {
-        out.clear();
-        reserveWorkingText(out, withHeadroom(masked.size()), masked.size());
-        if (kind == TextTransformKind::titleCase) {
-            appendTitleCased(out, masked, matcher);
-            return;
-        }
-        matcher.segment(masked, [&](TermMatcher::Piece const& piece) {
-            if (piece.isProtected)
-                out.append(piece.term);
-            else
-                appendPlainSegment(out, masked.substr(piece.start, piece.end - piece.start), kind);
-        });
-    });
-    buffers.apply([&](std::u16string_view in, std::u16string& out) { restore(in, placeholders, out); });
-    std::u16string().swap(buffers.next);
-    return std::move(buffers.current);
+    return transformed(std::u16string(text), kind, terms, options);
+}
+
+bool transformInPieces(std::u16string&& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
+    std::size_t pieceUnits)
+{
+    PieceWriter writer(&sink, pieceUnits, text.size());
+    transformInto(writer, std::move(text), kind, terms, options);
+    return writer.finish();
 }
 
 } // namespace wordloom::fast

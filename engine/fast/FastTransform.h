@@ -3,6 +3,8 @@
 
 #include "engine/TextTransformer.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,5 +15,21 @@ namespace wordloom::fast {
 // every input, in time linear in the text length.
 std::u16string transformed(std::u16string_view text, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options);
+// The same, with the text's own storage as working room.
+std::u16string transformed(std::u16string&& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options);
+
+// Receives the result in order, piece by piece, none ending between the halves of a surrogate
+// pair; returning false asks for no more.
+using PieceSink = std::function<bool(std::u16string_view piece)>;
+
+inline constexpr std::size_t defaultPieceUnits = 1 << 16;
+
+// transformed() handed out in pieces of about `pieceUnits` as they are made, so that the
+// whole result never exists at once; the text's storage is the working room. False when the
+// sink stopped it.
+bool transformInPieces(std::u16string&& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
+    std::size_t pieceUnits = defaultPieceUnits);
 
 } // namespace wordloom::fast

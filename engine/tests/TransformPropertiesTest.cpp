@@ -6,6 +6,7 @@
 #include "engine/TextTransformer.h"
 
 #include "engine/tests/EngineTestText.h"
+#include "engine/tests/HostileText.h"
 #include "engine/tests/ProtectedSequence.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,14 @@ std::ostream& operator<<(std::ostream& stream, TextProtectionOptions const& opti
 namespace {
 
 using Strings = std::vector<std::u16string>;
+using testing::anyOptions;
+using testing::hostileText;
+using testing::Joints;
+using testing::Pieces;
 using testing::protectedSequence;
+
+// Every family of letters; the line tools' units are left to the line tools.
+constexpr Pieces everyLetter = Pieces::lengthKeeping | Pieces::longerUppercase | Pieces::markMaking;
 
 // Generated text shown on failure: printable ASCII as is, everything else escaped.
 std::string escaped(std::u16string_view text)
@@ -54,128 +62,6 @@ std::string escaped(Strings const& texts)
     return shown + " ]";
 }
 
-// Letters whose case mapping keeps the length of the text and the shape of its characters.
-Strings const& regularFragments()
-{
-    static Strings const fragments {
-        u"hello",
-        u"World",
-        u"iPhone",
-        u"McDonald",
-        u"don't",
-        u"e-mail",
-        u"3rd",
-        u"the",
-        u"of",
-        u"and",
-        u"a",
-        u"up",
-        u"to",
-        u"NASA",
-        u"ASAP",
-        u"THE",
-        u"OF",
-        u"HELLO",
-        u"I",
-        u"ABC123",
-        u"NASA's",
-        u"https://Example.com/Path",
-        u"www.Site.ORG/x?y=Z.",
-        u"http://a.b",
-        u"HTTPS://X.IO/A",
-        u"Anna.B@Example.COM",
-        u"x_y@mail.io",
-        u"/Users/anna/Doc.PDF",
-        u"~/notes.txt",
-        u"C:\\Temp\\a.txt",
-        u"/tmp",
-        u"/usr/bin",
-        u"/users",
-        u"~",
-        u"#Tag",
-        u"@Name_1",
-        u"#",
-        u"@",
-        u"`Code Here`",
-        u"`",
-        u"iphone",
-        u"IPHONE",
-        u"app store",
-        u"APP STORE",
-        u"App",
-        u"llc",
-        u"u.s.",
-        u"USA",
-        u"us",
-        u"macos",
-        u"\u00E9cole",
-        u"\u00C9COLE",
-        u"\u00FCber",
-        u"\u00DCBER",
-        u"\u03A3\u039F\u03A6\u0399\u0391\u03A3",
-        u"\u03C3\u03BF\u03C6\u03AF\u03B1",
-        u"\u00F1and\u00FA",
-        u"\u65E5\u672C",
-        u"e\u0301",
-        u"A\u0308",
-        u"\u0301",
-        u"\U0001F600",
-        u"\U0001F1E9\U0001F1EA",
-        u"\U0001F468\u200D\U0001F469\u200D\U0001F467",
-        u"\U0001F44D\U0001F3FD",
-        std::u16string(1, char16_t(0xD800)),
-        std::u16string(1, char16_t(0xDC00)),
-        u"\uE001",
-        u"\uF8FF",
-        u" ",
-        u"  ",
-        u" ",
-        u" ",
-        u"\n",
-        u"\r\n",
-        u"\r",
-        u"\t",
-        u". ",
-        u"! ",
-        u"? ",
-        u"\u2026 ",
-        u", ",
-        u"- ",
-        u"1. ",
-        u"2) ",
-        u"\u2022 ",
-        u"'",
-        u"-",
-        u"\"",
-        u"(",
-        u")",
-        u":",
-        u"0",
-        u"42",
-    };
-    return fragments;
-}
-
-// Letters whose uppercase form is longer: 'ß' -> "SS", 'ﬁ' -> "FI", 'ŉ' -> "ʼN".
-Strings const& longerUppercaseFragments()
-{
-    static Strings const fragments { u"stra\u00DFe", u"\u00DF", u"\uFB01le", u"\u0149" };
-    return fragments;
-}
-
-// 'İ' lowers into 'i' and a combining dot: one character, two scalars.
-Strings const& markMakingFragments()
-{
-    static Strings const fragments { u"\u0130stanbul", u"\u0130" };
-    return fragments;
-}
-
-enum class Letters {
-    lengthKeeping,
-    withLongerUppercase,
-    all,
-};
-
 Strings const& termPool()
 {
     static Strings const pool = [] {
@@ -184,47 +70,6 @@ Strings const& termPool()
         return terms;
     }();
     return pool;
-}
-
-std::u16string joined(Strings const& pieces)
-{
-    std::u16string text;
-    for (auto const& piece : pieces)
-        text += piece;
-    return text;
-}
-
-std::u16string joinedBySpaces(Strings const& pieces)
-{
-    std::u16string text;
-    for (auto const& piece : pieces)
-        text += piece + u" ";
-    return text;
-}
-
-// Whether fragments may touch: "/users" + "App", or an address glued to a path.
-enum class Joints {
-    touching,
-    spaced,
-};
-
-rc::Gen<std::u16string> mixedText(Letters letters, Joints joints = Joints::touching)
-{
-    Strings pool = regularFragments();
-    if (letters != Letters::lengthKeeping)
-        pool.insert(pool.end(), longerUppercaseFragments().begin(), longerUppercaseFragments().end());
-    if (letters == Letters::all)
-        pool.insert(pool.end(), markMakingFragments().begin(), markMakingFragments().end());
-    return rc::gen::map(rc::gen::container<Strings>(rc::gen::elementOf(pool)),
-        joints == Joints::spaced ? joinedBySpaces : joined);
-}
-
-rc::Gen<TextProtectionOptions> anyOptions()
-{
-    return rc::gen::map(rc::gen::inRange(0, 128), [](int bits) {
-        auto bit = [bits](int index) { return (bits >> index & 1) != 0; };
-        return TextProtectionOptions { bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), bit(6) };
-    });
 }
 
 rc::Gen<Strings> anyTerms()
@@ -257,7 +102,7 @@ std::u16string withoutPlaceholderStarts(std::u16string text)
 
 RC_GTEST_PROP(ProtectedSpansProperties, RestoringAfterMaskingGivesTheInputBack, ())
 {
-    std::u16string text = *mixedText(Letters::all);
+    std::u16string text = *hostileText(everyLetter);
     TextProtectionOptions options = *anyOptions();
     MaskedText masked = maskProtectedSpans(text, options);
     RC_ASSERT(restorePlaceholders(masked.text, masked.placeholders) == text);
@@ -275,7 +120,7 @@ RC_GTEST_PROP(ProtectedSpansProperties, RoundTripHoldsForArbitraryCodeUnits, (st
 
 RC_GTEST_PROP(TransformProperties, ProtectedTextComesOutUnchangedAndInOrder, ())
 {
-    std::u16string text = *mixedText(Letters::all);
+    std::u16string text = *hostileText(everyLetter);
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     TextTransformKind kind = *anyKind();
@@ -295,7 +140,7 @@ RC_GTEST_PROP(TransformProperties, ProtectedTextComesOutUnchangedAndInOrder, ())
 // that text has been recased. Hence no 'İ' and a space after every fragment here.
 RC_GTEST_PROP(TransformProperties, UppercaseAndLowercaseAreIdempotent, ())
 {
-    std::u16string text = *mixedText(Letters::withLongerUppercase, Joints::spaced);
+    std::u16string text = *hostileText(Pieces::lengthKeeping | Pieces::longerUppercase, Joints::spaced);
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     for (TextTransformKind kind : { TextTransformKind::uppercase, TextTransformKind::lowercase }) {
@@ -311,7 +156,7 @@ RC_GTEST_PROP(TransformProperties, UppercaseAndLowercaseAreIdempotent, ())
 // "/Users" and then the term "App" right after it.
 RC_GTEST_PROP(TransformProperties, TitleCaseIsIdempotent, ())
 {
-    std::u16string text = *mixedText(Letters::lengthKeeping, Joints::spaced);
+    std::u16string text = *hostileText(Pieces::lengthKeeping, Joints::spaced);
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     std::u16string once = transformedBothWays(transformer, text, TextTransformKind::titleCase);
@@ -323,7 +168,7 @@ RC_GTEST_PROP(TransformProperties, TitleCaseIsIdempotent, ())
 // into a character and no surrogate pair is taken apart or made.
 RC_GTEST_PROP(TransformProperties, NoTransformSplitsACharacterOrASurrogatePair, ())
 {
-    std::u16string text = *mixedText(Letters::lengthKeeping);
+    std::u16string text = *hostileText(Pieces::lengthKeeping);
     TextTransformer transformer { *anyTerms(), *anyOptions() };
     RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
     TextTransformKind kind = *anyKind();

@@ -33,7 +33,7 @@ protected:
     void runCommand(QString const& name, QByteArray const& input, std::vector<Answer> answers = {},
         QString const& target = QStringLiteral("UTF8_STRING"), bool evenIfDisabled = false)
     {
-        testing::setClipboardFromOutside(input, target);
+        EXPECT_TRUE(testing::setClipboardFromOutside(input, target));
         for (auto& answer : answers)
             app.presenter().answerNext(std::move(answer));
         app.openMenu();
@@ -218,7 +218,7 @@ TEST_F(ClipboardActionsTest, FailuresAlertAndLeaveClipboardAndRestoreAlone)
 
 TEST_F(ClipboardActionsTest, AnAlertComesAfterTheMenuHasClosed)
 {
-    testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png");
+    EXPECT_TRUE(testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png"));
     app.openMenu();
     bool menuOpenDuringAlert = true;
     auto* menu = &app.menu();

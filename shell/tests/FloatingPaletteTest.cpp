@@ -22,11 +22,7 @@ namespace wordloom {
 namespace {
 
 using testing::Application;
-
-void xdotool(QStringList const& arguments)
-{
-    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
-}
+using testing::xdotool;
 
 QString activeWindow()
 {
@@ -102,7 +98,7 @@ protected:
 
 TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOneClick)
 {
-    testing::setClipboardFromOutside("the wind in the willows");
+    EXPECT_TRUE(testing::setClipboardFromOutside("the wind in the willows"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     // The pointer sits in the middle of the 1600 x 1000 test screen.
@@ -136,7 +132,7 @@ TEST_F(FloatingPaletteTest, OpensBelowThePointerAndTitleCasesTheClipboardWithOne
 
 TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
 {
-    testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png");
+    EXPECT_TRUE(testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->frameGeometry().size(), QSize(280, 250));
@@ -178,7 +174,7 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     xdotool({ "windowactivate", "--sync", QString::number(other.winId()) });
     auto const before = activeWindow();
 
-    testing::setClipboardFromOutside("some text");
+    EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     palette.showPalette();
     auto* panel = shownPalette();
     ASSERT_TRUE(panel);
@@ -199,7 +195,7 @@ TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThe
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
 
-    testing::setClipboardFromOutside("some text");
+    EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     palette.showPalette();
     ASSERT_TRUE(shownPalette());
     clickAt(clickMe->mapToGlobal(clickMe->rect().center()));
@@ -209,7 +205,7 @@ TEST_F(FloatingPaletteTest, AClickInAnotherWordloomWindowClosesItAndStillActsThe
 
 TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
 {
-    testing::setClipboardFromOutside("some text");
+    EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     // The palette chord's default, pressed as the user does.
     xdotool({ "key", "ctrl+alt+super+t" });
     auto* first = shownPalette();
@@ -233,7 +229,7 @@ TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
 
 TEST_F(FloatingPaletteTest, AnHtmlOnlyClipboardIsTransformedRatherThanIgnored)
 {
-    testing::setClipboardFromOutside("<p>the <b>wind</b> in the willows</p>", "text/html");
+    EXPECT_TRUE(testing::setClipboardFromOutside("<p>the <b>wind</b> in the willows</p>", "text/html"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     auto* upper = button(panel, "UPPERCASE");

@@ -20,6 +20,7 @@ namespace wordloom {
 namespace {
 
 using testing::Application;
+using testing::xdotool;
 
 // How often the palette and capture callbacks ran: they are watched on their way to the
 // palette and the capture.
@@ -30,11 +31,6 @@ char const* const titleCaseKeys = "shift+super+t";
 char const* const paletteKeys = "ctrl+alt+super+t";
 char const* const captureKeys = "shift+super+2";
 char const* const pasteKeys = "alt+shift+super+v";
-
-void xdotool(QStringList const& arguments)
-{
-    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
-}
 
 void press(char const* keys)
 {
@@ -82,14 +78,14 @@ void registerAgain()
 
 bool titleCaseFires(char const* keys = titleCaseKeys)
 {
-    testing::setClipboardFromOutside("the lord of the rings");
+    EXPECT_TRUE(testing::setClipboardFromOutside("the lord of the rings"));
     press(keys);
     return within([] { return testing::readClipboardFromOutside() == "The Lord of the Rings"; });
 }
 
 bool pasteFires(char const* keys = pasteKeys)
 {
-    testing::setClipboardFromOutside("one\r\ntwo");
+    EXPECT_TRUE(testing::setClipboardFromOutside("one\r\ntwo"));
     press(keys);
     return within([] { return testing::readClipboardFromOutside() == "one\ntwo"; });
 }
@@ -298,7 +294,7 @@ TEST_F(HotKeys, TitleCaseWithAnImageOnTheClipboardChangesNothing)
     auto& app = application();
     app.presenter().forget();
     QByteArray const png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    testing::setClipboardFromOutside(png, QStringLiteral("image/png"));
+    EXPECT_TRUE(testing::setClipboardFromOutside(png, QStringLiteral("image/png")));
     press(titleCaseKeys);
     Application::settle(700);
     EXPECT_EQ(testing::readClipboardFromOutside(QStringLiteral("image/png")), png);
@@ -343,7 +339,7 @@ TEST_F(HotKeys, TheFocusedWindowGetsNoKeyOfAChordAndNoStuckModifier)
         << presses.join(',').toStdString();
 
     // Paste as Plain Text reaches the window as Control+V alone, once the chord is let go.
-    testing::setClipboardFromOutside("pasted");
+    EXPECT_TRUE(testing::setClipboardFromOutside("pasted"));
     press(pasteKeys);
     ASSERT_TRUE(within([&] { return target.text() == "xpasted"; }, 5000))
         << target.keyPresses().join(",").toStdString();
@@ -362,7 +358,7 @@ TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
             .has_value();
     };
 
-    testing::setClipboardFromOutside("a tale of two cities");
+    EXPECT_TRUE(testing::setClipboardFromOutside("a tale of two cities"));
     ASSERT_TRUE(action("title-case"));
     EXPECT_EQ(testing::readClipboardFromOutside(), "A Tale of Two Cities") << "done by the time it exits";
 
@@ -381,7 +377,7 @@ TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
     Application::settle(200);
 
     testing::PasteTarget target;
-    testing::setClipboardFromOutside("by command\r\n");
+    EXPECT_TRUE(testing::setClipboardFromOutside("by command\r\n"));
     EXPECT_TRUE(action("paste-plain-text"));
     EXPECT_TRUE(within([&] { return target.text() == "by command\n"; })) << target.text().toStdString();
 }

@@ -16,11 +16,7 @@ namespace wordloom {
 namespace {
 
 using testing::Application;
-
-void xdotool(QStringList const& arguments)
-{
-    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
-}
+using testing::xdotool;
 
 // A GTK entry in a process of its own.
 class TextWindow {
@@ -104,7 +100,7 @@ protected:
 
 TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBackTheClipboard)
 {
-    testing::setClipboardFromOutside("what was copied before");
+    EXPECT_TRUE(testing::setClipboardFromOutside("what was copied before"));
     TextWindow window("Wordloom test editor", "keep the wind in the willows keep");
     window.select(5, 23);
 
@@ -134,7 +130,7 @@ TEST_F(InPlaceTransformTest, PastesOnlyOnceTheShortcutsModifiersAreReleased)
 
 TEST_F(InPlaceTransformTest, DeclinesABlankSelectionAndASelectionOfAWindowWithoutTheFocus)
 {
-    testing::setClipboardFromOutside("clipboard stays");
+    EXPECT_TRUE(testing::setClipboardFromOutside("clipboard stays"));
     TextWindow blank("Wordloom test blank", "a     b");
     blank.select(1, 4);
     EXPECT_EQ(runService("transformUppercase"), 1);

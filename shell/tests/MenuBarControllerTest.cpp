@@ -133,7 +133,7 @@ TEST_F(MenuBarControllerTest, ListsAllEntriesInOrderWithKeyEquivalents)
 
 TEST_F(MenuBarControllerTest, AnEmptyClipboardDisablesTheTextCommands)
 {
-    testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png");
+    EXPECT_TRUE(testing::setClipboardFromOutside(QByteArray("\x89PNG\r\n", 6), "image/png"));
     app.openMenu();
     for (auto const* name :
         { "smartCaseClipboard", "titleCaseClipboard", "uppercaseClipboard", "lowercaseClipboard",
@@ -148,7 +148,7 @@ TEST_F(MenuBarControllerTest, AnEmptyClipboardDisablesTheTextCommands)
 
 TEST_F(MenuBarControllerTest, TextOnTheClipboardEnablesThemAndShowsItsStatistics)
 {
-    testing::setClipboardFromOutside("one two\nthree");
+    EXPECT_TRUE(testing::setClipboardFromOutside("one two\nthree"));
     app.openMenu();
     for (auto const* name : { "smartCaseClipboard", "titleCaseClipboard", "lineProcessing", "clearFormatting",
              "pasteAsPlainText" })
@@ -165,7 +165,7 @@ TEST_F(MenuBarControllerTest, TheTrayTooltipSaysSoWhileALargeTextIsWorkedOn)
     QByteArray large;
     for (int line = 0; large.size() < (8 << 20); ++line)
         large += "line " + QByteArray::number(line) + " of a long text to transform\n";
-    testing::setClipboardFromOutside(large);
+    EXPECT_TRUE(testing::setClipboardFromOutside(large));
     app.openMenu();
     QStringList seen;
     auto& actions = app.delegate().clipboardActions();
@@ -189,7 +189,7 @@ TEST_F(MenuBarControllerTest, TheTrayTooltipSaysSoWhileALargeTextIsWorkedOn)
 
 TEST_F(MenuBarControllerTest, RestoreIsEnabledAfterARewriteAndDisabledAfterRestoring)
 {
-    testing::setClipboardFromOutside("restore me");
+    EXPECT_TRUE(testing::setClipboardFromOutside("restore me"));
     app.openMenu();
     app.choose("uppercaseClipboard");
     EXPECT_EQ(testing::readClipboardFromOutside(), "RESTORE ME");
@@ -253,7 +253,7 @@ TEST_F(MenuBarControllerTest, CaptureHistoryListsRestoresAndClearsCaptures)
     EXPECT_TRUE(entries[2]->isSeparator());
     EXPECT_EQ(entries[3]->text(), "Clear Capture History");
 
-    testing::setClipboardFromOutside("before restoring a capture");
+    EXPECT_TRUE(testing::setClipboardFromOutside("before restoring a capture"));
     // The first entry of that name is the newest capture.
     app.choose("restoreCaptureFromHistory");
     EXPECT_EQ(testing::readClipboardFromOutside()->toStdString(), "Total:\n42 " + std::string(60, 'x'));
@@ -270,7 +270,7 @@ TEST_F(MenuBarControllerTest, AutomaticClearFormattingSwitchesOnClearingHtmlAtOn
 {
     auto& settings = AppSettings::shared();
     settings.setAutomaticallyClearFormatting(false);
-    testing::setClipboardFromOutside("<p>Hello <b>rich</b> world</p>", "text/html");
+    EXPECT_TRUE(testing::setClipboardFromOutside("<p>Hello <b>rich</b> world</p>", "text/html"));
     app.openMenu();
     EXPECT_FALSE(app.item("toggleAutomaticallyClearFormatting")->isChecked());
     app.choose("toggleAutomaticallyClearFormatting");
@@ -284,7 +284,7 @@ TEST_F(MenuBarControllerTest, AutomaticClearFormattingSwitchesOnClearingHtmlAtOn
     EXPECT_TRUE(app.item("toggleAutomaticallyClearFormatting")->isChecked());
     app.choose("toggleAutomaticallyClearFormatting");
     EXPECT_FALSE(settings.automaticallyClearFormatting());
-    testing::setClipboardFromOutside("<p>stays rich</p>", "text/html");
+    EXPECT_TRUE(testing::setClipboardFromOutside("<p>stays rich</p>", "text/html"));
     Application::settle(700);
     EXPECT_TRUE(testing::clipboardTargetsFromOutside().contains("text/html"));
 }

@@ -14,11 +14,7 @@ namespace {
 
 using testing::Application;
 using testing::PasteTarget;
-
-void xdotool(QStringList const& arguments)
-{
-    ASSERT_TRUE(testing::runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
-}
+using testing::xdotool;
 
 QString const controlOnly = QStringLiteral("key V %1").arg(static_cast<int>(Qt::ControlModifier));
 
@@ -26,7 +22,7 @@ TEST(PasteAsPlainText, ReachesTheFocusedFieldAsControlVOnceTheHotKeyIsReleased)
 {
     auto& app = Application::instance();
     PasteTarget target;
-    testing::setClipboardFromOutside("a\r\nb");
+    EXPECT_TRUE(testing::setClipboardFromOutside("a\r\nb"));
 
     // The hot key's own modifiers are still down when the paste starts.
     xdotool({ "keydown", "super+alt+shift" });
@@ -48,7 +44,7 @@ TEST(PasteAsPlainText, FromTheMenuPastesIntoTheWindowThatHadFocus)
 {
     auto& app = Application::instance();
     PasteTarget target;
-    testing::setClipboardFromOutside("from the menu");
+    EXPECT_TRUE(testing::setClipboardFromOutside("from the menu"));
     app.openMenu();
     app.choose("pasteAsPlainText");
     ASSERT_TRUE(QTest::qWaitFor([&] { return target.text() == "from the menu"; }, 5000))
@@ -63,7 +59,7 @@ TEST(PasteAsPlainText, BlankClipboardAlertsFromTheMenuAndStaysSilentFromTheHotKe
 {
     auto& app = Application::instance();
     app.presenter().forget();
-    testing::setClipboardFromOutside(" \n ");
+    EXPECT_TRUE(testing::setClipboardFromOutside(" \n "));
     app.delegate().clipboardActions().pastePlainText(PasteMode::silent);
     Application::settle();
     EXPECT_TRUE(app.presenter().shown().empty());

@@ -15,60 +15,9 @@
 
 namespace wordloom::testing {
 
-std::optional<QByteArray> runProgram(
-    QString const& program, QStringList const& arguments, QByteArray const& input, int timeoutMs)
+void xdotool(QStringList const& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000))
-        return std::nullopt;
-    process.write(input);
-    process.closeWriteChannel();
-    QByteArray output;
-    QObject::connect(
-        &process, &QProcess::readyReadStandardOutput, [&] { output += process.readAllStandardOutput(); });
-    bool finished = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(1000);
-        return std::nullopt;
-    }
-    output += process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return output;
-}
-
-void setClipboardFromOutside(QByteArray const& bytes, QString const& target)
-{
-    // xclip stays behind as the clipboard's owner until someone else takes it.
-    bool heard = false;
-    auto connection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
-        [&heard](QClipboard::Mode mode) { heard = heard || mode == QClipboard::Clipboard; });
-    auto done = runProgram(QStringLiteral("sh"),
-        { QStringLiteral("-c"), QStringLiteral("xclip -selection clipboard -t \"$0\" -i >/dev/null 2>&1"),
-            target },
-        bytes);
-    // Our monitor notices on its next poll, once Qt has heard of the copy.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return heard; }, 5000));
-    QObject::disconnect(connection);
-    ASSERT_TRUE(done) << "xclip could not take the clipboard";
-    Application::settle(50);
-}
-
-std::optional<QByteArray> readClipboardFromOutside(QString const& target)
-{
-    return runProgram(QStringLiteral("xclip"),
-        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
-            QStringLiteral("-t"), target });
-}
-
-QStringList clipboardTargetsFromOutside()
-{
-    auto targets = readClipboardFromOutside(QStringLiteral("TARGETS"));
-    if (!targets)
-        return {};
-    return QString::fromUtf8(*targets).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
 }
 
 PasteTarget::PasteTarget()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clipboard/ui/ScriptedPresenter.h"
+#include "platform/x11/tests/X11TestSupport.h"
 #include "shell/AppDelegate.h"
 
 #include <QAction>
@@ -17,16 +18,8 @@
 
 namespace wordloom::testing {
 
-// Runs a program while the event loop keeps going, so that it can ask us for the clipboard
-// we own. Nothing when it did not finish in time or failed.
-std::optional<QByteArray> runProgram(QString const& program, QStringList const& arguments,
-    QByteArray const& input = {}, int timeoutMs = 10000);
-
-// Another X client (xclip) owns the clipboard with these bytes under this target.
-void setClipboardFromOutside(QByteArray const& bytes, QString const& target = QStringLiteral("UTF8_STRING"));
-// What another X client reads from the clipboard.
-std::optional<QByteArray> readClipboardFromOutside(QString const& target = QStringLiteral("UTF8_STRING"));
-QStringList clipboardTargetsFromOutside();
+// xdotool as a user's hands on the keyboard and the mouse; a failed command fails the test.
+void xdotool(QStringList const& arguments);
 
 // The window of another program with a focused text field, started fresh and focused.
 class PasteTarget {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/SingleInstance.h"
-#include "shell/tests/OtherProgramClipboard.h"
+#include "platform/x11/tests/X11TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,8 +23,8 @@
 namespace wordloom {
 namespace {
 
-using testing::clipboardAsOtherProgram;
-using testing::copyAsOtherProgram;
+using testing::readClipboardFromOutside;
+using testing::setClipboardFromOutside;
 
 QString uniqueName(char const* what)
 {
@@ -245,18 +245,18 @@ TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)
 // first use starts it, and it stays in the tray.
 TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedToIt)
 {
-    copyAsOtherProgram("war and peace");
+    EXPECT_TRUE(setClipboardFromOutside("war and peace"));
     QProcess first;
     first.setProcessEnvironment(m_environment);
     first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", "title-case" });
     ASSERT_TRUE(first.waitForStarted(5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardAsOtherProgram() == "War and Peace"; }, 10000))
-        << clipboardAsOtherProgram().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "War and Peace"; }, 10000))
+        << readClipboardFromOutside().value_or(QByteArray()).toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    copyAsOtherProgram("the old man and the sea");
+    EXPECT_TRUE(setClipboardFromOutside("the old man and the sea"));
     EXPECT_EQ(run({ "--action", "title-case" }), 0);
-    EXPECT_EQ(clipboardAsOtherProgram(), "The Old Man and the Sea");
+    EXPECT_EQ(readClipboardFromOutside(), "The Old Man and the Sea");
     EXPECT_EQ(run({ "--action", "no-such-action" }), 2);
     EXPECT_EQ(first.state(), QProcess::Running);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
-#include "shell/tests/OtherProgramClipboard.h"
+#include "platform/x11/tests/X11TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +14,8 @@
 namespace wordloom {
 namespace {
 
-using testing::clipboardAsOtherProgram;
-using testing::copyAsOtherProgram;
+using testing::readClipboardFromOutside;
+using testing::setClipboardFromOutside;
 
 std::optional<QString> xdotool(QStringList const& arguments)
 {
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 {
-    copyAsOtherProgram("b\na");
+    EXPECT_TRUE(setClipboardFromOutside("b\na"));
     openMenu();
     // Line Processing, then Number… in its submenu.
     keys({ "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return" });
@@ -95,12 +95,12 @@ TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 
 TEST_F(WordloomProgramTest, TitleCaseFromTheMenuRewritesTheClipboardForOtherPrograms)
 {
-    copyAsOtherProgram("the lord of the rings");
+    EXPECT_TRUE(setClipboardFromOutside("the lord of the rings"));
     QTest::qWait(300);
     openMenu();
     keys({ "Down", "Down", "Return" });
     QTest::qWait(300);
-    EXPECT_EQ(clipboardAsOtherProgram(), "The Lord of the Rings");
+    EXPECT_EQ(readClipboardFromOutside(), "The Lord of the Rings");
 }
 
 TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSessionEndsIt)
@@ -109,7 +109,7 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     manager.start(QStringLiteral(WORDLOOM_X11_CLIPBOARD_MANAGER), {});
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return manager.canReadLine() && manager.readLine() == "ready\n"; }, 5000));
-    copyAsOtherProgram("the lord of the rings");
+    EXPECT_TRUE(setClipboardFromOutside("the lord of the rings"));
     QTest::qWait(300);
     openMenu();
     keys({ "Down", "Down", "Return" });
@@ -120,7 +120,7 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     ASSERT_TRUE(m_program.waitForFinished(10000));
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 0);
-    EXPECT_EQ(clipboardAsOtherProgram(), "The Lord of the Rings");
+    EXPECT_EQ(readClipboardFromOutside(), "The Lord of the Rings");
     manager.kill();
     manager.waitForFinished();
 }
@@ -128,11 +128,11 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
 // The hot keys of the program as started, not only of the objects the in-process tests build.
 TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 {
-    copyAsOtherProgram("the wind in the willows");
+    EXPECT_TRUE(setClipboardFromOutside("the wind in the willows"));
     QTest::qWait(300);
     keys({ "shift+super+t" });
-    EXPECT_TRUE(QTest::qWaitFor([] { return clipboardAsOtherProgram() == "The Wind in the Willows"; }, 3000))
-        << clipboardAsOtherProgram().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "The Wind in the Willows"; }, 3000))
+        << readClipboardFromOutside().value_or(QByteArray()).toStdString();
 }
 
 } // namespace

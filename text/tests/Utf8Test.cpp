@@ -60,8 +60,10 @@ TEST(Utf8Test, DecodesOrRefusesWholeInputs)
         { "\xff\xfe", std::nullopt },
         { std::string("nul\0inside", 10), std::u16string(u"nul\0inside", 10) },
     };
-    for (auto const& c : cases)
+    for (auto const& c : cases) {
         EXPECT_EQ(utf16FromUtf8(c.bytes), c.expected) << c.bytes;
+        EXPECT_EQ(isWellFormedUtf8(c.bytes), c.expected.has_value()) << c.bytes;
+    }
 }
 
 TEST(Utf8Test, LoneSurrogateLeavesAsReplacementCharacter)
@@ -84,7 +86,14 @@ RC_GTEST_PROP(Utf8Test, AgreesWithOneCallDecoding, ())
     std::string bytes;
     for (auto const& piece : pieces)
         bytes += piece;
-    RC_ASSERT(utf16FromUtf8(bytes) == decodedInOneCall(bytes));
+    auto const decoded = decodedInOneCall(bytes);
+    RC_ASSERT(utf16FromUtf8(bytes) == decoded);
+    RC_ASSERT(isWellFormedUtf8(bytes) == decoded.has_value());
+    if (decoded) {
+        std::u16string units(bytes.size(), u'\0');
+        units.resize(decodeWellFormedUtf8(bytes, units.data()));
+        RC_ASSERT(units == *decoded);
+    }
 }
 
 // Long ASCII runs reach the sixteen-at-a-time loops; the odd other unit breaks them anywhere.

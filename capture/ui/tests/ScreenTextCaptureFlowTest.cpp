@@ -14,42 +14,21 @@
 #include "platform/memory/MemoryScreenGrabber.h"
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryUserDefaults.h"
+#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QThread>
 
 namespace wordloom {
 namespace {
 
 using namespace std::chrono_literals;
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "wordloom-capture-flow-test";
-    static char* argv[] = { name, nullptr };
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-bool pumpUntil(std::function<bool()> const& condition, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testing::pumpUntil;
 
 class NoPanes final : public SettingsPaneOpener {
 public:
@@ -108,7 +87,6 @@ protected:
         return panel ? panel->message() : QString();
     }
 
-    QApplication& app { application() };
     MemoryUserDefaults defaults;
     AppSettings settings { defaults };
     MemoryPasteboard pasteboard;

@@ -21,12 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 
 #include <mutex>
@@ -38,35 +36,9 @@ using namespace std::chrono_literals;
 using testing::pumpFor;
 using testing::pumpUntil;
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "wordloom-capture-test";
-    static char* argv[] = { name, nullptr };
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Runs a program to its end while our own events keep flowing (the clipboard is served by us).
-QString run(QString const& program, QStringList const& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000))
-        return {};
-    QByteArray output;
-    pumpUntil(
-        [&] {
-            output += process.readAllStandardOutput();
-            return process.state() == QProcess::NotRunning;
-        },
-        20s);
-    return QString::fromUtf8(output + process.readAllStandardOutput());
-}
-
 void xdotool(QStringList const& arguments)
 {
-    run(QStringLiteral("xdotool"), arguments);
+    testing::runProgram(QStringLiteral("xdotool"), arguments, {}, 20s);
 }
 
 // Reads the recognizer's input on the way through, so a test can check the captured size.
@@ -164,7 +136,7 @@ protected:
     }
     QString clipboardFromAnotherClient()
     {
-        return QString::fromStdString(testing::xclipRead().value_or(std::string()));
+        return QString::fromUtf8(testing::readClipboardFromOutside().value_or(QByteArray()));
     }
     bool overlayReady()
     {
@@ -191,13 +163,12 @@ protected:
     void screenshot(char const* name)
     {
         if (char const* folder = std::getenv("WORDLOOM_SCREENSHOTS"))
-            run(QStringLiteral("import"),
+            testing::runProgram(QStringLiteral("import"),
                 { QStringLiteral("-window"), QStringLiteral("root"),
-                    QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) });
+                    QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) },
+                {}, 20s);
     }
 
-    // First: the clipboard below needs the application.
-    QApplication& app { application() };
     MemoryUserDefaults defaults;
     AppSettings settings { defaults };
     X11Pasteboard pasteboard;

@@ -20,18 +20,17 @@ using namespace std::chrono_literals;
 using testing::MultiTargetOwner;
 using testing::pumpFor;
 using testing::pumpUntil;
+using testing::readClipboardFromOutside;
 using testing::XclipOwner;
-using testing::xclipRead;
 
 std::string const plain(PasteboardType::string);
 
 // The targets another program sees, less the selection protocol's own.
 std::vector<std::string> offeredTypes()
 {
-    auto const listed = xclipRead("TARGETS").value_or("");
     std::vector<std::string> targets;
-    for (auto const& line : QString::fromStdString(listed).split('\n', Qt::SkipEmptyParts))
-        targets.push_back(line.toStdString());
+    for (auto const& target : testing::clipboardTargetsFromOutside())
+        targets.push_back(target.toStdString());
     return pasteboardTypesForTargets(targets);
 }
 
@@ -65,7 +64,7 @@ TEST_F(ClipboardMonitorX11Test, ClearsACopiedWebPageWithinASecondAndLeavesOnlyPl
     ASSERT_TRUE(browser.ready());
 
     EXPECT_TRUE(pumpUntil([&] { return pasteboard.types() == std::vector { plain }; }, 1500ms));
-    EXPECT_EQ(xclipRead(), "Line one\nline two\nthree");
+    EXPECT_EQ(readClipboardFromOutside(), "Line one\nline two\nthree");
     EXPECT_EQ(offeredTypes(), std::vector { plain });
     EXPECT_EQ(monitor.changeCount(), pasteboard.changeCount());
     EXPECT_EQ(monitor.statistics(), (TextStatistics { 3, 5, 23 }));
@@ -87,7 +86,7 @@ TEST_F(ClipboardMonitorX11Test, ClearsTheSameCopyAgainWhenTheUserCopiesItTwice)
         MultiTargetOwner browser(page);
         ASSERT_TRUE(browser.ready());
         EXPECT_TRUE(pumpUntil([&] { return pasteboard.types() == std::vector { plain }; }, 1500ms));
-        EXPECT_EQ(xclipRead(), "Same words");
+        EXPECT_EQ(readClipboardFromOutside(), "Same words");
         // A person copies again after a moment, not within a fight's answer time.
         pumpFor(ClipboardMonitor::fightWindow + 300ms);
     }

@@ -6,7 +6,7 @@
 
 #include "engine/TextTransformer.h"
 #include "engine/fast/FastTransform.h"
-#include "engine/fast/tests/HostilePieces.h"
+#include "engine/tests/HostilePieces.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ using wordloom::TextProtectionOptions;
 
 std::vector<std::u16string> decodeParts(uint8_t const* data, std::size_t size)
 {
-    auto const& pieces = wordloom::testing::hostilePieces();
+    auto const& pieces = wordloom::testing::hostilePieces(wordloom::testing::Pieces::breakers);
     std::vector<std::u16string> parts(1);
     for (std::size_t i = 0; i < size; ++i) {
         uint8_t byte = data[i];

@@ -13,11 +13,13 @@
 #include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
 #include "engine/fast/FastTransform.h"
-#include "engine/fast/tests/HostileText.h"
 #include "engine/tests/EngineTestText.h"
+#include "engine/tests/HostileText.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
+
+#include <unicode/utf16.h>
 
 #include <algorithm>
 
@@ -27,15 +29,36 @@ namespace {
 using testing::u16;
 using testing::u8;
 
+// The result as transformInPieces hands it out, with every piece checked for a split pair.
+std::u16string transformedInPieces(std::u16string const& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t pieceUnits)
+{
+    std::u16string result;
+    bool splitPair = false;
+    transformInPieces(
+        std::u16string(text), kind, terms, options,
+        [&](std::u16string_view piece) {
+            splitPair
+                = splitPair || (!result.empty() && U16_IS_LEAD(result.back()) && U16_IS_TRAIL(piece[0]));
+            result.append(piece);
+            return true;
+        },
+        pieceUnits);
+    return splitPair ? u"split pair" : result;
+}
+
 void assertSameForEveryKind(
     std::u16string const& text, std::vector<std::u16string> const& terms, TextProtectionOptions options)
 {
     TextTransformer transformer { terms, options };
+    // Pieces this small cut the text at every place a cut is allowed.
+    std::size_t pieceUnits = *rc::gen::inRange<std::size_t>(2, 24);
     for (TextTransformKind kind : allTextTransformKinds) {
         std::u16string expected = transformer.transformReference(text, kind);
         std::u16string actual = transformed(text, kind, terms, options);
         RC_ASSERT(u8(actual) == u8(expected));
         RC_ASSERT(actual == expected);
+        RC_ASSERT(transformedInPieces(text, kind, terms, options, pieceUnits) == expected);
     }
 }
 
@@ -97,14 +120,37 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "a\xE2\x80\x8D"
         "b \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ok",
         "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8 usa",
+        // Spans that touch each other, the text's start or its end.
+        "#a#b`c`~",
+        "https://x.y#tag`code`a@b.cd/home/x",
+        "@x @y",
+        // Matches a later detector finds only because an earlier one's span is masked, and
+        // ones it finds only on the text as it was.
+        "x@y.co.www.z",
+        "`a ~/p` `r`",
+        "a@b.com/home/x #c`d`",
+        "ΑΣ`c`Σ ΑΣ#t ΑΣ~ Σ",
+        // Enough spans that placeholders have two digits, which a term of digits can match.
+        "#a #b #c #d #e #f #g #h #i #j #k #l #m 10 11 12",
     };
+    std::vector<std::u16string> terms = testing::defaultTerms();
+    for (std::u16string term : { u"10", u"12", u"usa", u"\uE0000" })
+        terms.push_back(term);
     for (std::string const& trap : traps) {
         std::u16string text = u16(trap);
-        TextTransformer transformer { testing::defaultTerms(), testing::allProtections() };
-        for (TextTransformKind kind : allTextTransformKinds)
-            EXPECT_EQ(u8(transformed(text, kind, transformer.protectedTerms, transformer.protectionOptions)),
-                u8(transformer.transformReference(text, kind)))
-                << trap << " / " << u8(rawValue(kind));
+        for (auto const& termList : { testing::defaultTerms(), terms }) {
+            TextTransformer transformer { termList, testing::allProtections() };
+            for (TextTransformKind kind : allTextTransformKinds) {
+                std::u16string expected = transformer.transformReference(text, kind);
+                EXPECT_EQ(u8(transformed(text, kind, termList, transformer.protectionOptions)), u8(expected))
+                    << trap << " / " << u8(rawValue(kind));
+                for (std::size_t pieceUnits : { 2, 3, 5 })
+                    EXPECT_EQ(u8(transformedInPieces(
+                                  text, kind, termList, transformer.protectionOptions, pieceUnits)),
+                        u8(expected))
+                        << trap << " / " << u8(rawValue(kind)) << " / pieces of " << pieceUnits;
+            }
+        }
     }
 }
 
@@ -259,10 +305,16 @@ TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
     appendUppercased(shouted, mixed);
     TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     for (std::u16string const* text : { &mixed, &shouted }) {
-        for (TextTransformKind kind : allTextTransformKinds)
+        for (TextTransformKind kind : allTextTransformKinds) {
+            std::u16string expected = transformer.transformReference(*text, kind);
             EXPECT_TRUE(transformed(*text, kind, transformer.protectedTerms, transformer.protectionOptions)
-                == transformer.transformReference(*text, kind))
+                == expected)
                 << u8(rawValue(kind));
+            EXPECT_TRUE(transformedInPieces(
+                            *text, kind, transformer.protectedTerms, transformer.protectionOptions, 1000)
+                == expected)
+                << u8(rawValue(kind)) << " in pieces";
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include "engine/RegexMatches.h"
 #include "engine/SpanDetectors.h"
 #include "engine/fast/FastText.h"
-#include "engine/fast/tests/HostileText.h"
+#include "engine/tests/HostileText.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>

@@ -5,6 +5,8 @@
 //
 // Usage: x11_clipboard_manager   (prints "ready" once it owns CLIPBOARD_MANAGER)
 
+#include "platform/x11/tests/XcbClient.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -13,21 +15,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace {
 
 using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
-xcb_atom_t intern(xcb_connection_t* connection, std::string_view name)
-{
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t { XCB_NONE };
-}
-
 struct Manager {
+    wordloom::testing::XcbClient const& client;
     xcb_connection_t* connection;
     xcb_window_t window;
     xcb_atom_t clipboard;
@@ -41,16 +35,7 @@ struct Manager {
 
     void notify(xcb_selection_request_event_t const& request, xcb_atom_t answered)
     {
-        xcb_selection_notify_event_t notify {};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = answered;
-        xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-            reinterpret_cast<char const*>(&notify));
-        xcb_flush(connection);
+        client.notify(request, answered);
     }
 
     // Asks the clipboard's owner for its text and waits for it, answering nothing else meanwhile.
@@ -121,20 +106,14 @@ struct Manager {
 
 int main()
 {
-    int screenNumber = 0;
-    auto* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection))
+    wordloom::testing::XcbClient const client;
+    if (!client.connected())
         return 1;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    Manager manager { connection, xcb_generate_id(connection), intern(connection, "CLIPBOARD"),
-        intern(connection, "CLIPBOARD_MANAGER"), intern(connection, "SAVE_TARGETS"),
-        intern(connection, "TARGETS"), intern(connection, "UTF8_STRING"),
-        intern(connection, "WORDLOOM_MANAGER_TRANSFER"), {}, false };
-    std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, manager.window, screens.data->root, 0, 0, 1, 1, 0,
-        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    auto* connection = client.connection();
+    Manager manager { client, connection, client.makeWindow(XCB_EVENT_MASK_PROPERTY_CHANGE),
+        client.atom("CLIPBOARD"), client.atom("CLIPBOARD_MANAGER"), client.atom("SAVE_TARGETS"),
+        client.atom("TARGETS"), client.atom("UTF8_STRING"), client.atom("WORDLOOM_MANAGER_TRANSFER"), {},
+        false };
     xcb_set_selection_owner(connection, manager.window, manager.manager, XCB_CURRENT_TIME);
     xcb_flush(connection);
     std::printf("ready\n");

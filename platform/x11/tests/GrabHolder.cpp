@@ -4,6 +4,8 @@
 // grabs every keycode of KEY (a keysym number, or keycode=N for one keycode) under exactly the
 // X modifier mask MODIFIERS (numbers take 0x for hex) on the root window, says "grabbed" or
 // "refused" on standard output, and keeps the grab until its standard input is closed.
+#include "platform/x11/tests/XcbClient.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -22,14 +24,11 @@ int main(int argc, char** argv)
     std::string_view const keycodePrefix = "keycode=";
     auto modifiers = static_cast<std::uint16_t>(std::strtoul(argv[2], nullptr, 0));
 
-    int screenNumber = 0;
-    auto* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection))
+    wordloom::testing::XcbClient const client;
+    if (!client.connected())
         return 1;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    auto root = screens.data->root;
+    auto* connection = client.connection();
+    auto const root = client.root();
 
     auto* symbols = xcb_key_symbols_alloc(connection);
     xcb_keycode_t* keycodes = nullptr;
@@ -56,6 +55,5 @@ int main(int argc, char** argv)
     char buffer[64];
     while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
     xcb_key_symbols_free(symbols);
-    xcb_disconnect(connection);
     return 0;
 }

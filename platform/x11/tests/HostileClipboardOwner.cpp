@@ -9,6 +9,8 @@
 // Serves UTF8_STRING with TEXT (default "hostile"); ends when it loses the selection, unless
 // it re-claims.
 
+#include "platform/x11/tests/XcbClient.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -54,14 +56,6 @@ bool parse(int argc, char** argv, Options& options)
     return true;
 }
 
-xcb_atom_t intern(xcb_connection_t* connection, std::string_view name)
-{
-    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t { XCB_NONE };
-}
-
 // Many names at once: every request goes out before the first answer is awaited.
 std::vector<xcb_atom_t> internMany(xcb_connection_t* connection, long count)
 {
@@ -84,6 +78,7 @@ std::vector<xcb_atom_t> internMany(xcb_connection_t* connection, long count)
 }
 
 struct Owner {
+    wordloom::testing::XcbClient const& client;
     xcb_connection_t* connection;
     xcb_window_t window;
     xcb_atom_t selection;
@@ -110,16 +105,7 @@ struct Owner {
         } else {
             property = XCB_NONE;
         }
-        xcb_selection_notify_event_t notify {};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-            reinterpret_cast<char const*>(&notify));
-        xcb_flush(connection);
+        client.notify(request, property);
     }
 
     // False when the program should end.
@@ -149,20 +135,15 @@ int main(int argc, char** argv)
             stderr);
         return 2;
     }
-    int screenNumber = 0;
-    auto* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection))
+    wordloom::testing::XcbClient const client;
+    if (!client.connected())
         return 1;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
+    auto* connection = client.connection();
 
-    Owner owner { connection, xcb_generate_id(connection), XCB_NONE, XCB_NONE, XCB_NONE, {}, options };
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, owner.window, screens.data->root, 0, 0, 1, 1, 0,
-        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    owner.selection = options.primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : intern(connection, "CLIPBOARD");
-    owner.targets = intern(connection, "TARGETS");
-    owner.utf8 = intern(connection, "UTF8_STRING");
+    Owner owner { client, connection, client.makeWindow(), XCB_NONE, XCB_NONE, XCB_NONE, {}, options };
+    owner.selection = options.primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : client.atom("CLIPBOARD");
+    owner.targets = client.atom("TARGETS");
+    owner.utf8 = client.atom("UTF8_STRING");
     owner.offered = { owner.utf8, owner.targets };
     for (auto atom : internMany(connection, options.targets))
         owner.offered.push_back(atom);

@@ -18,8 +18,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::pumpUntil;
+using testing::readClipboardFromOutside;
 using testing::XclipOwner;
-using testing::xclipRead;
 using Types = std::vector<std::string>;
 
 std::string const plain(PasteboardType::string);
@@ -101,12 +101,13 @@ TEST_F(X11PasteboardTest, OtherProgramsReadExactlyThePlainTextWritten)
     EXPECT_EQ(pasteboard.types(), Types { plain });
     EXPECT_EQ(pasteboard.stringForType(plain), written);
     EXPECT_FALSE(pasteboard.dataForType(html).has_value());
-    EXPECT_EQ(xclipRead(), utf8FromUtf16(written));
-    EXPECT_EQ(xclipRead("text/plain"), utf8FromUtf16(written));
+    auto const writtenBytes = QByteArray::fromStdString(utf8FromUtf16(written));
+    EXPECT_EQ(readClipboardFromOutside(), writtenBytes);
+    EXPECT_EQ(readClipboardFromOutside("text/plain"), writtenBytes);
 
-    auto const offered = xclipRead("TARGETS");
+    auto const offered = readClipboardFromOutside("TARGETS");
     ASSERT_TRUE(offered.has_value());
-    for (auto const& target : QString::fromStdString(*offered).split('\n', Qt::SkipEmptyParts)) {
+    for (auto const& target : QString::fromUtf8(*offered).split('\n', Qt::SkipEmptyParts)) {
         auto const type = pasteboardTypeForTarget(target.toStdString());
         EXPECT_TRUE(!type || *type == plain) << "offered after a plain-text write: " << target.toStdString();
     }
@@ -121,7 +122,7 @@ TEST_F(X11PasteboardTest, ClearingLeavesNothingToRead)
     EXPECT_NE(pasteboard.changeCount(), before);
     EXPECT_TRUE(pasteboard.types().empty());
     EXPECT_FALSE(pasteboard.stringForType(plain).has_value());
-    EXPECT_FALSE(xclipRead().has_value());
+    EXPECT_FALSE(readClipboardFromOutside().has_value());
 }
 
 TEST_F(X11PasteboardTest, ACopyElsewhereEndsOurOwnContents)
@@ -138,7 +139,7 @@ TEST_F(X11PasteboardTest, ACopyElsewhereEndsOurOwnContents)
     pasteboard.clearContents();
     pasteboard.setString(u"ours again", plain);
     EXPECT_TRUE(pumpUntil([&] { return pasteboard.types() == Types { plain }; }, 2s));
-    EXPECT_EQ(xclipRead(), "ours again");
+    EXPECT_EQ(readClipboardFromOutside(), "ours again");
 }
 
 TEST_F(X11PasteboardTest, ACopyFromOurOwnTextFieldIsAnsweredLocally)
@@ -296,10 +297,10 @@ TEST_F(X11PasteboardTest, FiftyMegabytesRoundTripByteForByte)
     testing::pumpFor(50ms);
     pasteboard.clearContents();
     pasteboard.setString(utf16, plain);
-    auto const served = xclipRead();
+    auto const served = readClipboardFromOutside();
     ASSERT_TRUE(served.has_value());
-    EXPECT_EQ(served->size(), text.size());
-    EXPECT_TRUE(*served == text);
+    EXPECT_EQ(static_cast<std::size_t>(served->size()), text.size());
+    EXPECT_TRUE(served->toStdString() == text);
 }
 
 } // namespace

@@ -3,27 +3,17 @@
 records, on with the new chord afterwards, and the failure line for a chord another client
 holds."""
 
-import os
 import subprocess
 import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_support import Program, keys, press, stored_chord, wait_for, xdotool  # noqa: E402
+import pyatspi
+from wordloom_atspi import Program, clipboard, keys, press, set_clipboard, wait_for, xdotool
 
 EXECUTABLE = sys.argv.pop(1)
 # Another X client that holds a key combination, as a desktop's own shortcut would.
 GRAB_HOLDER = sys.argv.pop(1)
-
-
-def clipboard():
-    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True,
-                          timeout=10).stdout
-
-
-def set_clipboard(text):
-    subprocess.run(["xclip", "-selection", "clipboard"], input=text, text=True, timeout=10)
 
 
 class HotKeysWhileRecordingTest(unittest.TestCase):
@@ -32,7 +22,7 @@ class HotKeysWhileRecordingTest(unittest.TestCase):
     def setUp(self):
         self.program = Program(EXECUTABLE).start()
         self.settings = self.program.open_settings_from_menu()
-        self.title_case = self.program.wait_find("push button", "Title Case")
+        self.title_case = self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Title Case")
 
     def tearDown(self):
         self.program.stop()
@@ -47,21 +37,21 @@ class HotKeysWhileRecordingTest(unittest.TestCase):
         keys("ctrl+alt+super+t")
         time.sleep(0.5)
         self.assertEqual(self.program_windows(), before)
-        self.assertIsNone(stored_chord(self.program, "shortcut.titleCase"))
+        self.assertIsNone(self.program.stored_chord("shortcut.titleCase"))
         keys("Escape")
 
     def test_a_recorded_chord_works_system_wide_at_once(self):
         press(self.title_case)
         keys("ctrl+alt+y")
-        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (16, 0x1800), 5))
-        press(self.program.wait_find("push button", "Close Settings"))
+        self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (16, 0x1800), 5))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
         set_clipboard("hello wide world")
         keys("ctrl+alt+y")
         self.assertTrue(wait_for(lambda: clipboard() == "Hello Wide World", 5), clipboard())
 
     def test_closing_the_window_while_recording_brings_the_hot_keys_back(self):
         press(self.title_case)
-        press(self.program.wait_find("push button", "Close Settings"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
         self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
         set_clipboard("back again")
         keys("shift+super+t")
@@ -77,15 +67,15 @@ class HotKeysWhileRecordingTest(unittest.TestCase):
             self.assertEqual(holder.stdout.readline().strip(), "grabbed")
             self.program.start()
             self.settings = self.program.open_settings_from_menu()
-            line = self.program.wait_find("label", self.CAPTURE_FAILED, timeout=5)
+            line = self.program.wait_find(pyatspi.ROLE_LABEL, self.CAPTURE_FAILED, timeout=5)
             self.assertIsNotNone(line)
             shown = [name for name in self.program.labels(self.settings) if "could not be registered" in name]
             self.assertEqual(shown, [self.CAPTURE_FAILED])
 
-            press(self.program.wait_find("push button", "Capture Text from Screen"))
+            press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Capture Text from Screen"))
             keys("ctrl+alt+c")
-            self.assertTrue(wait_for(lambda: not self.program.find("label", self.CAPTURE_FAILED), 5))
-            self.assertEqual(stored_chord(self.program, "shortcut.screenCapture"), (8, 0x1800))
+            self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, self.CAPTURE_FAILED), 5))
+            self.assertEqual(self.program.stored_chord("shortcut.screenCapture"), (8, 0x1800))
         finally:
             holder.stdin.close()
             holder.stdout.close()

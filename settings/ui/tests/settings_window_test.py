@@ -9,10 +9,7 @@ import time
 import unittest
 
 import pyatspi
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_support import (Program, descendants, is_checked, is_showing, keys, press, stored_chord,  # noqa: E402
-                           wait_for, xdotool)
+from wordloom_atspi import Program, descendants, is_checked, is_enabled, is_showing, keys, press, wait_for, xdotool
 
 EXECUTABLE = sys.argv.pop(1)
 
@@ -40,13 +37,13 @@ class SettingsWindowTest(unittest.TestCase):
 
     def general_help(self):
         for node in descendants(self.settings):
-            if node.getRoleName() == "label" and node.name.startswith("Automatically Clear Formatting replaces"):
+            if node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith("Automatically Clear Formatting replaces"):
                 return node.name
         return None
 
     def test_every_toggle_is_stored_at_once_and_survives_a_restart(self):
         for name, key, initial in TOGGLES:
-            toggle = self.program.wait_find("check box", name)
+            toggle = self.program.wait_find(pyatspi.ROLE_CHECK_BOX, name)
             self.assertIsNotNone(toggle, name)
             self.assertEqual(is_checked(toggle), initial, name)
             press(toggle)
@@ -58,16 +55,16 @@ class SettingsWindowTest(unittest.TestCase):
         self.program.start()
         self.settings = self.program.open_settings_from_menu()
         for name, key, initial in TOGGLES:
-            toggle = self.program.wait_find("check box", name)
+            toggle = self.program.wait_find(pyatspi.ROLE_CHECK_BOX, name)
             self.assertEqual(is_checked(toggle), not initial, name)
 
     def test_show_welcome_guide_opens_the_guide(self):
-        press(self.program.wait_find("push button", "Show Welcome Guide"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Show Welcome Guide"))
         self.assertIsNotNone(self.program.window("Welcome to Wordloom"))
 
     def scroll_bar(self):
         for node in descendants(self.settings):
-            if node.getRoleName() == "scroll bar" and is_showing(node):
+            if node.getRole() == pyatspi.ROLE_SCROLL_BAR and is_showing(node):
                 return node.queryValue()
         return None
 
@@ -78,7 +75,7 @@ class SettingsWindowTest(unittest.TestCase):
         self.assertIn("520x680", xdotool("getwindowgeometry", windows[0]))
         self.scroll_bar().currentValue = 240
 
-        press(self.program.wait_find("push button", "Close Settings"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
         self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
         self.settings = self.program.open_settings_from_menu()
         self.assertEqual(len(xdotool("search", "--onlyvisible", "--name", "^Settings$").split("\n")), 1)
@@ -91,11 +88,11 @@ class SettingsWindowTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
 
     def test_recording_with_real_key_presses(self):
-        title_case = self.program.wait_find("push button", "Title Case")
+        title_case = self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Title Case")
         # Shift alone does not make a chord; recording goes on and takes the next one.
         press(title_case)
         keys("shift+t", "shift+alt+t")
-        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (17, 0xA00), 5))
+        self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (17, 0xA00), 5))
         self.assertIn("\u2325\u21e7T applies Title Case to the clipboard.", self.general_help())
 
         # Escape keeps the chord; Delete gives back the default.
@@ -106,37 +103,37 @@ class SettingsWindowTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: "\u2303\u21e7U applies Title Case" in self.general_help(), 5))
         press(title_case)
         keys("Escape", "ctrl+shift+y")
-        self.assertEqual(stored_chord(self.program, "shortcut.titleCase"), (32, 0x1200))
+        self.assertEqual(self.program.stored_chord("shortcut.titleCase"), (32, 0x1200))
         press(title_case)
         keys("Delete")
-        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (17, 0x300), 5))
+        self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (17, 0x300), 5))
 
         # The palette's chord is taken: refused, and recording goes on until a free one.
         press(title_case)
         keys("ctrl+alt+super+t", "ctrl+alt+y")
-        self.assertTrue(wait_for(lambda: stored_chord(self.program, "shortcut.titleCase") == (16, 0x1800), 5))
-        self.assertIsNone(stored_chord(self.program, "shortcut.palette"))
+        self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (16, 0x1800), 5))
+        self.assertIsNone(self.program.stored_chord("shortcut.palette"))
 
     def test_restore_default_shortcuts_ends_a_recording(self):
-        press(self.program.wait_find("push button", "Paste as Plain Text"))
-        press(self.program.wait_find("push button", "Restore Default Shortcuts"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Paste as Plain Text"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Restore Default Shortcuts"))
         for key, chord in [("shortcut.palette", (17, 0x1900)), ("shortcut.titleCase", (17, 0x300)),
                            ("shortcut.screenCapture", (19, 0x300)), ("shortcut.pastePlainText", (9, 0xB00))]:
-            self.assertTrue(wait_for(lambda: stored_chord(self.program, key) == chord, 5), key)
+            self.assertTrue(wait_for(lambda: self.program.stored_chord(key) == chord, 5), key)
         # Not recording any more: Return reaches Done.
         keys("ctrl+alt+p", "Return")
         self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
-        self.assertEqual(stored_chord(self.program, "shortcut.pastePlainText"), (9, 0xB00))
+        self.assertEqual(self.program.stored_chord("shortcut.pastePlainText"), (9, 0xB00))
 
 
 class ProtectedTermsEditorTest(unittest.TestCase):
     def setUp(self):
         self.program = Program(EXECUTABLE).start()
         self.program.open_settings_from_menu()
-        press(self.program.wait_find("push button", "Protected Terms"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Protected Terms"))
         self.sheet = self.program.window("Protected Terms")
         self.assertIsNotNone(self.sheet)
-        self.table = self.program.wait_find("table", "Protected terms")
+        self.table = self.program.wait_find(pyatspi.ROLE_TABLE, "Protected terms")
 
     def tearDown(self):
         self.program.stop()
@@ -146,12 +143,12 @@ class ProtectedTermsEditorTest(unittest.TestCase):
         return [table.getAccessibleAt(row, 0).name for row in range(table.nRows)]
 
     def add(self, text):
-        press(self.program.wait_find("push button", "Add term"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Add term"))
         prompt = self.program.window("Add Protected Term")
         self.assertIsNotNone(prompt)
         xdotool("type", "--delay", "20", text)
         keys("Return")
-        wait_for(lambda: not self.program.find("dialog", "Add Protected Term"), 5)
+        wait_for(lambda: not self.program.find(pyatspi.ROLE_DIALOG, "Add Protected Term"), 5)
 
     def stored_terms(self):
         return self.program.defaults().get("protectedTerms")
@@ -169,23 +166,23 @@ class ProtectedTermsEditorTest(unittest.TestCase):
         self.assertLess(rows.index("Term2"), rows.index("Term10"))
         self.assertEqual(self.stored_terms()[-2:], ["Term10", "Term2"])
 
-        remove = self.program.find("push button", "Remove selected terms")
-        self.assertFalse(remove.getState().contains(pyatspi.STATE_ENABLED))  # not enabled: nothing selected
+        remove = self.program.find(pyatspi.ROLE_PUSH_BUTTON, "Remove selected terms")
+        self.assertFalse(is_enabled(remove))  # not enabled: nothing selected
         selection = self.table.queryTable()
         for term in ("Term2", "Term10", "LLC"):
             selection.addRowSelection(self.rows().index(term))
-        self.assertTrue(wait_for(lambda: remove.getState().contains(pyatspi.STATE_ENABLED), 5))
+        self.assertTrue(wait_for(lambda: is_enabled(remove), 5))
         press(remove)
         self.assertTrue(wait_for(lambda: len(self.rows()) == 22, 5))
         self.assertNotIn("LLC", self.rows())
         self.assertNotIn("LLC", self.stored_terms())
 
-        press(self.program.find("push button", "Restore Defaults"))
+        press(self.program.find(pyatspi.ROLE_PUSH_BUTTON, "Restore Defaults"))
         self.assertTrue(wait_for(lambda: self.rows() == defaults, 5))
         self.assertEqual(len(self.stored_terms()), 23)
 
         keys("Return")
-        self.assertTrue(wait_for(lambda: not self.program.find("dialog", "Protected Terms"), 5))
+        self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_DIALOG, "Protected Terms"), 5))
 
 
 class WithoutTrayTest(unittest.TestCase):
@@ -210,11 +207,11 @@ class WithoutTrayTest(unittest.TestCase):
         settings = self.program.window("Settings")
         self.assertIsNotNone(settings)
         notice = "No system tray found. On GNOME, enable the AppIndicator extension."
-        self.assertIsNotNone(self.program.wait_find("label", notice))
+        self.assertIsNotNone(self.program.wait_find(pyatspi.ROLE_LABEL, notice))
 
-        press(self.program.wait_find("push button", "Close Settings"))
-        self.assertTrue(wait_for(lambda: not self.program.find("dialog", "Settings"), 5))
-        self.assertEqual(self.program.start_again(), 0)
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
+        self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_DIALOG, "Settings"), 5))
+        self.assertEqual(self.program.run(), 0)
         self.assertIsNotNone(self.program.window("Settings"))
         self.assertEqual(self.program.process.poll(), None)
 

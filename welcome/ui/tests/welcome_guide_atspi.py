@@ -2,128 +2,60 @@
 # SPDX-License-Identifier: MIT
 """The welcome guide of the running program as a screen reader meets it, through AT-SPI.
 
-Usage: welcome_guide_atspi.py WORDLOOM_EXECUTABLE (on a desktop, inside dbus-run-session)."""
+Usage: welcome_guide_atspi.py WORDLOOM_EXECUTABLE (on a desktop, inside dbus-run-session, with
+testsupport/ on PYTHONPATH)."""
 
-import json
-import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 
 import pyatspi
+from wordloom_atspi import Program, clipboard, descendants, find, names, press, text_of, wait_for, xdotool
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "wordloom"
 TITLE = "Welcome to Wordloom"
 
 
-def wait_for(condition, timeout=10.0, step=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
-
-
-def descendants(node):
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(root, name=None, role=None):
-    for node in descendants(root):
-        if (name is None or node.name == name) and (role is None or node.getRole() == role):
-            return node
-    return None
-
-
-def names(root, role):
-    return [node.name for node in descendants(root) if node.getRole() == role]
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
-
-
-def press(node):
-    action = node.queryAction()
-    for index in range(action.nActions):
-        if action.getName(index).lower() in ("press", "click"):
-            action.doAction(index)
-            return
-    raise AssertionError("%s cannot be pressed" % node.name)
-
-
-class Program:
-    def __init__(self, home):
-        self.home = home
-        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                           XDG_RUNTIME_DIR=home, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           QT_ACCESSIBILITY="1", WORDLOOM_REDUCE_MOTION="1")
-        self.process = subprocess.Popen([PROGRAM], env=environment)
-
-    def application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
-
-    def guide(self, timeout=10.0):
-        def window():
-            app = self.application()
-            if app is None:
-                return None
-            for index in range(app.childCount):
-                child = app.getChildAtIndex(index)
-                if child is not None and child.name == TITLE:
-                    return child
+def guide(program, timeout=10.0):
+    """The guide's window among the program's top-level windows."""
+    def window():
+        app = program.application()
+        if app is None:
             return None
-        return wait_for(window, timeout)
-
-    def defaults(self):
-        path = os.path.join(self.home, ".config", "wordloom", "defaults.json")
-        if not os.path.exists(path):
-            return {}
-        with open(path) as file:
-            return json.load(file)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
+        for index in range(app.childCount):
+            child = app.getChildAtIndex(index)
+            if child is not None and child.name == TITLE:
+                return child
+        return None
+    return wait_for(window, timeout)
 
 
 class WelcomeGuideThroughAccessibility(unittest.TestCase):
     def setUp(self):
-        self.home = tempfile.mkdtemp()
+        self.home = None
         self.programs = []
 
     def tearDown(self):
         for program in self.programs:
             program.stop()
-        shutil.rmtree(self.home, ignore_errors=True)
+        if self.home:
+            shutil.rmtree(self.home, ignore_errors=True)
 
-    def start(self):
-        program = Program(self.home)
+    def start(self, expect_tray=False):
+        """A start over the home of the starts before it, with the guide's motion reduced."""
+        program = Program(PROGRAM, home=self.home, extra_environment={"WORDLOOM_REDUCE_MOTION": "1"},
+                          onboarded=False)
+        self.home = program.home
         self.programs.append(program)
-        return program
+        return program.start(expect_tray=expect_tray)
 
     def step(self, window, number):
         self.assertTrue(wait_for(lambda: find(window, "Step %d of 4" % number)), "not on step %d" % number)
 
     def test_pages_as_assistive_technology_reads_them_and_finishing_is_remembered(self):
         program = self.start()
-        window = program.guide()
+        window = guide(program)
         self.assertIsNotNone(window, "the guide did not open at the first start")
 
         # Page 0: a heading, rows read as one element each, no decorations, no Back.
@@ -161,8 +93,7 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
 
         press(find(window, "Copy Result", pyatspi.ROLE_PUSH_BUTTON))
         self.assertTrue(wait_for(lambda: find(window, "Copied", pyatspi.ROLE_PUSH_BUTTON)))
-        copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10)
-        self.assertEqual(copied.stdout.decode(), "Welcome to Acme LLC and the Mac App Store")
+        self.assertEqual(clipboard(), "Welcome to Acme LLC and the Mac App Store")
         self.assertTrue(wait_for(lambda: find(window, "Copy Result", pyatspi.ROLE_PUSH_BUTTON), timeout=4))
         self.assertNotIn("protectedTerms", program.defaults())
         press(find(window, "Continue", pyatspi.ROLE_PUSH_BUTTON))
@@ -190,37 +121,25 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
         self.assertIsNotNone(find(window, "Open Settings", pyatspi.ROLE_PUSH_BUTTON))
         press(find(window, "Start Using Wordloom", pyatspi.ROLE_PUSH_BUTTON))
         self.assertTrue(wait_for(lambda: program.defaults().get("onboardingCompletedV11") is True))
-        self.assertTrue(wait_for(lambda: program.guide(timeout=0) is None))
+        self.assertTrue(wait_for(lambda: guide(program, timeout=0) is None))
         self.assertIsNone(program.process.poll(), "finishing the guide ended the program")
         program.stop()
 
-        again = self.start()
-        self.assertIsNotNone(wait_for(again.application))
-        self.assertIsNone(again.guide(timeout=3), "a finished guide came back at the next start")
+        # Without the guide, the tray icon is the program's only window.
+        again = self.start(expect_tray=True)
+        self.assertIsNone(guide(again, timeout=3), "a finished guide came back at the next start")
 
         # Settings can always bring it back.
-        icon = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "wordloom"],
-                                               capture_output=True, text=True, timeout=10).stdout.split())
-        self.assertTrue(icon, "no tray icon")
-        subprocess.run(["xdotool", "mousemove", "--window", icon[0], "10", "10", "click", "3"], check=True, timeout=10)
-        time.sleep(0.5)
-        # From the bottom of the menu: Quit Wordloom, then Settings… above it.
-        for key in ("Up", "Up", "Return"):
-            subprocess.run(["xdotool", "key", key], check=True, timeout=10)
-            time.sleep(0.1)
-        app = again.application()
-        settings = wait_for(lambda: find(app, "Settings"))
-        self.assertIsNotNone(settings, "Settings did not open")
+        settings = again.open_settings_from_menu()
         press(wait_for(lambda: find(settings, "Show Welcome Guide", pyatspi.ROLE_PUSH_BUTTON)))
-        reopened = again.guide()
+        reopened = guide(again)
         self.assertIsNotNone(reopened, "Show Welcome Guide did not open the guide")
         self.step(reopened, 1)
 
     def test_closing_the_window_does_not_finish_the_guide(self):
         program = self.start()
-        self.assertIsNotNone(program.guide())
-        window_id = subprocess.run(["xdotool", "search", "--sync", "--name", "^%s$" % TITLE],
-                                   capture_output=True, text=True, timeout=15).stdout.split()[0]
+        self.assertIsNotNone(guide(program))
+        window_id = xdotool("search", "--sync", "--name", "^%s$" % TITLE).split()[0]
         info = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True, timeout=10).stdout
         geometry = {key: int(line.split(":")[1]) for line in info.splitlines()
                     for key, label in (("X", "Absolute upper-left X"), ("Y", "Absolute upper-left Y"),
@@ -231,14 +150,14 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
         # The title bar's last button, at its right end.
         x = geometry["X"] + geometry["WIDTH"] + right - top // 2
         y = geometry["Y"] - top // 2
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True, timeout=10)
-        self.assertTrue(wait_for(lambda: program.guide(timeout=0) is None), "the close button did not close it")
+        self.assertIsNotNone(xdotool("mousemove", str(x), str(y), "click", "1"))
+        self.assertTrue(wait_for(lambda: guide(program, timeout=0) is None), "the close button did not close it")
         self.assertIsNone(program.process.poll(), "closing the guide ended the program")
         self.assertNotIn("onboardingCompletedV11", program.defaults())
         program.stop()
 
         again = self.start()
-        self.assertIsNotNone(again.guide(), "a closed guide did not come back at the next start")
+        self.assertIsNotNone(guide(again), "a closed guide did not come back at the next start")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The running program as assistive technology sees it: start it on a private home, find its
-controls by role and accessible name, press them, read what they show."""
+controls by role and accessible name, press them, read what they show, and the clipboard and
+keyboard as another X client uses them.
+
+The display tests of the running program import this module; their CMake definitions put this
+folder on PYTHONPATH (wordloom_add_atspi_test)."""
 
 import base64
 import json
@@ -28,8 +32,30 @@ def wait_for(predicate, timeout=10.0, step=0.05):
 
 
 def xdotool(*arguments):
+    """xdotool's output, or None when it failed."""
     result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=15)
     return result.stdout.strip() if result.returncode == 0 else None
+
+
+def keys(*names):
+    """Key presses from another X client, as a user types them."""
+    for name in names:
+        xdotool("key", name)
+        time.sleep(0.15)
+
+
+def clipboard():
+    """The clipboard's text as another program reads it."""
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
+                          timeout=10).stdout.decode()
+
+
+def set_clipboard(data, target=None):
+    """Another program copies data (text or bytes) under target (xclip's own choice when None).
+    xclip stays behind as the owner until someone else takes the clipboard."""
+    arguments = ["xclip", "-selection", "clipboard"] + (["-t", target] if target else []) + ["-i"]
+    subprocess.run(arguments, input=data.encode() if isinstance(data, str) else data, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
 
 
 def start_accessibility_bus():
@@ -38,6 +64,7 @@ def start_accessibility_bus():
 
 
 def descendants(node, depth=0):
+    """node and everything below it, depth first."""
     if node is None or depth > 25:
         return
     yield node
@@ -57,6 +84,28 @@ def is_checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
 
+def is_enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def find(root, name=None, role=None, showing=False):
+    """The first node below root (or root itself) with this accessible name and pyatspi role;
+    None matches any. With showing, only one on the screen."""
+    for node in descendants(root):
+        try:
+            if ((name is None or node.name == name) and (role is None or node.getRole() == role)
+                    and (not showing or is_showing(node))):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def names(root, role):
+    """The accessible names of the nodes with this role, in tree order."""
+    return [node.name for node in descendants(root) if node.getRole() == role]
+
+
 def text_of(node):
     try:
         return node.queryText().getText(0, -1)
@@ -65,29 +114,20 @@ def text_of(node):
 
 
 def press(node):
-    """Qt answers a press action with an animated click, which lands a moment later."""
-    node.queryAction().doAction(0)
-    time.sleep(0.3)
-
-
-def stored_chord(program, key):
-    """A chord as the defaults file holds it: JSON in a data value."""
-    value = program.defaults().get(key)
-    if not isinstance(value, dict) or "$data" not in value:
-        return None
-    chord = json.loads(base64.b64decode(value["$data"]))
-    return chord["keyCode"], chord["carbonModifiers"]
-
-
-def keys(*names):
-    """Key presses from another X client, as a user types them."""
-    for name in names:
-        xdotool("key", name)
-        time.sleep(0.15)
+    """Presses (or toggles) a control through its action. Qt answers with an animated click,
+    which lands a moment later."""
+    action = node.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index).lower() in ("press", "click", "toggle"):
+            action.doAction(index)
+            time.sleep(0.3)
+            return
+    raise AssertionError("%s cannot be pressed" % node.name)
 
 
 class Program:
-    """One start of the wordloom executable over a home folder that outlives it."""
+    """One start of the wordloom executable over a home folder that outlives it, so that a
+    second start finds what the first one stored."""
 
     def __init__(self, executable, home=None, extra_environment=None, onboarded=True):
         self.executable = executable
@@ -96,8 +136,7 @@ class Program:
             # The welcome guide of a first start would stand in front of what is tested.
             folder = os.path.join(self.home, ".config", "wordloom")
             os.makedirs(folder, mode=0o700, exist_ok=True)
-            path = os.path.join(folder, "defaults.json")
-            with open(os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as file:
+            with open(os.open(self.defaults_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as file:
                 json.dump({"onboardingCompletedV11": True}, file)
         self.environment = dict(os.environ)
         self.environment.update({
@@ -105,6 +144,7 @@ class Program:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_RUNTIME_DIR": self.home,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
             "QT_QPA_PLATFORM": "xcb",
         })
         self.environment.update(extra_environment or {})
@@ -122,6 +162,14 @@ class Program:
         except (OSError, ValueError):
             return {}
 
+    def stored_chord(self, key):
+        """A chord as the defaults file holds it (JSON in a data value): key code, modifiers."""
+        value = self.defaults().get(key)
+        if not isinstance(value, dict) or "$data" not in value:
+            return None
+        chord = json.loads(base64.b64decode(value["$data"]))
+        return chord["keyCode"], chord["carbonModifiers"]
+
     def start(self, expect_tray=True):
         start_accessibility_bus()
         self.process = subprocess.Popen([self.executable], env=self.environment)
@@ -133,9 +181,10 @@ class Program:
             self.tray_icon = icon.split("\n")[0] if icon else None
         return self
 
-    def start_again(self):
-        """A second start, which hands over to the running program and ends."""
-        return subprocess.run([self.executable], env=self.environment, timeout=30).returncode
+    def run(self, *arguments):
+        """Another start with these arguments, which hands over to the running program and
+        ends; its exit status."""
+        return subprocess.run([self.executable, *arguments], env=self.environment, timeout=30).returncode
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -156,25 +205,18 @@ class Program:
         return None
 
     def find(self, role, name, root=None, showing_only=True):
-        """The control with this role name ("check box", "push button") and accessible name."""
-        root = root or self.application()
-        for node in descendants(root):
-            try:
-                if node.getRoleName() == role and node.name == name and (not showing_only or is_showing(node)):
-                    return node
-            except Exception:
-                continue
-        return None
+        """The control with this role and accessible name, on the screen unless told."""
+        return find(root or self.application(), name, role, showing=showing_only)
 
     def wait_find(self, role, name, timeout=10.0, root=None):
         return wait_for(lambda: self.find(role, name, root), timeout)
 
     def window(self, title):
-        return self.wait_find("dialog", title) or self.wait_find("frame", title)
+        return self.wait_find(pyatspi.ROLE_DIALOG, title) or self.wait_find(pyatspi.ROLE_FRAME, title)
 
     def labels(self, root):
         return [node.name for node in descendants(root)
-                if node.getRoleName() == "label" and is_showing(node)]
+                if node.getRole() == pyatspi.ROLE_LABEL and is_showing(node)]
 
     def open_settings_from_menu(self):
         """Settings… of the tray menu, as a user opens it."""

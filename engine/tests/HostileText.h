@@ -4,24 +4,45 @@
 // Random texts, terms and options assembled from the hostile pieces.
 
 #include "engine/TextTransformer.h"
-#include "engine/fast/tests/HostilePieces.h"
+#include "engine/tests/HostilePieces.h"
 
 #include <rapidcheck.h>
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace wordloom::testing {
 
-inline rc::Gen<std::u16string> hostileText(int maxPieces = 40)
+// Whether pieces may touch ("/users" + "App", an address glued to a path) or each is followed
+// by a space.
+enum class Joints {
+    touching,
+    spaced,
+};
+
+// Text of up to maxPieces pieces of these families.
+inline rc::Gen<std::u16string> hostileText(Pieces families, Joints joints = Joints::touching,
+    std::size_t maxPieces = std::numeric_limits<std::size_t>::max())
 {
-    return rc::gen::map(rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(hostilePieces())),
-        [maxPieces](std::vector<std::u16string> pieces) {
+    return rc::gen::map(
+        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(hostilePieces(families))),
+        [joints, maxPieces](std::vector<std::u16string> const& pieces) {
             std::u16string text;
-            for (std::size_t i = 0; i < pieces.size() && i < static_cast<std::size_t>(maxPieces); ++i)
+            for (std::size_t i = 0; i < pieces.size() && i < maxPieces; ++i) {
                 text += pieces[i];
+                if (joints == Joints::spaced)
+                    text += u' ';
+            }
             return text;
         });
+}
+
+// Text of up to maxPieces pieces of every family, for checks that hold for any text.
+inline rc::Gen<std::u16string> hostileText(int maxPieces = 40)
+{
+    return hostileText(Pieces::all, Joints::touching, static_cast<std::size_t>(maxPieces));
 }
 
 inline rc::Gen<std::u16string> hostileTerm()
