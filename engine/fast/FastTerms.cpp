@@ -234,9 +234,8 @@ void TermMatcher::buildStartUnits()
         }
     }
     auto spread = [](std::vector<char16_t> keys, std::vector<Lanes>& lanes) {
-        std::ranges::sort(keys);
-        auto [first, last] = std::ranges::unique(keys);
-        keys.erase(first, last);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         for (char16_t key : keys) {
             Lanes spreadKey;
             spreadKey.units.fill(key);
