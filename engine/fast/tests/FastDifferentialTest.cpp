@@ -296,6 +296,74 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::automaton), expected);
 }
 
+// Title Case decides each word's route on its own (ASCII or not), finds the last word from
+// the line's end and counts positions only where a term breaks into a word: lines where each
+// of those shortcuts could part from the reference.
+TEST(FastTitleCase, equalsReferenceAroundItsShortcuts)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> terms;
+    };
+    std::vector<std::u16string> const iPhone { u"iPhone" };
+    Case const cases[] = {
+        // a word outside ASCII among ASCII ones, and as the last word
+        { u"the caf\u00E9 of the day", {} },
+        { u"a walk in the caf\u00E9", {} },
+        { u"of \u00FCber and \u6771\u4EAC of \U0001F44D", {} },
+        { u"what is it up \u0394\u03B5\u03BB\u03C4\u03B1", {} },
+        // ends in punctuation, spaces, wide spaces or a combining mark on a space
+        { u"the end of.", {} },
+        { u"the end of  \t ", {} },
+        { u"the end of\u3000", {} },
+        { u"the end of \u0301", {} },
+        { u"the end of\u00A0\u2028 \u0301 ", {} },
+        { u"the end \u0600 ", {} },
+        { u"up\r\n", {} },
+        // one-word lines and lines without words
+        { u"of\nthe\n\u00E9\nA\n \u0301\n\u3000\n", {} },
+        // combining marks, joiners and emoji right after an ASCII word, or before one
+        { u"the e\u0301 of a\u0301 and of", {} },
+        { u"in of\u0301 the", {} },
+        { u"to the\U0001F44D of and\u200D to", {} },
+        { u"by \u0301of the for", {} },
+        { u"the \u0600of to", {} },
+        // terms as whole words, inside words and at the end of words
+        { u"the iphone of the iphone", iPhone },
+        { u"of the iphone's of", iPhone },
+        { u"to iphone. of iphone.", iPhone },
+        { u"a and'iphone", iPhone },
+        { u"x the\u00A0iphone the", iPhone },
+        { u"of the app store of", { u"App Store" } },
+        { u"an as 's", { u"'s" } },
+        { u"of and\U0001F44Dfi", { u"fi" } },
+        { u"of an xy", { u"x y", u"xy" } },
+        { u"of the a\nb of", { u"a\nb" } },
+    };
+    for (auto const& c : cases) {
+        TextTransformer transformer { c.terms, testing::allProtections() };
+        EXPECT_EQ(
+            u8(transformed(c.text, TextTransformKind::titleCase, c.terms, transformer.protectionOptions)),
+            u8(transformer.transformReference(c.text, TextTransformKind::titleCase)))
+            << u8(c.text);
+    }
+}
+
+// Terms cut from the text itself land inside words, across lines and next to one another:
+// the line positions then run ahead of the line's own count.
+RC_GTEST_PROP(FastTitleCase, equalsReferenceWithTermsCutFromTheText, ())
+{
+    std::u16string text = *testing::hostileText(30);
+    auto cuts = *rc::gen::container<std::vector<std::pair<std::size_t, std::size_t>>>(rc::gen::pair(
+        rc::gen::inRange<std::size_t>(0, text.size() + 1), rc::gen::inRange<std::size_t>(1, 8)));
+    std::vector<std::u16string> terms;
+    for (auto [start, length] : cuts)
+        terms.push_back(text.substr(std::min(start, text.size()), length));
+    TextTransformer transformer { terms, TextProtectionOptions {} };
+    RC_ASSERT(u8(transformed(text, TextTransformKind::titleCase, terms, transformer.protectionOptions))
+        == u8(transformer.transformReference(text, TextTransformKind::titleCase)));
+}
+
 // The benchmark's own text, long enough for every buffer and early exit of the fast path,
 // mixed and shouted: what is measured there is also what the reference gives.
 TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
