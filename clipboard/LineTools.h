@@ -134,6 +134,12 @@ void streamDeduplicatedLines(std::string_view text, ByteSink const& sink);
 void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
 void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
 void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);
+void streamBulletedLines(std::string_view text, ByteSink const& sink);
+// Nothing for an empty delimiter.
+void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink);
+// replacedText matching case.
+void streamReplacedExactly(
+    std::string_view text, std::string_view find, std::string_view replacement, ByteSink const& sink);
 // Sort Lines over UTF-8: the lines are sorted first, then written as the bytes they came in.
 class SortedUtf8Lines {
 public:

@@ -166,13 +166,21 @@ TEST(LineToolCli, KeptLinesAreTheBytesTheyCameIn)
         { { "matching", "--pattern", "(?m)^c" }, "ab\rcd\nxc", "ab\rcd", "", 0 },
         { { "matching", "--pattern", "\\d" }, "x\n" + otherDigits + "\n", otherDigits, "", 0 },
         { { "matching", "--pattern", "^$" }, "a\n\nb", "", "", 0 },
+        { { "bullet" }, " a \r\n" + noBreakSpace + "\n" + bullet + "b\n" + ideographicSpace + "c",
+            bullet + " a \r\n" + noBreakSpace + "\n" + bullet + "b\n" + bullet + " c", "", 0 },
+        { { "split", "--delimiter", "\xC3\xA9" }, "a\xC3\xA9 b \xC3\xA9\r\n", "a\nb\n\r\n", "", 0 },
+        { { "split", "--delimiter", "\n" }, " a\r\n\nb ", "a\r\n\nb", "", 0 },
+        { { "replace", "--find", "\xC3\xA9", "--with", "e", "--match-case" }, "caf\xC3\xA9 \xC3\x89\r\n",
+            "cafe \xC3\x89\r\n", "", 0 },
+        { { "replace", "--find", "a\nb", "--with", "", "--match-case" }, "xa\nby\n", "xy\n", "", 0 },
         { { "containing", "--query", "\xC3\x89T\xC3\x89" }, "\xC3\xA9t\xC3\xA9\r\nete\n",
             "\xC3\xA9t\xC3\xA9\r", "", 0 },
     });
     std::string const notUtf8 = "a\n\xC3\n\xED\xA0\x80\n";
     for (std::vector<std::string> arguments :
         { std::vector<std::string> { "remove-empty" }, { "number", "--style", "decimal-period" },
-            { "join", "--separator", "," }, { "matching", "--pattern", "a" } }) {
+            { "join", "--separator", "," }, { "matching", "--pattern", "a" }, { "bullet" },
+            { "split", "--delimiter", "," }, { "replace", "--find", "a", "--with", "b", "--match-case" } }) {
         expectRuns({
             { arguments, notUtf8, notUtf8,
                 "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", 1 },

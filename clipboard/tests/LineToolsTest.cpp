@@ -731,6 +731,16 @@ RC_GTEST_PROP(Utf8LineTools, WriteTheUtf8OfTheUtf16Results, ())
         == utf8(numberedLines(text, style)));
     RC_ASSERT(streamed([&](auto const& sink) { streamJoinedLines(bytes, utf8(separator), sink); })
         == utf8(joinedLines(text, separator)));
+    RC_ASSERT(
+        streamed([&](auto const& sink) { streamBulletedLines(bytes, sink); }) == utf8(bulletedLines(text)));
+    auto const delimiter
+        = *rc::gen::element<std::u16string>(u",", u" ", u"\n", u"a\r", u"\U0001F600", u"\u00E9");
+    RC_ASSERT(streamed([&](auto const& sink) { streamSplitText(bytes, utf8(delimiter), sink); })
+        == utf8(*splitText(text, delimiter)));
+    auto const replacement = *rc::gen::element<std::u16string>(u"", u"x", u"\u00E9\U0001F600");
+    RC_ASSERT(streamed([&](auto const& sink) {
+        streamReplacedExactly(bytes, utf8(delimiter), utf8(replacement), sink);
+    }) == utf8(replacedText(text, delimiter, replacement, true)));
     auto const query = *rc::gen::element<std::u16string>(u"a", u"B ", u"\u00E9", u"\U0001F600");
     auto const containing = selectLinesContaining(bytes, query);
     RC_ASSERT(streamed([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
