@@ -23,44 +23,89 @@ bool isSingleAscii(std::u16string_view character)
     return character.size() == 1 && isAscii(character[0]);
 }
 
-// Calls visit(start, end) for every run of non-whitespace characters; returns their count.
-template<typename Visit>
-std::size_t forEachWord(std::u16string_view text, GraphemeCursor& cursor, Visit const& visit)
+// Where the character that starts at the boundary `offset` ends. An ASCII unit before another
+// ASCII unit (or the end) is a character of its own; a CR LF pair, taken as two, is
+// whitespace either way, which is all the callers ask of it.
+inline std::size_t characterEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
 {
+    std::size_t next = offset + 1;
+    if (isAscii(text[offset]) && (next == text.size() || isAscii(text[next])))
+        return next;
+    return cursor.next(offset);
+}
+
+// Where the run of whitespace characters that starts at the boundary `offset` ends.
+inline std::size_t whitespaceEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
+{
+    while (offset < text.size() && isWhitespaceStart(text[offset]))
+        offset = characterEnd(text, cursor, offset);
+    return offset;
+}
+
+// The number of runs of non-whitespace characters.
+std::size_t wordCount(std::u16string_view text)
+{
+    GraphemeCursor cursor(text);
     std::size_t words = 0;
-    std::size_t wordStart = 0;
-    bool inWord = false;
-    for (std::size_t offset = 0; offset < text.size();) {
-        char16_t unit = text[offset];
-        std::size_t end = offset + 1;
-        bool space = false;
-        // ASCII before ASCII stands alone; CR LF, taken as two, is whitespace either way.
-        if (isAscii(unit) && (end == text.size() || isAscii(text[end]))) {
-            space = isAsciiWhitespace(unit);
-        } else {
-            end = cursor.next(offset);
-            space = isWhitespaceCharacter(text.substr(offset, end - offset));
-        }
-        if (space && inWord) {
-            visit(wordStart, offset);
-            ++words;
-        }
-        if (!space && !inWord)
-            wordStart = offset;
-        inWord = !space;
-        offset = end;
-    }
-    if (inWord) {
-        visit(wordStart, text.size());
+    std::size_t offset = whitespaceEnd(text, cursor, 0);
+    while (offset < text.size()) {
         ++words;
+        while (offset < text.size() && !isWhitespaceStart(text[offset]))
+            offset = characterEnd(text, cursor, offset);
+        offset = whitespaceEnd(text, cursor, offset);
     }
     return words;
 }
 
-std::size_t wordCount(std::u16string_view text)
+// A boundary between characters whatever lies around: the unit before cannot hold on to
+// what follows, and the unit after cannot attach to what precedes it.
+bool isCertainBoundary(std::u16string_view text, std::size_t offset, GraphemeBits const& bits)
 {
-    GraphemeCursor cursor(text);
-    return forEachWord(text, cursor, [](std::size_t, std::size_t) {});
+    return offset == 0
+        || (GraphemeBits::has(bits.breaksUnlessJoined, text[offset - 1])
+            && GraphemeBits::has(bits.standsAlone, text[offset]));
+}
+
+// lastWordEnd for a line whose last unit other than ASCII whitespace, before `end`, lies
+// outside ASCII: from the nearest certain boundary before it, and from earlier ones while the
+// characters after a boundary are all whitespace (a combining mark or a wide space at the
+// end of the line).
+std::size_t lastWordEndFromBoundaries(std::u16string_view line, std::size_t end)
+{
+    GraphemeBits const& bits = graphemeBits();
+    GraphemeCursor cursor(line);
+    std::size_t until = line.size();
+    std::size_t from = end - 1;
+    for (;;) {
+        while (!isCertainBoundary(line, from, bits))
+            --from;
+        std::size_t wordEnd = 0;
+        for (std::size_t offset = from; offset < until;) {
+            std::size_t next = characterEnd(line, cursor, offset);
+            if (!isWhitespaceStart(line[offset]))
+                wordEnd = next;
+            offset = next;
+        }
+        if (wordEnd != 0 || from == 0)
+            return wordEnd;
+        until = from;
+        --from;
+    }
+}
+
+// Where the last word of a line ends, 0 for a line without words; found from the end, as a
+// line mostly ends in ASCII.
+std::size_t lastWordEnd(std::u16string_view line)
+{
+    std::size_t end = line.size();
+    while (end > 0 && isAsciiWhitespace(line[end - 1]))
+        --end;
+    // ASCII other than whitespace ends a character that is no whitespace: only a prepended
+    // mark can join it, and none is whitespace. The ASCII whitespace after it is whitespace
+    // characters.
+    if (end == 0 || isAscii(line[end - 1]))
+        return end;
+    return lastWordEndFromBoundaries(line, end);
 }
 
 // The small words packed into integers, four letters at most: one comparison each.
@@ -110,39 +155,107 @@ bool isSmallAsciiWord(std::u16string_view core)
     return false;
 }
 
-void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view word, bool edgeWord)
+// The position of each word in its line, counted piece by piece, and whether a word is the
+// one that counts as last. While every protected term so far stands as whole words between
+// ASCII whitespace, the count is the line's own, and a word that ends inside its piece is
+// last when it ends where the line's last word ends. Otherwise (a term followed by an
+// apostrophe, or a word running on into a term) the last position is the line's word count,
+// counted once it is first needed.
+class LinePositions {
+public:
+    LinePositions(std::u16string_view line, std::size_t lastWordEnd)
+        : m_line(line)
+        , m_lastWordEnd(lastWordEnd)
+    {
+    }
+
+    std::size_t index { 0 };
+
+    void beginPlainPiece(std::size_t end) { m_pieceEnd = end; }
+
+    // Asked only where it decides something: for a small word that is not the first.
+    bool isLast(std::size_t wordEnd)
+    {
+        if (!m_countRunsAhead) {
+            if (wordEnd == m_lastWordEnd)
+                return true;
+            if (wordEnd != m_pieceEnd)
+                return false;
+        }
+        if (m_total == 0)
+            m_total = wordCount(m_line);
+        return index + 1 == m_total;
+    }
+
+    void countProtected(TermMatcher::Piece const& piece)
+    {
+        std::size_t words = wordCount(piece.term);
+        if (!m_countRunsAhead && !keepsLineCount(piece, words))
+            m_countRunsAhead = true;
+        index += words;
+    }
+
+private:
+    // The term's text begins and ends with ASCII other than whitespace, with ASCII whitespace
+    // (or the line's ends) around it: its characters are the line's, its words whole words
+    // of the line, and the list spelling must count as many.
+    bool keepsLineCount(TermMatcher::Piece const& piece, std::size_t words) const
+    {
+        auto isAsciiWordUnit = [](char16_t unit) { return isAscii(unit) && !isAsciiWhitespace(unit); };
+        std::u16string_view text = m_line.substr(piece.start, piece.end - piece.start);
+        return !text.empty() && isAsciiWordUnit(text.front()) && isAsciiWordUnit(text.back())
+            && (piece.start == 0 || isAsciiWhitespace(m_line[piece.start - 1]))
+            && (piece.end == m_line.size() || isAsciiWhitespace(m_line[piece.end]))
+            && wordCount(text) == words;
+    }
+
+    std::u16string_view m_line;
+    std::size_t m_lastWordEnd;
+    std::size_t m_pieceEnd { 0 };
+    std::size_t m_total { 0 };
+    bool m_countRunsAhead { false };
+};
+
+// A word wholly of ASCII characters, segment[start, end), whose letters are those from
+// firstLetter to lastLetter: the prefix and suffix hold no letter, so lowering every letter
+// but the first lowers exactly the core's rest.
+void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view segment, std::size_t copied,
+    std::size_t end, std::size_t firstLetter, std::size_t lastLetter, bool small)
 {
-    // Copied whole, then the core's letters are set in place.
     std::size_t base = out.size();
-    out.append(word);
-    std::size_t first = 0;
-    while (first < word.size() && !isAsciiLetter(word[first]))
-        ++first;
-    if (first == word.size())
-        return;
-    std::size_t last = word.size();
-    while (!isAsciiLetter(word[last - 1]))
-        --last;
-    char16_t* cased = out.data() + base;
-    bool small = !edgeWord && isSmallAsciiWord(word.substr(first, last - first));
-    cased[first] = small ? asciiLower(cased[first]) : asciiUpper(cased[first]);
-    for (std::size_t i = first + 1; i < last; ++i)
+    out.append(segment.substr(copied, end - copied));
+    char16_t* cased = out.data() + base - copied;
+    cased[firstLetter] = small ? asciiLower(cased[firstLetter]) : asciiUpper(cased[firstLetter]);
+    for (std::size_t i = firstLetter + 1; i <= lastLetter; ++i)
         cased[i] = asciiLower(cased[i]);
 }
 
-// The word is segment[start, end); its characters are those of the segment, which the
-// cursor walks, since a word begins and ends between characters of its segment.
-void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment, GraphemeCursor& cursor,
-    std::size_t start, std::size_t end, bool edgeWord)
+// Any other word: starts at the boundary `start`; returns its end. Its characters are kept
+// as they are walked, for the affixes.
+std::size_t appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment,
+    GraphemeCursor& cursor, std::size_t start, std::size_t segmentStart, LinePositions& positions)
 {
     // Reused from word to word: most words are short and allocation would dominate.
     thread_local std::vector<std::size_t> boundaries;
-    boundaries.assign(1, start);
-    while (boundaries.back() < end)
-        boundaries.push_back(cursor.next(boundaries.back()));
+    boundaries.clear();
+    std::size_t end = start;
+    while (end < segment.size() && !isWhitespaceStart(segment[end])) {
+        boundaries.push_back(end);
+        end = characterEnd(segment, cursor, end);
+    }
+    boundaries.push_back(end);
+    std::u16string_view word = segment.substr(start, end - start);
+    if (word.find(placeholderStart) != std::u16string_view::npos) {
+        out.append(word);
+        return end;
+    }
     std::size_t count = boundaries.size() - 1;
     auto letterOnlyAt = [&](std::size_t i) {
-        return isLetterOnlyCharacter(segment.substr(boundaries[i], boundaries[i + 1] - boundaries[i]));
+        std::size_t at = boundaries[i];
+        std::size_t length = boundaries[i + 1] - at;
+        if (length == 1 && isAscii(segment[at]))
+            return isAsciiLetter(segment[at]);
+        return isLetterOnlyCharacter(segment.substr(at, length));
     };
     std::size_t first = 0;
     while (first < count && !letterOnlyAt(first))
@@ -157,103 +270,85 @@ void appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment,
     std::size_t coreEnd = boundaries[last];
     std::u16string_view core = segment.substr(coreStart, coreEnd - coreStart);
     out.append(segment.substr(start, coreStart - start));
-    thread_local std::u16string loweredCore;
-    loweredCore.clear();
-    appendLowercased(loweredCore, core);
-    if (!edgeWord && isSmallWord(loweredCore)) {
-        out.append(loweredCore);
-    } else {
+    bool small = false;
+    if (positions.index != 0) {
+        thread_local std::u16string loweredCore;
+        loweredCore.clear();
+        appendLowercased(loweredCore, core);
+        small = isSmallAsciiWord(loweredCore) && !positions.isLast(segmentStart + end);
+        if (small)
+            out.append(loweredCore);
+    }
+    if (!small) {
         std::size_t firstLength = boundaries[first + 1] - coreStart;
         appendUppercased(out, core.substr(0, firstLength));
         appendLowercased(out, core.substr(firstLength));
     }
     out.append(segment.substr(coreEnd, end - coreEnd));
+    return end;
 }
 
-void appendTitleCasedWord(std::u16string& out, std::u16string_view segment, GraphemeCursor& cursor,
-    std::size_t start, std::size_t end, std::size_t lineIndex, std::size_t total)
+// The plain piece segment of a line, which begins at segmentStart in it.
+void appendTitleCasedSegment(
+    std::u16string& out, std::u16string_view segment, std::size_t segmentStart, LinePositions& positions)
 {
-    std::u16string_view word = segment.substr(start, end - start);
-    bool edgeWord = lineIndex == 0 || lineIndex + 1 == total;
-    if (isAsciiOnly(word)) {
-        appendTitleCasedAsciiWord(out, word, edgeWord);
-        return;
-    }
-    if (word.find(placeholderStart) != std::u16string_view::npos)
-        out.append(word);
-    else
-        appendTitleCasedOtherWord(out, segment, cursor, start, end, edgeWord);
-}
-
-std::size_t appendTitleCasedSegment(
-    std::u16string& out, std::u16string_view segment, std::size_t firstIndex, std::size_t total)
-{
-    std::size_t copied = 0;
-    std::size_t index = firstIndex;
     GraphemeCursor cursor(segment);
-    std::size_t words = forEachWord(segment, cursor, [&](std::size_t start, std::size_t end) {
-        out.append(segment.substr(copied, start - copied));
-        appendTitleCasedWord(out, segment, cursor, start, end, index++, total);
-        copied = end;
-    });
-    out.append(segment.substr(copied));
-    return words;
-}
-
-// Pure ASCII has one character per code unit (a CR LF pair, taken as two, is whitespace
-// either way), so its words are runs of non-whitespace units.
-template<typename Visit> std::size_t forEachAsciiWord(std::u16string_view text, Visit const& visit)
-{
-    std::size_t words = 0;
-    std::size_t offset = 0;
-    while (offset < text.size()) {
-        while (offset < text.size() && isAsciiWhitespace(text[offset]))
-            ++offset;
-        if (offset == text.size())
-            break;
-        std::size_t start = offset;
-        while (offset < text.size() && !isAsciiWhitespace(text[offset]))
-            ++offset;
-        visit(start, offset);
-        ++words;
-    }
-    return words;
-}
-
-std::size_t appendTitleCasedAsciiSegment(
-    std::u16string& out, std::u16string_view segment, std::size_t firstIndex, std::size_t total)
-{
+    std::size_t const size = segment.size();
     std::size_t copied = 0;
-    std::size_t index = firstIndex;
-    std::size_t words = forEachAsciiWord(segment, [&](std::size_t start, std::size_t end) {
-        out.append(segment.substr(copied, start - copied));
-        bool edgeWord = index == 0 || index + 1 == total;
-        appendTitleCasedAsciiWord(out, segment.substr(start, end - start), edgeWord);
-        ++index;
-        copied = end;
-    });
+    for (std::size_t start = whitespaceEnd(segment, cursor, 0); start < size;
+         start = whitespaceEnd(segment, cursor, start)) {
+        // Most words are ASCII to their end: decided on the way.
+        std::size_t end = start;
+        std::size_t firstLetter = SIZE_MAX;
+        std::size_t lastLetter = 0;
+        for (; end < size && isAscii(segment[end]) && !isAsciiWhitespace(segment[end]); ++end) {
+            if (isAsciiLetter(segment[end])) {
+                firstLetter = std::min(firstLetter, end);
+                lastLetter = end;
+            }
+        }
+        // Past the ASCII run the word ends only where a whitespace character starts; a
+        // combining mark joins the last ASCII unit.
+        bool ascii = end == size || isAscii(segment[end])
+            || (end > start && cursor.next(end - 1) == end && isWhitespaceStart(segment[end]));
+        if (!ascii) {
+            out.append(segment.substr(copied, start - copied));
+            copied = appendTitleCasedOtherWord(out, segment, cursor, start, segmentStart, positions);
+            start = copied;
+        } else if (firstLetter == SIZE_MAX) {
+            start = end;
+        } else {
+            bool small = positions.index != 0
+                && isSmallAsciiWord(segment.substr(firstLetter, lastLetter + 1 - firstLetter))
+                && !positions.isLast(segmentStart + end);
+            appendTitleCasedAsciiWord(out, segment, copied, end, firstLetter, lastLetter, small);
+            copied = end;
+            start = end;
+        }
+        ++positions.index;
+    }
     out.append(segment.substr(copied));
-    return words;
 }
 
+// One pass over the line: its words are title-cased as they are found, ASCII ones without
+// the character walk, and only the end of its last word is looked up beforehand.
 void appendTitleCasedLine(std::u16string& out, std::u16string_view line, TermMatcher const& terms)
 {
-    bool ascii = isAsciiOnly(line);
-    std::size_t total = ascii ? forEachAsciiWord(line, [](std::size_t, std::size_t) {}) : wordCount(line);
-    if (total == 0) {
+    std::size_t lastEnd = lastWordEnd(line);
+    if (lastEnd == 0) {
         out.append(line);
         return;
     }
-    std::size_t index = 0;
+    LinePositions positions(line, lastEnd);
     terms.segment(line, [&](TermMatcher::Piece const& piece) {
         if (piece.isProtected) {
             out.append(piece.term);
-            index += wordCount(piece.term);
+            positions.countProtected(piece);
             return;
         }
-        std::u16string_view segment = line.substr(piece.start, piece.end - piece.start);
-        index += ascii ? appendTitleCasedAsciiSegment(out, segment, index, total)
-                       : appendTitleCasedSegment(out, segment, index, total);
+        positions.beginPlainPiece(piece.end);
+        appendTitleCasedSegment(
+            out, line.substr(piece.start, piece.end - piece.start), piece.start, positions);
     });
 }
 
@@ -394,9 +489,10 @@ void appendTitleCased(std::u16string& out, std::u16string_view text, TermMatcher
 {
     if (text.empty())
         return;
+    constexpr UnitSet<1> lineFeed(u"\n");
     std::size_t lineStart = 0;
-    for (std::size_t offset = text.find(u'\n'); offset != std::u16string_view::npos;
-         offset = text.find(u'\n', offset + 1)) {
+    for (std::size_t offset = findFirstOf(text, 0, lineFeed); offset < text.size();
+         offset = findFirstOf(text, offset + 1, lineFeed)) {
         if (offset > 0 && text[offset - 1] == u'\r')
             continue;
         appendTitleCasedLine(out, text.substr(lineStart, offset - lineStart), terms);

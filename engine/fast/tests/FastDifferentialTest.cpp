@@ -189,17 +189,22 @@ TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
             transformer.transformReference(text, kind));
 }
 
-std::vector<TextTransformer::Segment> fastSegments(
-    std::u16string_view text, std::vector<std::u16string> const& terms)
+std::vector<TextTransformer::Segment> segmentsOf(TermMatcher const& matcher, std::u16string_view text)
 {
     std::vector<TextTransformer::Segment> segments;
-    TermMatcher(terms).segment(text, [&](TermMatcher::Piece const& piece) {
+    matcher.segment(text, [&](TermMatcher::Piece const& piece) {
         segments.push_back(piece.isProtected
                 ? TextTransformer::Segment::protectedTerm(std::u16string(piece.term))
                 : TextTransformer::Segment::plain(
                     std::u16string(text.substr(piece.start, piece.end - piece.start))));
     });
     return segments;
+}
+
+std::vector<TextTransformer::Segment> fastSegments(
+    std::u16string_view text, std::vector<std::u16string> const& terms, TermMatcher::Search search)
+{
+    return segmentsOf(TermMatcher(terms, search), text);
 }
 
 // Terms cut from the text itself, so that occurrences overlap, nest, share prefixes and
@@ -214,7 +219,16 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
         terms.push_back(text.substr(std::min(start, text.size()), length));
     auto more = *rc::gen::container<std::vector<std::u16string>>(testing::hostileTerm());
     terms.insert(terms.end(), more.begin(), more.end());
-    RC_ASSERT(fastSegments(text, terms) == segmentsByProtectedTerms(text, terms));
+    auto expected = segmentsByProtectedTerms(text, terms);
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
+    // With more first pairs of units than the block scan compares at once, it looks for word
+    // starts instead.
+    for (char16_t first : std::u16string_view(u"zq"))
+        for (char16_t second = u'a'; second <= u'z'; ++second)
+            terms.push_back(std::u16string { first, second, u'x' });
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts)
+        == segmentsByProtectedTerms(text, terms));
 }
 
 TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
@@ -243,9 +257,55 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         { u"a b c d", { u"a b", u"b c", u"c d", u"b", u"d" } },
         // CR LF is one character: it does not outrank a one-character term listed first.
         { u"a\r\nb", { u"\r", u"\r\n" } },
+        // Scalars outside ASCII that fold onto a term's first letter start it (the Kelvin
+        // sign, the long s, the dotted capital I), within runs of plain ASCII text.
+        { u"weights of 5 \u212Ag and 3 kg and \u017Fsh, \u0130i \u0130stanbul go",
+            { u"kg", u"ssh", u"i\u0307i" } },
+        // Terms that begin outside ASCII, after ASCII and other edges, inside and outside words.
+        { u"the city of \u041C\u041E\u0421\u041A\u0412\u0410 or x\u043C\u043E\u0441\u043A\u0432\u0430, "
+          u"\u00C9mile and \u00E9mile's",
+            { u"\u043C\u043E\u0441\u043A\u0432\u0430", u"\u00C9mile" } },
+        { u"before \U00010428x and \U00010400X, then \U00010400xy", { u"\U00010400x" } },
+        // An edge outside ASCII before a term, and a letter outside ASCII that is no edge.
+        { u"one\u2014usa two \u00E9usa three \u00A0usa", { u"USA" } },
+        // Terms that are prefixes of one another, of their own words and of the next one.
+        { u"apple pie, apple pies, apples, an apple, app, applepie",
+            { u"App", u"Apple", u"Apple Pie", u"Apple P" } },
+        // More than four punctuation units begin terms; a term begins with a space, or a digit.
+        { u"use .NET and #x or -a, (c) +1 $5 at 3M or x3M and  two spaces here and there",
+            { u".NET", u"#x", u"-a", u"(c)", u"+1", u"$5", u" two", u"3M" } },
+        { u"a .NET b #x", { u".net", u"#X" } },
+        // A term at the very start and the very end of a text, and the whole text.
+        { u"usa is usa", { u"USA" } },
+        { u"USA", { u"usa" } },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(fastSegments(c.text, c.terms), segmentsByProtectedTerms(c.text, c.terms)) << u8(c.text);
+    for (auto const& c : cases) {
+        auto expected = segmentsByProtectedTerms(c.text, c.terms);
+        EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
+        EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
+    }
+}
+
+// A list with a term longer than a walk from a place should take is searched by the
+// automaton; just below, from word starts. Both find what the reference finds.
+TEST(FastTerms, searchesListsWithAVeryLongTermByTheAutomaton)
+{
+    auto repeated = [](std::u16string_view piece, std::size_t times) {
+        std::u16string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    std::u16string const atTheLimit = repeated(u"a ", 32);
+    std::u16string const pastTheLimit = atTheLimit + u"b";
+    EXPECT_EQ(TermMatcher({ u"usa", atTheLimit }).search(), TermMatcher::Search::fromWordStarts);
+    EXPECT_EQ(TermMatcher({ u"usa", pastTheLimit }).search(), TermMatcher::Search::automaton);
+    std::u16string text = repeated(u"a ", 100) + u"b " + repeated(u"a ", 40) + u"usa";
+    for (std::u16string const& longTerm : { atTheLimit, pastTheLimit }) {
+        std::vector<std::u16string> terms { u"usa", longTerm, u"a a" };
+        EXPECT_EQ(segmentsOf(TermMatcher(terms), text), segmentsByProtectedTerms(text, terms))
+            << longTerm.size();
+    }
 }
 
 // Many terms, as an imported list would bring: the same segments as the reference.
@@ -257,7 +317,77 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
     std::u16string text;
     for (int i = 0; i < 400; ++i)
         text += u"see term" + u16(std::to_string(i * 7)) + (i % 2 ? u" co, " : u"x and the usa ");
-    EXPECT_EQ(fastSegments(text, terms), segmentsByProtectedTerms(text, terms));
+    auto expected = segmentsByProtectedTerms(text, terms);
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts), expected);
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::automaton), expected);
+}
+
+// Title Case decides each word's route on its own (ASCII or not), finds the last word from
+// the line's end and counts positions only where a term breaks into a word: lines where each
+// of those shortcuts could part from the reference.
+TEST(FastTitleCase, equalsReferenceAroundItsShortcuts)
+{
+    struct Case {
+        std::u16string text;
+        std::vector<std::u16string> terms;
+    };
+    std::vector<std::u16string> const iPhone { u"iPhone" };
+    Case const cases[] = {
+        // a word outside ASCII among ASCII ones, and as the last word
+        { u"the caf\u00E9 of the day", {} },
+        { u"a walk in the caf\u00E9", {} },
+        { u"of \u00FCber and \u6771\u4EAC of \U0001F44D", {} },
+        { u"what is it up \u0394\u03B5\u03BB\u03C4\u03B1", {} },
+        // ends in punctuation, spaces, wide spaces or a combining mark on a space
+        { u"the end of.", {} },
+        { u"the end of  \t ", {} },
+        { u"the end of\u3000", {} },
+        { u"the end of \u0301", {} },
+        { u"the end of\u00A0\u2028 \u0301 ", {} },
+        { u"the end \u0600 ", {} },
+        { u"up\r\n", {} },
+        // one-word lines and lines without words
+        { u"of\nthe\n\u00E9\nA\n \u0301\n\u3000\n", {} },
+        // combining marks, joiners and emoji right after an ASCII word, or before one
+        { u"the e\u0301 of a\u0301 and of", {} },
+        { u"in of\u0301 the", {} },
+        { u"to the\U0001F44D of and\u200D to", {} },
+        { u"by \u0301of the for", {} },
+        { u"the \u0600of to", {} },
+        // terms as whole words, inside words and at the end of words
+        { u"the iphone of the iphone", iPhone },
+        { u"of the iphone's of", iPhone },
+        { u"to iphone. of iphone.", iPhone },
+        { u"a and'iphone", iPhone },
+        { u"x the\u00A0iphone the", iPhone },
+        { u"of the app store of", { u"App Store" } },
+        { u"an as 's", { u"'s" } },
+        { u"of and\U0001F44Dfi", { u"fi" } },
+        { u"of an xy", { u"x y", u"xy" } },
+        { u"of the a\nb of", { u"a\nb" } },
+    };
+    for (auto const& c : cases) {
+        TextTransformer transformer { c.terms, testing::allProtections() };
+        EXPECT_EQ(
+            u8(transformed(c.text, TextTransformKind::titleCase, c.terms, transformer.protectionOptions)),
+            u8(transformer.transformReference(c.text, TextTransformKind::titleCase)))
+            << u8(c.text);
+    }
+}
+
+// Terms cut from the text itself land inside words, across lines and next to one another:
+// the line positions then run ahead of the line's own count.
+RC_GTEST_PROP(FastTitleCase, equalsReferenceWithTermsCutFromTheText, ())
+{
+    std::u16string text = *testing::hostileText(30);
+    auto cuts = *rc::gen::container<std::vector<std::pair<std::size_t, std::size_t>>>(rc::gen::pair(
+        rc::gen::inRange<std::size_t>(0, text.size() + 1), rc::gen::inRange<std::size_t>(1, 8)));
+    std::vector<std::u16string> terms;
+    for (auto [start, length] : cuts)
+        terms.push_back(text.substr(std::min(start, text.size()), length));
+    TextTransformer transformer { terms, TextProtectionOptions {} };
+    RC_ASSERT(u8(transformed(text, TextTransformKind::titleCase, terms, transformer.protectionOptions))
+        == u8(transformer.transformReference(text, TextTransformKind::titleCase)));
 }
 
 // The benchmark's own text, long enough for every buffer and early exit of the fast path,
