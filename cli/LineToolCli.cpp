@@ -37,7 +37,8 @@ std::optional<FilterResult> refusedInput(DecodedInput const& input)
 // A tool that works on the UTF-8 as it came and writes its result as it makes it, from the
 // bytes of the lines it keeps: the text never exists in UTF-16 (cli/bench/peers.sh, 1M lines:
 // peak memory of remove-empty, number, join and matching from 4 to 8 times the input down to
-// about 2). Given input that passed every check.
+// about 2, bullet, split and replace from 6 to 8 down to about 2). Given input that passed
+// every check.
 using Utf8LineTool = std::function<FilterResult(std::string_view input)>;
 
 FilterResult streamedBytes(StreamedBytes output)
@@ -111,6 +112,18 @@ std::map<std::string, NumberingStyle> const numberingStyleNames {
     { "decimal-parenthesis", NumberingStyle::decimalParenthesis },
 };
 
+// Sorted from the UTF-8 and written as the lines' own bytes (cli/bench/peers.sh, 1M lines:
+// peak memory from 10.8 to 5 times the input). Only a collator that cannot be made leaves the
+// text as it is, as Sort Lines does.
+FilterResult sortedInput(std::string_view input)
+{
+    auto sorted = SortedUtf8Lines::sort(input);
+    if (!sorted)
+        return FilterResult::inputBack();
+    auto shared = std::make_shared<SortedUtf8Lines>(std::move(*sorted));
+    return streamedBytes([shared](ByteSink const& sink) { shared->write(sink); });
+}
+
 void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
 {
     struct Command {
@@ -118,17 +131,19 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
         char const* description;
         PreparedLineTool (*prepare)();
         void (*stream)(std::string_view, ByteSink const&) = nullptr;
+        FilterResult (*utf8Tool)(std::string_view) = nullptr;
     };
     static constexpr Command commands[] {
-        { "sort", "Sort lines in natural order, ignoring case", prepareSortLines },
-        { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines },
+        { "sort", "Sort lines in natural order, ignoring case", prepareSortLines, nullptr, sortedInput },
+        { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines,
+            streamDeduplicatedLines },
         { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
-        { "bullet", "Start every non-blank line with a bullet", prepareBulletLines },
+        { "bullet", "Start every non-blank line with a bullet", prepareBulletLines, streamBulletedLines },
         { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace },
     };
     for (auto const& command : commands) {
         auto prepare = command.prepare;
-        Utf8LineTool utf8Tool;
+        Utf8LineTool utf8Tool = command.utf8Tool ? Utf8LineTool(command.utf8Tool) : Utf8LineTool();
         if (auto stream = command.stream) {
             utf8Tool = [stream](std::string_view input) {
                 return streamedBytes([stream, input](ByteSink const& sink) { stream(input, sink); });
@@ -185,7 +200,11 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
         ->check(utf8Text);
     split->callback([&chosen, delimiter] {
         chosen = lineToolAction(
-            TextCheck::afterPrompt, [text = fromArgument(*delimiter)] { return prepareSplitLines(text); });
+            TextCheck::afterPrompt, [text = fromArgument(*delimiter)] { return prepareSplitLines(text); },
+            [bytes = *delimiter](std::string_view input) {
+                return streamedBytes(
+                    [bytes, input](ByteSink const& sink) { streamSplitText(input, bytes, sink); });
+            });
     });
 }
 
@@ -242,8 +261,17 @@ void addReplaceCommand(CLI::App& app, FilterAction& chosen)
     replace->callback([&chosen, options] {
         FindReplaceRequest request { fromArgument(options->find), fromArgument(options->replacement),
             options->matchCase };
-        chosen
-            = lineToolAction(TextCheck::beforePrompt, [request] { return prepareFindAndReplace(request); });
+        Utf8LineTool exactly;
+        // Finding regardless of case stays with ICU's matcher over UTF-16.
+        if (options->matchCase) {
+            exactly = [find = options->find, replacement = options->replacement](std::string_view input) {
+                return streamedBytes([find, replacement, input](ByteSink const& sink) {
+                    streamReplacedExactly(input, find, replacement, sink);
+                });
+            };
+        }
+        chosen = lineToolAction(
+            TextCheck::beforePrompt, [request] { return prepareFindAndReplace(request); }, exactly);
     });
 }
 

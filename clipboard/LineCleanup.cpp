@@ -98,22 +98,29 @@ std::u16string fixedWhitespace(std::u16string_view text)
 
 namespace {
 
-std::u16string replacedExactly(
-    std::u16string_view text, std::u16string_view find, std::u16string_view replacement)
+template<typename Out>
+void writeReplacedExactly(std::basic_string_view<typename Out::Unit> text,
+    std::basic_string_view<typename Out::Unit> find, std::basic_string_view<typename Out::Unit> replacement,
+    Out& out)
 {
-    std::u16string result;
-    result.reserve(text.size());
     std::size_t start = 0;
     while (true) {
         std::size_t found = text.find(find, start);
-        if (found == std::u16string_view::npos)
+        if (found == std::basic_string_view<typename Out::Unit>::npos)
             break;
-        result.append(text.substr(start, found - start));
-        result.append(replacement);
+        out.append(text.substr(start, found - start));
+        out.append(replacement);
         start = found + find.size();
     }
-    result.append(text.substr(start));
-    return result;
+    out.append(text.substr(start));
+}
+
+std::u16string replacedExactly(
+    std::u16string_view text, std::u16string_view find, std::u16string_view replacement)
+{
+    WholeResult result(text.size());
+    writeReplacedExactly(text, find, replacement, result);
+    return result.take();
 }
 
 std::u16string replacedCaselessly(
@@ -152,6 +159,17 @@ std::u16string replacedText(
     if (find.empty())
         return std::u16string(text);
     return matchCase ? replacedExactly(text, find, replacement) : replacedCaselessly(text, find, replacement);
+}
+
+void streamReplacedExactly(
+    std::string_view text, std::string_view find, std::string_view replacement, ByteSink const& sink)
+{
+    StreamedBytes result(sink);
+    if (find.empty())
+        result.append(text);
+    else
+        writeReplacedExactly(text, find, replacement, result);
+    result.finish();
 }
 
 } // namespace wordloom

@@ -106,20 +106,47 @@ void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink c
     result.finish();
 }
 
+namespace {
+
+// U+2022 in each encoding.
+constexpr std::u16string_view bulletIn(char16_t)
+{
+    return u"\u2022";
+}
+constexpr std::string_view bulletIn(char)
+{
+    return "\xE2\x80\xA2";
+}
+template<typename Out> constexpr TextOf<Out> bulletOf = bulletIn(typename Out::Unit());
+
+template<typename Out> void writeBulletedLines(TextOf<Out> text, Out& out)
+{
+    mapLines(text, out, [](std::size_t, TextOf<Out> line, Out& result) {
+        auto trimmed = trimmedSpaces(line);
+        if (trimmed.empty() || trimmed.starts_with(bulletOf<Out>)) {
+            result.append(line);
+            return;
+        }
+        result.append(bulletOf<Out>);
+        result.append(typename Out::Unit(' '));
+        result.append(trimmed);
+    });
+}
+
+} // namespace
+
 std::u16string bulletedLines(std::u16string_view text)
 {
     WholeResult result(text.size() + (countLineFeeds(text) + 1) * 2);
-    mapLines(text, result, [](std::size_t, std::u16string_view line, WholeResult& out) {
-        auto trimmed = trimmedSpaces(line);
-        if (trimmed.empty() || trimmed.front() == bullet) {
-            out.append(line);
-            return;
-        }
-        out.append(bullet);
-        out.append(space);
-        out.append(trimmed);
-    });
+    writeBulletedLines(text, result);
     return result.take();
+}
+
+void streamBulletedLines(std::string_view text, ByteSink const& sink)
+{
+    StreamedBytes result(sink);
+    writeBulletedLines(text, result);
+    result.finish();
 }
 
 // ---- Join, Split
@@ -138,23 +165,39 @@ void streamJoinedLines(std::string_view text, std::string_view separator, ByteSi
     result.finish();
 }
 
+namespace {
+
+template<typename Out> void writeSplitText(TextOf<Out> text, TextOf<Out> delimiter, Out& out)
+{
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find(delimiter, start);
+        out.append(trimmedSpaces(text.substr(start, end == TextOf<Out>::npos ? end : end - start)));
+        if (end == TextOf<Out>::npos)
+            break;
+        out.append(lineFeedOf<Out>);
+        start = end + delimiter.size();
+    }
+}
+
+} // namespace
+
 std::optional<std::u16string> splitText(std::u16string_view text, std::u16string_view delimiter)
 {
     if (delimiter.empty())
         return std::nullopt;
-    std::u16string result;
-    result.reserve(text.size());
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = text.find(delimiter, start);
-        result.append(
-            trimmedSpaces(text.substr(start, end == std::u16string_view::npos ? end : end - start)));
-        if (end == std::u16string_view::npos)
-            break;
-        result.push_back(lineFeed);
-        start = end + delimiter.size();
-    }
-    return result;
+    WholeResult result(text.size());
+    writeSplitText(text, delimiter, result);
+    return result.take();
+}
+
+void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink)
+{
+    if (delimiter.empty())
+        return;
+    StreamedBytes result(sink);
+    writeSplitText(text, delimiter, result);
+    result.finish();
 }
 
 } // namespace wordloom

@@ -6,13 +6,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <new>
+#include <sched.h>
+#include <system_error>
+#include <thread>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 namespace wordloom {
 
@@ -23,12 +31,9 @@ using namespace lines;
 namespace {
 
 // Lines are sorted by their collation keys, made once each, instead of by comparing the lines
-// with the collator again and again; the keys live in one shared buffer.
-struct SortEntry {
-    std::size_t keyOffset;
-    std::uint32_t keyLength;
-    std::uint32_t line;
-};
+// with the collator again and again. A large text is shared out among threads by bytes: each
+// finds its lines, makes their keys and sorts them, and the sorted runs are merged as the
+// result is written (cli/bench/peers.sh, sort of 1M lines: 1.15 s to 0.2 s).
 
 std::unique_ptr<icu::Collator> finderLikeCollator()
 {
@@ -41,47 +46,403 @@ std::unique_ptr<icu::Collator> finderLikeCollator()
     return collator;
 }
 
+// A line's place in the text (4 bytes, unaligned) followed by its collation key, whose only
+// zero byte is the one that ends it. Records are packed into blocks that are touched only as
+// they are written.
+using KeyRecord = char const*;
+
+std::uint32_t startOf(KeyRecord record)
+{
+    std::uint32_t start;
+    std::memcpy(&start, record, sizeof start);
+    return start;
+}
+
+char const* keyOf(KeyRecord record)
+{
+    return record + sizeof(std::uint32_t);
+}
+
+class KeyArena {
+public:
+    KeyRecord add(std::uint32_t start, icu::Collator const& collator, std::u16string_view text)
+    {
+        constexpr std::size_t header = sizeof start;
+        while (true) {
+            if (m_room > header) {
+                auto capacity = static_cast<int32_t>(std::min<std::size_t>(m_room - header, INT32_MAX));
+                auto* key = reinterpret_cast<std::uint8_t*>(m_free + header);
+                int32_t length
+                    = collator.getSortKey(text.data(), static_cast<int32_t>(text.size()), key, capacity);
+                // A line the collator made no key for sorts first, as an empty key would.
+                if (length <= 0) {
+                    key[0] = 0;
+                    length = 1;
+                }
+                if (length <= capacity) {
+                    std::memcpy(m_free, &start, header);
+                    KeyRecord record = m_free;
+                    m_free += header + static_cast<std::size_t>(length);
+                    m_room -= header + static_cast<std::size_t>(length);
+                    return record;
+                }
+                grow(header + static_cast<std::size_t>(length));
+            } else {
+                grow(header + 1);
+            }
+        }
+    }
+
+private:
+    void grow(std::size_t needed)
+    {
+        constexpr std::size_t blockSize = std::size_t { 1 } << 18;
+        std::size_t size = std::max(blockSize, needed);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_free = m_blocks.back().get();
+        m_room = size;
+    }
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free { nullptr };
+    std::size_t m_room { 0 };
+};
+
+// The first eight key bytes as one number (the bytes after the end of a short key are zero),
+// so that most comparisons are one comparison of integers.
+struct SortEntry {
+    std::uint64_t prefix;
+    KeyRecord record;
+};
+
+SortEntry entryOf(KeyRecord record)
+{
+    char const* key = keyOf(record);
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto byte = static_cast<unsigned char>(key[i]);
+        prefix |= std::uint64_t { byte } << (56 - 8 * i);
+        if (byte == 0)
+            break;
+    }
+    return { prefix, record };
+}
+
+// Ties fall back to the line's place, which makes the order stable and the same however the
+// lines were shared out among threads.
+bool sortsBefore(SortEntry const& a, SortEntry const& b)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    // A zero last byte means both keys ended within the prefix.
+    if ((a.prefix & 0xFF) != 0) {
+        int order = std::strcmp(keyOf(a.record) + 8, keyOf(b.record) + 8);
+        if (order != 0)
+            return order < 0;
+    }
+    return startOf(a.record) < startOf(b.record);
+}
+
+std::size_t usableCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<std::size_t>(std::max(CPU_COUNT(&cores), 1));
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
+// A thread is worth starting only for a good share of text.
+std::size_t threadsFor(std::size_t units)
+{
+    constexpr std::size_t unitsPerThread = std::size_t { 1 } << 18;
+    constexpr std::size_t mostThreads = 8;
+    return std::clamp<std::size_t>(units / unitsPerThread, 1, std::min(mostThreads, usableCores()));
+}
+
+// Runs work(part) for every part, on threads but for the first; the first exception is
+// rethrown here, so running out of memory on a thread reports as it would without threads.
+template<typename Work> void inParallel(std::size_t parts, Work const& work)
+{
+    std::vector<std::exception_ptr> failures(parts);
+    auto guarded = [&](std::size_t part) {
+        try {
+            work(part);
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(parts - 1);
+        std::size_t part = 1;
+        try {
+            for (; part < parts; ++part)
+                threads.emplace_back(guarded, part);
+        } catch (std::system_error const&) {
+            // No more threads to be had: what is left is done here.
+            for (; part < parts; ++part)
+                guarded(part);
+        }
+        guarded(0);
+    }
+    for (auto const& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+// The lines of splitLines(_:) that start in [from, to), with their starts: a line starts at 0
+// and after every line feed but one that ends the text.
+template<typename Char, typename Visit>
+void forEachLineStartingIn(
+    std::basic_string_view<Char> text, std::size_t from, std::size_t to, Visit const& visit)
+{
+    constexpr auto npos = std::basic_string_view<Char>::npos;
+    std::size_t start = 0;
+    if (from > 0) {
+        std::size_t feed = findLineFeed(text, from - 1);
+        if (feed == npos)
+            return;
+        start = feed + 1;
+    }
+    while (start < to && (start < text.size() || start == 0)) {
+        std::size_t feed = findLineFeed(text, start);
+        std::size_t end = feed == npos ? text.size() : feed;
+        visit(start, text.substr(start, end - start));
+        if (feed == npos)
+            return;
+        start = feed + 1;
+    }
+}
+
+// The code units the collator reads: UTF-16 lines as they are, UTF-8 lines converted into a
+// buffer of the thread's. Nothing for bytes that are not well-formed UTF-8.
+std::optional<std::u16string_view> collatorText(std::u16string_view line, std::u16string&)
+{
+    return line;
+}
+
+std::optional<std::u16string_view> collatorText(std::string_view line, std::u16string& buffer)
+{
+    if (buffer.size() < line.size())
+        buffer.resize(line.size());
+    std::size_t ascii = 0;
+    while (ascii < line.size() && static_cast<unsigned char>(line[ascii]) < 0x80) {
+        buffer[ascii] = static_cast<char16_t>(line[ascii]);
+        ++ascii;
+    }
+    if (ascii == line.size())
+        return std::u16string_view(buffer.data(), ascii);
+    // Every ASCII byte starts a character, so the rest is validated on its own.
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(buffer.data() + ascii, static_cast<int32_t>(buffer.size() - ascii), &length,
+        line.data() + ascii, static_cast<int32_t>(line.size() - ascii), &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return std::u16string_view(buffer.data(), ascii + static_cast<std::size_t>(length));
+}
+
 } // namespace
+
+// The lines in sorted order: runs, each sorted, merged as they are read.
+template<typename Char> struct SortedLineRuns {
+    std::basic_string_view<Char> text;
+    std::vector<KeyArena> arenas;
+    std::vector<std::vector<SortEntry>> runs;
+
+    // Nothing when a line is not well-formed UTF-8, the text is too long for 32-bit places or
+    // the collator cannot be made.
+    static std::optional<SortedLineRuns> sort(std::basic_string_view<Char> text, std::size_t parts)
+    {
+        auto collator = finderLikeCollator();
+        if (text.size() >= UINT32_MAX || !collator)
+            return std::nullopt;
+        SortedLineRuns sorted { text, {}, {} };
+        sorted.arenas.resize(parts);
+        sorted.runs.resize(parts);
+        std::atomic<bool> malformed { false };
+        inParallel(parts, [&](std::size_t part) {
+            std::unique_ptr<icu::Collator> own(part == 0 ? nullptr : collator->clone());
+            icu::Collator const& threadCollator = own ? *own : *collator;
+            std::size_t const from = text.size() * part / parts;
+            std::size_t const to = part + 1 == parts ? text.size() + 1 : text.size() * (part + 1) / parts;
+            auto& run = sorted.runs[part];
+            run.reserve(static_cast<std::size_t>(std::count(
+                            text.begin() + from, text.begin() + std::min(to, text.size()), Char('\n')))
+                + 1);
+            std::u16string buffer;
+            forEachLineStartingIn(text, from, to, [&](std::size_t start, std::basic_string_view<Char> line) {
+                if (malformed)
+                    return;
+                auto units = collatorText(line, buffer);
+                if (!units) {
+                    malformed = true;
+                    return;
+                }
+                run.push_back(entryOf(
+                    sorted.arenas[part].add(static_cast<std::uint32_t>(start), threadCollator, *units)));
+            });
+            std::sort(run.begin(), run.end(), sortsBefore);
+        });
+        if (malformed)
+            return std::nullopt;
+        return sorted;
+    }
+
+    // Hands emit(piece) the sorted text in pieces, in order, until it returns false. The runs
+    // are merged in segments, several at a time on threads, each into a buffer of its own, so
+    // that merging costs about what writing does and the result never exists whole
+    // (cli/bench/peers.sh, sort of 1M lines on 8 threads: 0.34 s to 0.2 s).
+    template<typename Emit> void write(Emit const& emit) const
+    {
+        // Segments small enough for their buffers to stay in the cache.
+        constexpr std::size_t segmentUnits = std::size_t { 1 } << 17;
+        std::size_t const threads = runs.size();
+        auto cuts = segmentCuts(std::max(threads * 4, text.size() / segmentUnits + 1));
+        std::size_t const segments = cuts.size() - 1;
+        // Every line is followed by a line feed here; the text's own last line may have none.
+        std::size_t left = text.size();
+        std::vector<std::basic_string<Char>> buffers(std::min(threads, segments));
+        for (std::size_t first = 0; first < segments; first += buffers.size()) {
+            std::size_t const count = std::min(buffers.size(), segments - first);
+            auto merge = [&](std::size_t i) {
+                buffers[i].clear();
+                mergeSegment(cuts[first + i], cuts[first + i + 1], buffers[i]);
+            };
+            if (count == 1)
+                merge(0);
+            else
+                inParallel(count, merge);
+            for (std::size_t i = 0; i < count; ++i) {
+                std::basic_string_view<Char> piece(buffers[i]);
+                piece = piece.substr(0, std::min(piece.size(), left));
+                left -= piece.size();
+                if (!piece.empty() && !emit(piece))
+                    return;
+            }
+        }
+    }
+
+private:
+    using Cut = std::vector<std::size_t>; // a position in each run
+
+    // Cuts that share the runs out into segments of about the same size: the splitters are
+    // drawn from samples of every run, since a run can hold all the smallest lines.
+    std::vector<Cut> segmentCuts(std::size_t segments) const
+    {
+        std::vector<SortEntry> samples;
+        for (auto const& run : runs) {
+            for (std::size_t i = 0; i < 8 * segments && !run.empty(); ++i)
+                samples.push_back(run[run.size() * i / (8 * segments)]);
+        }
+        std::sort(samples.begin(), samples.end(), sortsBefore);
+        std::vector<Cut> cuts;
+        cuts.push_back(Cut(runs.size(), 0));
+        for (std::size_t segment = 1; segment < segments && !samples.empty(); ++segment) {
+            SortEntry const& splitter = samples[samples.size() * segment / segments];
+            Cut cut;
+            for (auto const& run : runs)
+                cut.push_back(static_cast<std::size_t>(
+                    std::lower_bound(run.begin(), run.end(), splitter, sortsBefore) - run.begin()));
+            cuts.push_back(std::move(cut));
+        }
+        Cut ends;
+        for (auto const& run : runs)
+            ends.push_back(run.size());
+        cuts.push_back(std::move(ends));
+        return cuts;
+    }
+
+    // The lines between two cuts in order, each with a line feed, merged with a heap of the
+    // runs' heads.
+    void mergeSegment(Cut const& from, Cut const& to, std::basic_string<Char>& out) const
+    {
+        struct Head {
+            SortEntry const* next;
+            SortEntry const* end;
+        };
+        std::vector<Head> heads;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (from[r] < to[r])
+                heads.push_back({ runs[r].data() + from[r], runs[r].data() + to[r] });
+        }
+        auto later = [](Head const& a, Head const& b) { return sortsBefore(*b.next, *a.next); };
+        std::make_heap(heads.begin(), heads.end(), later);
+        while (!heads.empty()) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            Head& head = heads.back();
+            std::size_t start = startOf(head.next->record);
+            std::size_t feed = findLineFeed(text, start);
+            if (feed == std::basic_string_view<Char>::npos) {
+                out.append(text.substr(start));
+                out.push_back(Char('\n'));
+            } else {
+                out.append(text.substr(start, feed + 1 - start));
+            }
+            // The records and lines a run will give next are scattered over memory: asked
+            // for ahead of time, they are there when needed (the same benchmark: writing took
+            // a third less time).
+            if (head.end - head.next > 16)
+                __builtin_prefetch(head.next[16].record);
+            if (head.end - head.next > 8)
+                __builtin_prefetch(text.data() + startOf(head.next[8].record));
+            if (++head.next == head.end)
+                heads.pop_back();
+            else
+                std::push_heap(heads.begin(), heads.end(), later);
+        }
+    }
+};
+
+std::u16string detail::sortedLinesInParts(std::u16string_view text, std::size_t parts)
+{
+    auto sorted = SortedLineRuns<char16_t>::sort(text, parts);
+    if (!sorted)
+        return std::u16string(text);
+    // The same lines and line feeds as the text, only in another order.
+    std::u16string result;
+    result.reserve(text.size());
+    sorted->write([&result](std::u16string_view piece) {
+        result.append(piece);
+        return true;
+    });
+    return result;
+}
 
 std::u16string sortedLines(std::u16string_view text)
 {
-    LineSplit split = splitLines(text);
-    auto collator = finderLikeCollator();
-    if (!collator)
-        return std::u16string(text);
+    return detail::sortedLinesInParts(text, threadsFor(text.size()));
+}
 
-    std::vector<std::uint8_t> keys(split.lines.size() * 16 + 64);
-    std::vector<SortEntry> entries(split.lines.size());
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < split.lines.size(); ++i) {
-        auto line = aliasOf(split.lines[i]);
-        while (true) {
-            auto capacity = static_cast<int32_t>(std::min<std::size_t>(keys.size() - used, INT32_MAX));
-            int32_t length = collator->getSortKey(line, keys.data() + used, capacity);
-            if (length <= capacity) {
-                entries[i] = { used, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(i) };
-                used += static_cast<std::size_t>(length);
-                break;
-            }
-            keys.resize(std::max(keys.size() * 2, used + static_cast<std::size_t>(length)));
-        }
-    }
-    // Ties fall back to the line's position, which makes the order stable.
-    std::sort(entries.begin(), entries.end(), [&keys](SortEntry const& a, SortEntry const& b) {
-        int order = std::memcmp(
-            keys.data() + a.keyOffset, keys.data() + b.keyOffset, std::min(a.keyLength, b.keyLength));
-        if (order != 0)
-            return order < 0;
-        if (a.keyLength != b.keyLength)
-            return a.keyLength < b.keyLength;
-        return a.line < b.line;
-    });
+struct SortedUtf8Lines::Runs : SortedLineRuns<char> { };
 
-    std::vector<std::u16string_view> ordered;
-    ordered.reserve(entries.size());
-    for (auto const& entry : entries)
-        ordered.push_back(split.lines[entry.line]);
-    return joinLines(ordered, split.trailingNewline);
+SortedUtf8Lines::SortedUtf8Lines(std::unique_ptr<Runs> runs)
+    : m_runs(std::move(runs))
+{
+}
+SortedUtf8Lines::SortedUtf8Lines(SortedUtf8Lines&&) noexcept = default;
+SortedUtf8Lines& SortedUtf8Lines::operator=(SortedUtf8Lines&&) noexcept = default;
+SortedUtf8Lines::~SortedUtf8Lines() = default;
+
+std::optional<SortedUtf8Lines> SortedUtf8Lines::sortInParts(std::string_view text, std::size_t parts)
+{
+    if (text.size() > INT32_MAX)
+        return std::nullopt;
+    auto runs = SortedLineRuns<char>::sort(text, parts);
+    if (!runs)
+        return std::nullopt;
+    return SortedUtf8Lines(std::make_unique<Runs>(std::move(*runs)));
+}
+
+std::optional<SortedUtf8Lines> SortedUtf8Lines::sort(std::string_view text)
+{
+    return sortInParts(text, threadsFor(text.size()));
+}
+
+void SortedUtf8Lines::write(ByteSink const& sink) const
+{
+    m_runs->write(sink);
 }
 
 std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts)
@@ -218,6 +579,175 @@ std::u16string deduplicatedLines(std::u16string_view text)
             kept.push_back(split.lines[i]);
     }
     return joinLines(kept, split.trailingNewline);
+}
+
+namespace {
+
+// Below U+0300 nothing composes with what precedes it and nothing decomposes; in UTF-8 those
+// characters are the ones whose bytes are all below 0xCC.
+bool isTriviallyNormalized(std::string_view line)
+{
+    return std::all_of(
+        line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0xCC; });
+}
+
+std::uint64_t hashOfBytes(std::string_view key)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
+    auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
+    std::size_t remaining = key.size();
+    for (; remaining >= 8; remaining -= 8, bytes += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes, remaining);
+    hash = (hash ^ tail) * multiplier;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return hash ^ (hash >> 32);
+}
+
+// The composed form (NFC) of a well-formed UTF-8 line, as UTF-8: the line itself when it is
+// already composed, else the form made in the buffer.
+class ComposedUtf8 {
+public:
+    explicit ComposedUtf8(icu::Normalizer2 const& nfc)
+        : m_nfc(nfc)
+    {
+    }
+
+    std::string_view of(std::string_view line, std::string& buffer)
+    {
+        if (isTriviallyNormalized(line))
+            return line;
+        UErrorCode status = U_ZERO_ERROR;
+        auto units
+            = icu::UnicodeString::fromUTF8(icu::StringPiece(line.data(), static_cast<int32_t>(line.size())));
+        if (m_nfc.isNormalized(units, status) && U_SUCCESS(status))
+            return line;
+        status = U_ZERO_ERROR;
+        icu::UnicodeString composed = m_nfc.normalize(units, status);
+        if (U_FAILURE(status))
+            throw std::bad_alloc();
+        buffer.clear();
+        composed.toUTF8String(buffer);
+        return buffer;
+    }
+
+private:
+    icu::Normalizer2 const& m_nfc;
+};
+
+// Lines already seen, by where they start in the text: eight bytes a slot, so the table of a
+// large text costs about the text itself (the input of clipboard/bench/line_tools.sh, 1M
+// lines, under /usr/bin/time: peak memory of remove-duplicates from 11.2 to 3.3 times the
+// input). A line's composed form is made again only when a later line has its hash.
+class SeenUtf8Lines {
+public:
+    SeenUtf8Lines(std::string_view text, std::size_t lineCount, ComposedUtf8& composed)
+        : m_text(text)
+        , m_composed(composed)
+    {
+        std::size_t capacity = 16;
+        while (capacity < lineCount * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, Slot {});
+        m_mask = capacity - 1;
+    }
+
+    // Asked for ahead of time, the slot of a key is at hand when the key is offered.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    // True the first time a composed form is offered.
+    bool insert(std::size_t start, std::string_view key, std::uint64_t hash)
+    {
+        auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.startPlusOne == 0) {
+                slot = { static_cast<std::uint32_t>(start + 1), tag };
+                return true;
+            }
+            if (slot.tag == tag && keyAt(slot.startPlusOne - 1) == key)
+                return false;
+        }
+    }
+
+private:
+    std::string_view keyAt(std::size_t start)
+    {
+        std::size_t feed = findLineFeed(m_text, start);
+        std::size_t end = feed == std::string_view::npos ? m_text.size() : feed;
+        return m_composed.of(m_text.substr(start, end - start), m_seenBuffer);
+    }
+
+    struct Slot {
+        std::uint32_t startPlusOne { 0 }; // 0 for a free slot
+        std::uint32_t tag { 0 };
+    };
+
+    std::string_view m_text;
+    ComposedUtf8& m_composed;
+    std::string m_seenBuffer;
+    std::vector<Slot> m_slots;
+    std::size_t m_mask { 0 };
+};
+
+} // namespace
+
+void streamDeduplicatedLines(std::string_view text, ByteSink const& sink)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc) {
+        sink(text);
+        return;
+    }
+    ComposedUtf8 composed(*nfc);
+    SeenUtf8Lines seen(
+        text, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, composed);
+    StreamedBytes out(sink);
+    bool first = true;
+    // Lines go to the table a batch at a time, their slots asked for first: the table is as
+    // large as the text and every line lands in it at random (perf of remove-duplicates over
+    // 1M lines: three quarters of the time waited on those slots; 0.25 s to 0.16 s).
+    struct Pending {
+        std::string_view line;
+        std::string_view key;
+        std::uint64_t hash;
+    };
+    constexpr std::size_t batchSize = 32;
+    std::array<Pending, batchSize> batch;
+    std::array<std::string, batchSize> buffers;
+    std::size_t pending = 0;
+    auto insertBatch = [&] {
+        for (std::size_t i = 0; i < pending; ++i) {
+            auto start = static_cast<std::size_t>(batch[i].line.data() - text.data());
+            if (!seen.insert(start, batch[i].key, batch[i].hash))
+                continue;
+            if (!first)
+                out.append('\n');
+            out.append(batch[i].line);
+            first = false;
+        }
+        pending = 0;
+    };
+    bool trailingNewline = forEachLine(text, [&](std::size_t, std::string_view line) {
+        std::string_view key = composed.of(line, buffers[pending]);
+        std::uint64_t hash = hashOfBytes(key);
+        seen.prefetch(hash);
+        batch[pending++] = { line, key, hash };
+        if (pending == batchSize)
+            insertBatch();
+    });
+    insertBatch();
+    if (trailingNewline)
+        out.append('\n');
+    out.finish();
 }
 
 } // namespace wordloom

@@ -105,6 +105,10 @@ struct LinesMatchingResult {
 };
 
 std::u16string sortedLines(std::u16string_view text);
+namespace detail {
+// sortedLines(_:) with the work shared out among that many threads.
+std::u16string sortedLinesInParts(std::u16string_view text, std::size_t parts);
+} // namespace detail
 // Positions of the texts in the order Sort Lines puts lines in: case-insensitive, locale-aware,
 // digit runs by value ("Term2" before "Term10"); equal texts keep their order.
 std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts);
@@ -126,9 +130,38 @@ std::u16string linesContaining(std::u16string_view text, std::u16string_view que
 using ByteSink = std::function<bool(std::string_view bytes)>;
 // Whether the text holds nothing but spaces and newlines (trimmedSpacesAndNewlines).
 bool isBlankText(std::string_view text);
+void streamDeduplicatedLines(std::string_view text, ByteSink const& sink);
 void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
 void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
 void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);
+void streamBulletedLines(std::string_view text, ByteSink const& sink);
+// Nothing for an empty delimiter.
+void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink);
+// replacedText matching case.
+void streamReplacedExactly(
+    std::string_view text, std::string_view find, std::string_view replacement, ByteSink const& sink);
+// Sort Lines over UTF-8: the lines are sorted first, then written as the bytes they came in.
+class SortedUtf8Lines {
+public:
+    // Nothing when the bytes are not well-formed UTF-8 or longer than 2 GiB. The text must
+    // outlive the result.
+    static std::optional<SortedUtf8Lines> sort(std::string_view text);
+    // The same with the work shared out among that many threads, so that tests reach the seams
+    // between the threads' shares on small texts.
+    static std::optional<SortedUtf8Lines> sortInParts(std::string_view text, std::size_t parts);
+    // The sorted text, the same bytes as the text in another order. A sink returning false is
+    // given nothing more.
+    void write(ByteSink const& sink) const;
+
+    SortedUtf8Lines(SortedUtf8Lines&&) noexcept;
+    SortedUtf8Lines& operator=(SortedUtf8Lines&&) noexcept;
+    ~SortedUtf8Lines();
+
+private:
+    struct Runs;
+    explicit SortedUtf8Lines(std::unique_ptr<Runs> runs);
+    std::unique_ptr<Runs> m_runs;
+};
 
 // The lines a filtering tool keeps, decided before any is written, since a pattern that gives
 // up must leave the text as it was: one bit a line.

@@ -113,6 +113,7 @@ TEST(LineToolCli, WritesWhatTheMenuCommandWould)
     expectRuns({
         { { "sort" }, "file10\nFile2\nfile1\n", "file1\nFile2\nfile10\n", "", 0 },
         { { "sort" }, "b\r\na\r\n", "a\r\nb\r\n", "", 0 },
+        { { "sort" }, "\xC3\xA9\n\xC3\xA0\n \n", " \n\xC3\xA0\n\xC3\xA9\n", "", 0 }, // no letter in ASCII
         { { "remove-duplicates" }, "a\nA\na\n\n\n \n", "a\nA\n\n \n", "", 0 },
         { { "remove-duplicates" }, "\xC3\xA9\ne\xCC\x81", "\xC3\xA9", "", 0 },
         { { "remove-empty" }, "a\n\n \t\n\r\nb", "a\n\r\nb", "", 0 },
@@ -165,13 +166,21 @@ TEST(LineToolCli, KeptLinesAreTheBytesTheyCameIn)
         { { "matching", "--pattern", "(?m)^c" }, "ab\rcd\nxc", "ab\rcd", "", 0 },
         { { "matching", "--pattern", "\\d" }, "x\n" + otherDigits + "\n", otherDigits, "", 0 },
         { { "matching", "--pattern", "^$" }, "a\n\nb", "", "", 0 },
+        { { "bullet" }, " a \r\n" + noBreakSpace + "\n" + bullet + "b\n" + ideographicSpace + "c",
+            bullet + " a \r\n" + noBreakSpace + "\n" + bullet + "b\n" + bullet + " c", "", 0 },
+        { { "split", "--delimiter", "\xC3\xA9" }, "a\xC3\xA9 b \xC3\xA9\r\n", "a\nb\n\r\n", "", 0 },
+        { { "split", "--delimiter", "\n" }, " a\r\n\nb ", "a\r\n\nb", "", 0 },
+        { { "replace", "--find", "\xC3\xA9", "--with", "e", "--match-case" }, "caf\xC3\xA9 \xC3\x89\r\n",
+            "cafe \xC3\x89\r\n", "", 0 },
+        { { "replace", "--find", "a\nb", "--with", "", "--match-case" }, "xa\nby\n", "xy\n", "", 0 },
         { { "containing", "--query", "\xC3\x89T\xC3\x89" }, "\xC3\xA9t\xC3\xA9\r\nete\n",
             "\xC3\xA9t\xC3\xA9\r", "", 0 },
     });
     std::string const notUtf8 = "a\n\xC3\n\xED\xA0\x80\n";
     for (std::vector<std::string> arguments :
         { std::vector<std::string> { "remove-empty" }, { "number", "--style", "decimal-period" },
-            { "join", "--separator", "," }, { "matching", "--pattern", "a" } }) {
+            { "join", "--separator", "," }, { "matching", "--pattern", "a" }, { "bullet" },
+            { "split", "--delimiter", "," }, { "replace", "--find", "a", "--with", "b", "--match-case" } }) {
         expectRuns({
             { arguments, notUtf8, notUtf8,
                 "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", 1 },
@@ -192,6 +201,7 @@ TEST(LineToolCli, RefusalsGiveTheInputBackWithTheirMessage)
         { { "containing", "--query", "  " }, "a", "a", "Enter text to match.\n", 1 },
         // Blank text is no text, as on the clipboard.
         { { "sort" }, blank, blank, "Clipboard does not contain text.\n", 1 },
+        { { "sort" }, "", "", "Clipboard does not contain text.\n", 1 },
         { { "join", "--separator", "," }, "", "", "Clipboard does not contain text.\n", 1 },
         // The entry is checked before the text is read...
         { { "matching", "--pattern", "[" }, blank, blank, "Invalid regular expression.\n", 1 },
@@ -218,14 +228,16 @@ TEST(LineToolCli, RunawayPatternIsStopped)
 
 TEST(LineToolCli, InvalidUtf8IsGivenBackByteForByte)
 {
-    std::string const input = "b\na\xFF\xFE\n";
-    for (std::vector<std::string> arguments : { std::vector<std::string> { "sort" }, { "fix-whitespace" },
-             { "containing", "--query", "a" }, { "replace", "--find", "a", "--with", "b" } }) {
-        ProcessRun run = runFilter(arguments, input);
-        EXPECT_EQ(run.output, input) << arguments[0];
-        EXPECT_EQ(run.exitCode, 1) << arguments[0];
-        EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1) << arguments[0];
-        EXPECT_NE(run.error.find("UTF-8"), std::string::npos) << arguments[0];
+    // The second input has no letter in ASCII, which sends sort down another road.
+    for (std::string const input : { "b\na\xFF\xFE\n", " \n\xFF\n" }) {
+        for (std::vector<std::string> arguments : { std::vector<std::string> { "sort" }, { "fix-whitespace" },
+                 { "containing", "--query", "a" }, { "replace", "--find", "a", "--with", "b" } }) {
+            ProcessRun run = runFilter(arguments, input);
+            EXPECT_EQ(run.output, input) << arguments[0];
+            EXPECT_EQ(run.exitCode, 1) << arguments[0];
+            EXPECT_EQ(std::count(run.error.begin(), run.error.end(), '\n'), 1) << arguments[0];
+            EXPECT_NE(run.error.find("UTF-8"), std::string::npos) << arguments[0];
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // The line tools in process, without reading or writing: where the time of a whole
 // wordloom-text run goes apart from decoding and encoding.
 #include "clipboard/LineTools.h"
+#include "text/Utf8.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,65 @@ void matching(benchmark::State& state)
     runTool(state, [&pattern](auto text) { return linesMatching(text, *pattern).text; });
 }
 
+void join(benchmark::State& state)
+{
+    runTool(state, [](auto text) { return joinedLines(text, u", "); });
+}
+
+// The filter's routes over the UTF-8 of the same text, writing into a sink that only counts.
+std::string const& sampleUtf8()
+{
+    static std::string const text = utf8FromUtf16(sampleText());
+    return text;
+}
+
+template<typename Tool> void runUtf8Tool(benchmark::State& state, Tool tool)
+{
+    auto const& text = sampleUtf8();
+    std::size_t written = 0;
+    ByteSink const sink = [&written](std::string_view piece) {
+        written += piece.size();
+        return true;
+    };
+    for (auto _ : state) {
+        tool(text, sink);
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void removeEmptyUtf8(benchmark::State& state)
+{
+    runUtf8Tool(state, [](auto text, auto const& sink) { streamNonEmptyLines(text, sink); });
+}
+
+void numberUtf8(benchmark::State& state)
+{
+    runUtf8Tool(state,
+        [](auto text, auto const& sink) { streamNumberedLines(text, NumberingStyle::decimalPeriod, sink); });
+}
+
+void joinUtf8(benchmark::State& state)
+{
+    runUtf8Tool(state, [](auto text, auto const& sink) { streamJoinedLines(text, ", ", sink); });
+}
+
+void containingUtf8(benchmark::State& state)
+{
+    runUtf8Tool(state, [](auto text, auto const& sink) {
+        streamSelectedLines(text, selectLinesContaining(text, u"TASK 1"), sink);
+    });
+}
+
+void matchingUtf8(benchmark::State& state)
+{
+    auto pattern = LinePattern::compile(u"^\\w+ \\d{3}$");
+    runUtf8Tool(state, [&pattern](auto text, auto const& sink) {
+        if (auto selection = selectLinesMatching(text, *pattern))
+            streamSelectedLines(text, *selection, sink);
+    });
+}
+
 void replaceIgnoringCase(benchmark::State& state)
 {
     runTool(state, [](auto text) { return replacedText(text, u"ITEM", u"entry", false); });
@@ -100,5 +160,11 @@ BENCHMARK(fixWhitespace)->Unit(benchmark::kMillisecond);
 BENCHMARK(containing)->Unit(benchmark::kMillisecond);
 BENCHMARK(matching)->Unit(benchmark::kMillisecond);
 BENCHMARK(replaceIgnoringCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(join)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeEmptyUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(numberUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(joinUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(containingUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(matchingUtf8)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,12 +3,14 @@
 // hold whatever the text: the line model round-trips, the tidying tools are idempotent, sort
 // only reorders, and Fix Whitespace leaves none of what it removes.
 #include "clipboard/LineTools.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,60 @@ void checkParameterisedTools(std::u16string_view text, std::size_t parameterLeng
         linesMatching(text, *pattern, MatchLimits { 20, 40 });
 }
 
+std::string utf8Stream(std::function<void(ByteSink const&)> const& tool)
+{
+    std::string bytes;
+    tool([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
+}
+
+// The filter's tools over the UTF-8 of a text write the UTF-8 of what the tools over its
+// UTF-16 make of it; a text with a lone surrogate has no UTF-8.
+void checkUtf8Tools(std::u16string_view text, std::size_t parameterLength)
+{
+    auto bytes = utf8FromUtf16(text);
+    if (utf16FromUtf8(bytes) != text)
+        return;
+    auto parameter = text.substr(0, std::min(parameterLength, text.size()));
+    // A parameter cut between the halves of a pair has no UTF-8 either.
+    if (utf16FromUtf8(utf8FromUtf16(parameter)) != parameter)
+        parameter = parameter.substr(0, parameter.size() - 1);
+    require(isBlankText(bytes) == trimmedSpacesAndNewlines(text).empty());
+    require(utf8Stream([&](auto const& sink) { streamNonEmptyLines(bytes, sink); })
+        == utf8FromUtf16(nonEmptyLines(text)));
+    require(utf8Stream([&](auto const& sink) {
+        streamNumberedLines(bytes, NumberingStyle::decimalPeriod, sink);
+    }) == utf8FromUtf16(numberedLines(text, NumberingStyle::decimalPeriod)));
+    require(utf8Stream([&](auto const& sink) { streamJoinedLines(bytes, utf8FromUtf16(parameter), sink); })
+        == utf8FromUtf16(joinedLines(text, parameter)));
+    require(utf8Stream([&](auto const& sink) { streamBulletedLines(bytes, sink); })
+        == utf8FromUtf16(bulletedLines(text)));
+    if (!parameter.empty()) {
+        require(utf8Stream([&](auto const& sink) { streamSplitText(bytes, utf8FromUtf16(parameter), sink); })
+            == utf8FromUtf16(*splitText(text, parameter)));
+        require(utf8Stream([&](auto const& sink) {
+            streamReplacedExactly(bytes, utf8FromUtf16(parameter), "x", sink);
+        }) == utf8FromUtf16(replacedText(text, parameter, u"x", true)));
+    }
+    auto containing = selectLinesContaining(bytes, parameter);
+    require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
+        == utf8FromUtf16(linesContaining(text, parameter)));
+    if (auto pattern = LinePattern::compile(parameter)) {
+        // ICU counts steps, not time: both runs give up on the same line or not at all.
+        MatchLimits const limits { 20, 40 };
+        auto whole = linesMatching(text, *pattern, limits);
+        auto selection = selectLinesMatching(bytes, *pattern, limits);
+        require(whole.gaveUp == !selection);
+        if (selection) {
+            require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, *selection, sink); })
+                == utf8FromUtf16(whole.text.value_or(u"")));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
@@ -96,5 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     checkSort(text);
     checkFixWhitespace(text);
     checkParameterisedTools(text, parameterLength);
+    checkUtf8Tools(text, parameterLength);
     return 0;
 }

@@ -220,28 +220,152 @@ RC_GTEST_PROP(LocalizedStandardOrder, MatchesSortLines, ())
 }
 
 // The plain definition of Sort Lines: a stable sort of the lines with the comparison of a
-// collator set up as the tool's is. The tool sorts by collation keys with a packed prefix.
-RC_GTEST_PROP(SortedLines, EqualsAStableSortWithTheCollator, ())
+// collator set up as the tool's is. The tool sorts by collation keys with a packed prefix, in
+// runs on threads merged in segments.
+std::u16string stableSortWithTheCollator(std::u16string_view text)
 {
-    auto lines = *collidingLines();
-    bool trailingNewline = *rc::gen::arbitrary<bool>();
-    auto text = textOf(lines, trailingNewline);
-
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale = std::strcmp(icu::Locale::getDefault().getVariant(), "POSIX") == 0
         ? icu::Locale::getRoot()
         : icu::Locale::getDefault();
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-    RC_ASSERT(U_SUCCESS(status));
     collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     collator->setStrength(icu::Collator::SECONDARY);
+    EXPECT_TRUE(U_SUCCESS(status));
     LineSplit split = splitLines(text);
     std::vector<std::u16string_view> expected = split.lines;
     std::stable_sort(expected.begin(), expected.end(), [&](std::u16string_view a, std::u16string_view b) {
         UErrorCode compared = U_ZERO_ERROR;
         return collator->compare(icutext::aliasOf(a), icutext::aliasOf(b), compared) == UCOL_LESS;
     });
-    RC_ASSERT(sortedLines(text) == joinLines(expected, split.trailingNewline));
+    return joinLines(expected, split.trailingNewline);
+}
+
+// The filter's route: the UTF-8 bytes sorted as they are.
+std::optional<std::string> sortedUtf8(std::string_view text, std::size_t parts)
+{
+    auto sorted = SortedUtf8Lines::sortInParts(text, parts);
+    if (!sorted)
+        return std::nullopt;
+    std::string result;
+    sorted->write([&result](std::string_view bytes) {
+        result.append(bytes);
+        return true;
+    });
+    return result;
+}
+
+RC_GTEST_PROP(SortedLines, EqualsAStableSortWithTheCollator, ())
+{
+    auto lines = *collidingLines();
+    bool trailingNewline = *rc::gen::arbitrary<bool>();
+    auto text = textOf(lines, trailingNewline);
+    RC_ASSERT(sortedLines(text) == stableSortWithTheCollator(text));
+}
+
+// However the lines are shared out among threads, runs and segments, the order is the same.
+RC_GTEST_PROP(SortedLines, SharingTheWorkOutChangesNothing, ())
+{
+    auto lines = *collidingLines();
+    auto text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto parts = *rc::gen::inRange<std::size_t>(1, 10);
+    auto expected = stableSortWithTheCollator(text);
+    RC_ASSERT(detail::sortedLinesInParts(text, parts) == expected);
+    RC_ASSERT(sortedUtf8(utf8FromUtf16(text), parts) == utf8FromUtf16(expected));
+}
+
+// Lines where a shortcut over ASCII, UTF-8 or key prefixes would go wrong, each through every
+// route: the text as UTF-16 and as UTF-8, in one part and in several.
+TEST(SortedLines, EveryRouteGivesTheCollatorsOrder)
+{
+    std::u16string const longLine(300000, u'x');
+    std::vector<std::u16string> const texts {
+        u"b\n\u00E9\na\nE\ne\u0301\nz\n\u00C9", // ASCII among accented letters
+        u"\u00E9\ne\u0301\nE\u0301\n\u00C9", // equal under the collator, different units
+        u"a-b\nab\na b\na_b\na.b\nAB\na\u00A0b", // punctuation and spaces against letters
+        u"x10\nx9\nx09\nx010\nx1.5\nx1,5\nx-1\nx\u0661\u0660", // digit runs, zeros, other digits
+        u"Zebra\nzebra\napple\nApple\n_apple\n1apple", // case, and what comes before letters
+        u"\n\nb\n\na\n", // empty lines
+        u"b\r\na\r\na\nb\r", // a CR stays with its line
+        longLine + u"y\n" + longLine + u"\nx\n" + longLine, // keys longer than a block, shared prefixes
+        u"\U0001F44D\n\u6771\u4EAC\n\u0416\na\U0001F44D", // beyond the Latin script and the BMP
+        u"same prefix of key bytes 2\nSAME PREFIX OF KEY BYTES 10\nsame prefix of key bytes 2 ",
+        u"",
+        u"\n",
+    };
+    for (auto const& text : texts) {
+        auto expected = stableSortWithTheCollator(text);
+        EXPECT_EQ(sortedLines(text), expected);
+        for (std::size_t parts : { 1, 2, 3, 8 }) {
+            EXPECT_EQ(detail::sortedLinesInParts(text, parts), expected) << parts << " parts";
+            EXPECT_EQ(sortedUtf8(utf8FromUtf16(text), parts), utf8FromUtf16(expected)) << parts << " parts";
+        }
+    }
+}
+
+// Large enough to be shared out among threads and merged in many segments by itself.
+TEST(SortedLines, LargeTextOnThreadsGivesTheCollatorsOrder)
+{
+    std::u16string const words[]
+        = { u"alpha", u"Beta", u"gamma", u"\u00E9t\u00E9", u"ETE", u"Item", u"item" };
+    std::u16string text;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 60000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        auto number = std::to_string((seed >> 8) % 300);
+        text += words[(seed >> 20) % 7] + u" " + std::u16string(number.begin(), number.end()) + u"\n";
+    }
+    // Compared whole: a report of the differences between texts this large would be too large.
+    auto expected = stableSortWithTheCollator(text);
+    EXPECT_TRUE(sortedLines(text) == expected);
+    auto const utf8 = utf8FromUtf16(text);
+    auto sorted = SortedUtf8Lines::sort(utf8);
+    ASSERT_TRUE(sorted);
+    std::string bytes;
+    sorted->write([&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    });
+    auto expectedBytes = utf8FromUtf16(expected);
+    EXPECT_TRUE(bytes == expectedBytes) << bytes.size() << " bytes, not " << expectedBytes.size();
+}
+
+// The filter refuses the same bytes that the conversion to UTF-16 refuses, wherever they are.
+TEST(SortedUtf8Lines, RefusesWhatIsNotUtf8)
+{
+    std::vector<std::string> const texts {
+        "b\na\xFF",
+        "a\n\xC0\x80", // overlong
+        "a\n\xE2\x82", // cut short
+        "a\n\xE2\x82\nb", // cut short by a line feed
+        "\xED\xA0\x80\na", // a surrogate
+        "a\n\xF4\x90\x80\x80", // beyond U+10FFFF
+        "\x80\na", // a continuation byte on its own
+        "a\n\xF0\x9F\x91\x8D\n\xC3\xA9", // well-formed
+        std::string("a\n\0\nb", 5), // NUL is a character like any other
+    };
+    for (auto const& text : texts) {
+        for (std::size_t parts : { 1, 3 }) {
+            auto sorted = sortedUtf8(text, parts);
+            auto units = utf16FromUtf8(text);
+            EXPECT_EQ(sorted.has_value(), units.has_value()) << parts << " parts";
+            if (sorted && units) {
+                EXPECT_EQ(*sorted, utf8FromUtf16(sortedLines(*units)));
+            }
+        }
+    }
+}
+
+TEST(SortedUtf8Lines, StopsWhenTheSinkWantsNoMore)
+{
+    std::string text;
+    for (int i = 0; i < 50000; ++i)
+        text += "line " + std::to_string(i % 977) + "\n";
+    auto sorted = SortedUtf8Lines::sortInParts(text, 4);
+    ASSERT_TRUE(sorted);
+    int pieces = 0;
+    sorted->write([&pieces](std::string_view) { return ++pieces < 2; });
+    EXPECT_EQ(pieces, 2);
 }
 
 // The plain definition of Remove Duplicates: the first line of each set of canonically
@@ -607,6 +731,16 @@ RC_GTEST_PROP(Utf8LineTools, WriteTheUtf8OfTheUtf16Results, ())
         == utf8(numberedLines(text, style)));
     RC_ASSERT(streamed([&](auto const& sink) { streamJoinedLines(bytes, utf8(separator), sink); })
         == utf8(joinedLines(text, separator)));
+    RC_ASSERT(
+        streamed([&](auto const& sink) { streamBulletedLines(bytes, sink); }) == utf8(bulletedLines(text)));
+    auto const delimiter
+        = *rc::gen::element<std::u16string>(u",", u" ", u"\n", u"a\r", u"\U0001F600", u"\u00E9");
+    RC_ASSERT(streamed([&](auto const& sink) { streamSplitText(bytes, utf8(delimiter), sink); })
+        == utf8(*splitText(text, delimiter)));
+    auto const replacement = *rc::gen::element<std::u16string>(u"", u"x", u"\u00E9\U0001F600");
+    RC_ASSERT(streamed([&](auto const& sink) {
+        streamReplacedExactly(bytes, utf8(delimiter), utf8(replacement), sink);
+    }) == utf8(replacedText(text, delimiter, replacement, true)));
     auto const query = *rc::gen::element<std::u16string>(u"a", u"B ", u"\u00E9", u"\U0001F600");
     auto const containing = selectLinesContaining(bytes, query);
     RC_ASSERT(streamed([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
@@ -637,6 +771,37 @@ TEST(Utf8LineTools, GiveUpWhereTheUtf16ToolGivesUp)
     for (auto limits : { MatchLimits {}, MatchLimits { 1, 1000 }, MatchLimits { 1000, 100 } }) {
         for (auto const& text : { u"aa\n" + std::u16string(40, u'a') + u"b\n", slowLines + u"aaa" })
             EXPECT_EQ(matchingUtf8(utf8(text), *pattern, limits), matchingUtf16(text, *pattern, limits));
+    }
+}
+
+// The plain definition again, for the filter's route: the same lines kept, as their own bytes.
+RC_GTEST_PROP(Utf8LineTools, RemoveDuplicatesAsTheUtf16Tool, ())
+{
+    auto const text = *rc::gen::oneOf(
+        rc::gen::map(collidingLines(), [](auto const& lines) { return textOf(lines, false); }),
+        rc::gen::map(collidingLines(), [](auto const& lines) { return textOf(lines, true); }),
+        rc::gen::elementOf(edgeTexts), longTrickyText());
+    auto const bytes = utf8(text);
+    RC_ASSERT(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); })
+        == utf8(deduplicatedLines(text)));
+}
+
+TEST(Utf8LineTools, RemoveDuplicatesOfCanonicalEquivalents)
+{
+    // Composed and decomposed letters, marks in either order, marks from U+0300 on and
+    // characters above it that compose or decompose, and a trailing line feed.
+    std::vector<std::u16string> const texts {
+        u"\u00E9\ne\u0301\nE\u0301\n\u00C9", u"\u1E0B\u0323\n\u1E0D\u0307\n\u1E0B\u0323\n",
+        u"a\u0300\n\u00E0\na\u0300\u0300\n\u00E0\u0300",
+        u"\u212B\n\u00C5\nA\u030A", // the angstrom sign decomposes
+        u"\u1100\u1161\n\uAC00\n\uAC00\u11A8\n\uAC01", // Hangul jamo compose
+        u"\uFB01\nfi\n\u0958\n\u0915\u093C", // a compatibility ligature stays; a composition exclusion
+    };
+    for (auto const& text : texts) {
+        auto const bytes = utf8(text);
+        EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),
+            utf8(deduplicatedLines(text)))
+            << bytes;
     }
 }
 

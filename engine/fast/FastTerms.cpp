@@ -10,8 +10,10 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <mutex>
+#include <tuple>
 
 namespace wordloom::fast {
 
@@ -83,7 +85,19 @@ std::u16string folded(std::u16string_view text)
 } // namespace
 
 TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
+    : TermMatcher(terms, Search::fromWordStarts)
+{
+    // Past this length a place may cost too many steps: the automaton keeps a long term linear.
+    constexpr std::size_t longestWalk = 64;
+    if (m_longestFolded > longestWalk) {
+        m_search = Search::automaton;
+        buildFailureLinks();
+    }
+}
+
+TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search)
     : m_listEmpty(terms.empty())
+    , m_search(search)
 {
     struct Sortable {
         std::u16string_view spelling;
@@ -105,12 +119,15 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
             m_termsStartingWithTrail.push_back(static_cast<std::uint32_t>(m_terms.size()));
         m_terms.push_back({ std::u16string(term.spelling), std::move(foldedTerm) });
     }
-    build();
+    buildTrie();
+    buildStartUnits();
+    if (m_search == Search::automaton)
+        buildFailureLinks();
 }
 
-// The trie of the folded terms, then its failure links breadth first, then its edges packed
-// by node in unit order; the root's edges are a full table, as most steps start there.
-void TermMatcher::build()
+// The trie of the folded terms, its edges packed by node in unit order; the root's edges are
+// a full table, as most steps start there.
+void TermMatcher::buildTrie()
 {
     std::vector<std::vector<std::pair<char16_t, Node>>> children(1);
     m_rankEnding.assign(1, noRank);
@@ -144,31 +161,6 @@ void TermMatcher::build()
     m_rootChildren.assign(0x10000, root);
     for (auto const& [unit, target] : children[root])
         m_rootChildren[unit] = target;
-    m_failure.assign(nodes, root);
-    m_nextEnding.assign(nodes, root);
-    auto transition = [&](Node state, char16_t unit) {
-        for (;;) {
-            if (state == root)
-                return m_rootChildren[unit];
-            if (Node next = childOf(state, unit))
-                return next;
-            state = m_failure[state];
-        }
-    };
-    std::deque<Node> queue;
-    for (auto const& [unit, target] : children[root])
-        queue.push_back(target);
-    while (!queue.empty()) {
-        Node node = queue.front();
-        queue.pop_front();
-        for (auto const& [unit, target] : children[node]) {
-            Node failure = transition(m_failure[node], unit);
-            m_failure[target] = failure;
-            m_nextEnding[target] = m_rankEnding[failure] != noRank ? failure : m_nextEnding[failure];
-            queue.push_back(target);
-        }
-    }
-
     m_edgesStart.assign(nodes + 1, 0);
     for (std::size_t node = 0; node < nodes; ++node) {
         std::ranges::sort(children[node]);
@@ -182,6 +174,82 @@ void TermMatcher::build()
             m_edgeTargets.push_back(target);
         }
     }
+}
+
+// Breadth first, so that a node's failure link is known before its children's.
+void TermMatcher::buildFailureLinks()
+{
+    std::size_t nodes = m_rankEnding.size();
+    m_failure.assign(nodes, root);
+    m_nextEnding.assign(nodes, root);
+    std::deque<Node> queue;
+    for (std::uint32_t edge = m_edgesStart[root]; edge < m_edgesStart[root + 1]; ++edge)
+        queue.push_back(m_edgeTargets[edge]);
+    while (!queue.empty()) {
+        Node node = queue.front();
+        queue.pop_front();
+        for (std::uint32_t edge = m_edgesStart[node]; edge < m_edgesStart[node + 1]; ++edge) {
+            Node target = m_edgeTargets[edge];
+            Node failure = step(m_failure[node], m_edgeUnits[edge]);
+            m_failure[target] = failure;
+            m_nextEnding[target] = m_rankEnding[failure] != noRank ? failure : m_nextEnding[failure];
+            queue.push_back(target);
+        }
+    }
+}
+
+void TermMatcher::buildStartUnits()
+{
+    std::vector<char16_t> others;
+    for (std::uint32_t edge = m_edgesStart[root]; edge < m_edgesStart[root + 1]; ++edge) {
+        char16_t unit = m_edgeUnits[edge];
+        if (U16_IS_LEAD(unit))
+            m_leadStarts = true;
+        if (!isAscii(unit))
+            continue;
+        // A folded term holds no capital; the text's capitals fold onto these.
+        m_asciiStarts[unit] = true;
+        if (isAsciiLetter(unit)) {
+            m_asciiStarts[unit & ~0x20] = true;
+            m_wordUnitStarts = true;
+        } else if (isAsciiDigit(unit)) {
+            m_wordUnitStarts = true;
+        } else {
+            others.push_back(unit);
+        }
+    }
+    std::vector<char16_t> pairKeys;
+    std::vector<char16_t> singleKeys;
+    for (auto const& term : m_terms) {
+        std::u16string_view folded = term.folded;
+        if (!isAscii(folded[0]))
+            continue;
+        auto& pairs = m_asciiPairs[folded[0]];
+        if (folded.size() == 1) {
+            pairs.fill(~std::uint64_t { 0 }); // whatever follows, if it is an edge
+            singleKeys.push_back(folded[0]);
+        } else if (isAscii(folded[1])) {
+            pairs[folded[1] / 64] |= std::uint64_t { 1 } << (folded[1] % 64);
+            pairKeys.push_back(static_cast<char16_t>(folded[0] | folded[1] << 8));
+        }
+    }
+    auto spread = [](std::vector<char16_t> keys, std::vector<Lanes>& lanes) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (char16_t key : keys) {
+            Lanes spreadKey;
+            spreadKey.units.fill(key);
+            lanes.push_back(spreadKey);
+        }
+    };
+    spread(std::move(pairKeys), m_pairKeys);
+    spread(std::move(singleKeys), m_singleKeys);
+    // A compare per key and block: past these counts looking for word starts is cheaper.
+    m_pairScan = m_pairKeys.size() <= 32 && m_singleKeys.size() <= 4;
+    m_anyUnitStarts = others.size() > m_otherAsciiStarts.size();
+    m_otherAsciiStarts.fill(0xFFFF); // in no ASCII block
+    std::copy_n(
+        others.begin(), std::min(others.size(), m_otherAsciiStarts.size()), m_otherAsciiStarts.begin());
 }
 
 TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
@@ -211,6 +279,214 @@ TermMatcher::Node TermMatcher::step(Node state, char16_t unit) const
             return next;
         state = m_failure[state];
     }
+}
+
+bool TermMatcher::mayStartWith(char16_t unit) const
+{
+    if (isAscii(unit))
+        return m_asciiStarts[unit];
+    if (U16_IS_LEAD(unit))
+        return m_leadStarts;
+    // A trail here is half of no pair (or the place inside one): it folds to itself.
+    if (U16_IS_TRAIL(unit))
+        return m_rootChildren[unit] != root;
+    char16_t first = singleUnitFoldings()[unit];
+    if (first == foldsToSeveralUnits) {
+        char16_t buffer[8];
+        if (foldScalar(std::u16string_view(&unit, 1), 0, 1, buffer) <= 0)
+            return false;
+        first = buffer[0];
+    }
+    return m_rootChildren[first] != root;
+}
+
+// An ASCII unit after an ASCII edge: its folding and the next unit's, where that is ASCII too,
+// must begin a term's folding.
+bool TermMatcher::mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const
+{
+    char16_t unit = text[position];
+    if (!m_asciiStarts[unit])
+        return false;
+    if (position + 1 == text.size() || !isAscii(text[position + 1]))
+        return true;
+    char16_t next = asciiLower(text[position + 1]);
+    return (m_asciiPairs[asciiLower(unit)][next / 64] >> (next % 64)) & 1;
+}
+
+bool TermMatcher::mayStartAt(std::u16string_view text, std::size_t position) const
+{
+    return mayStartWith(text[position]) && (position == 0 || isWordEdgeUnit(text[position - 1]));
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// ASCII letters and digits among eight units known to be ASCII.
+__m128i asciiWordUnits(__m128i block)
+{
+    __m128i lower = _mm_or_si128(block, _mm_set1_epi16(0x20));
+    __m128i letter = _mm_and_si128(
+        _mm_cmpgt_epi16(lower, _mm_set1_epi16('a' - 1)), _mm_cmplt_epi16(lower, _mm_set1_epi16('z' + 1)));
+    __m128i digit = _mm_and_si128(
+        _mm_cmpgt_epi16(block, _mm_set1_epi16('0' - 1)), _mm_cmplt_epi16(block, _mm_set1_epi16('9' + 1)));
+    return _mm_or_si128(letter, digit);
+}
+
+__m128i asciiLowered(__m128i block)
+{
+    __m128i upper = _mm_and_si128(
+        _mm_cmpgt_epi16(block, _mm_set1_epi16('A' - 1)), _mm_cmplt_epi16(block, _mm_set1_epi16('Z' + 1)));
+    return _mm_or_si128(block, _mm_and_si128(upper, _mm_set1_epi16(0x20)));
+}
+
+template<typename Lanes> __m128i load(Lanes const& lanes)
+{
+    return _mm_load_si128(reinterpret_cast<__m128i const*>(lanes.units.data()));
+}
+
+__m128i allLanes()
+{
+    return _mm_set1_epi16(-1);
+}
+
+__m128i asciiUnits(__m128i block)
+{
+    return _mm_cmpeq_epi16(
+        _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
+}
+
+__m128i nonAsciiUnits(__m128i block)
+{
+    __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
+}
+
+} // namespace
+#endif
+
+// Most places cannot start a term: the inside of words, and units no term begins with.
+// engine_benchmark transformKind/uppercase/1000000: eight units a compare make the whole
+// transform about 20 % faster than testing unit by unit; comparing the first two units with
+// the terms' (the default list has 19 such pairs) about 10 % faster than looking for word
+// starts only.
+std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t position) const
+{
+    std::size_t const size = text.size();
+    if (position == 0 && size > 0) {
+        if (mayStartWith(text[0]))
+            return 0;
+        position = 1;
+    }
+#if defined(__SSE2__)
+    constexpr std::size_t lanes = 8;
+    char16_t const* units = text.data();
+    __m128i const every = m_anyUnitStarts ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    __m128i others[std::tuple_size_v<decltype(m_otherAsciiStarts)>];
+    for (std::size_t i = 0; i < m_otherAsciiStarts.size(); ++i)
+        others[i] = _mm_set1_epi16(static_cast<short>(m_otherAsciiStarts[i]));
+    if (m_pairScan) {
+        // The unit after each one too: the block reaches one unit further.
+        while (position + lanes < size) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position));
+            __m128i before = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position - 1));
+            __m128i after = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position + 1));
+            __m128i asciiBlock = asciiUnits(block);
+            __m128i asciiBefore = asciiUnits(before);
+            __m128i asciiAfter = asciiUnits(after);
+            __m128i lowered = asciiLowered(block);
+            __m128i pairs = _mm_or_si128(lowered, _mm_slli_epi16(asciiLowered(after), 8));
+            __m128i pairHits = _mm_setzero_si128();
+            __m128i moreHits = _mm_setzero_si128();
+            std::size_t const keys = m_pairKeys.size();
+            std::size_t key = 0;
+            for (; key + 1 < keys; key += 2) {
+                pairHits = _mm_or_si128(pairHits, _mm_cmpeq_epi16(pairs, load(m_pairKeys[key])));
+                moreHits = _mm_or_si128(moreHits, _mm_cmpeq_epi16(pairs, load(m_pairKeys[key + 1])));
+            }
+            if (key < keys)
+                pairHits = _mm_or_si128(pairHits, _mm_cmpeq_epi16(pairs, load(m_pairKeys[key])));
+            pairHits = _mm_and_si128(_mm_or_si128(pairHits, moreHits), asciiAfter);
+            for (Lanes const& single : m_singleKeys)
+                pairHits = _mm_or_si128(pairHits, _mm_cmpeq_epi16(lowered, load(single)));
+            // Exact for an ASCII unit with an ASCII edge before it.
+            __m128i hits = _mm_and_si128(pairHits, asciiBlock);
+            __m128i edgeBefore = _mm_andnot_si128(asciiWordUnits(before), asciiBefore);
+            __m128i found = _mm_and_si128(hits, edgeBefore);
+            // The rest, where a unit outside ASCII leaves it open, go to the tables: a unit
+            // outside ASCII after what may be an edge, an ASCII unit whose next unit is
+            // outside ASCII, or a hit after a unit outside ASCII.
+            __m128i mayBeEdgeBefore = _mm_or_si128(edgeBefore, _mm_xor_si128(asciiBefore, allLanes()));
+            __m128i open = _mm_or_si128(_mm_xor_si128(asciiBlock, allLanes()),
+                _mm_or_si128(_mm_andnot_si128(_mm_or_si128(asciiAfter, hits), asciiBlock),
+                    _mm_andnot_si128(asciiBefore, hits)));
+            __m128i slow = _mm_and_si128(open, mayBeEdgeBefore);
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(found, slow)));
+            auto slowMask = static_cast<unsigned>(_mm_movemask_epi8(slow));
+            while (mask) {
+                auto bit = static_cast<unsigned>(std::countr_zero(mask));
+                std::size_t start = position + bit / 2;
+                if (!((slowMask >> bit) & 1) || mayStartAt(text, start))
+                    return start;
+                mask &= mask - 1; // both bits of the unit
+                mask &= mask - 1;
+            }
+            position += lanes;
+        }
+    }
+    while (!m_pairScan && position + lanes <= size) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position));
+        __m128i before = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position - 1));
+        // Where the unit or the one before is outside ASCII, the tables decide.
+        __m128i outside = _mm_or_si128(nonAsciiUnits(block), nonAsciiUnits(before));
+        // Elsewhere a superset of the starts, made exact by the tables.
+        __m128i starts = m_wordUnitStarts ? _mm_or_si128(every, asciiWordUnits(block)) : every;
+        for (__m128i const& other : others)
+            starts = _mm_or_si128(starts, _mm_cmpeq_epi16(block, other));
+        __m128i candidates = _mm_or_si128(outside, _mm_andnot_si128(asciiWordUnits(before), starts));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates));
+        auto slow = static_cast<unsigned>(_mm_movemask_epi8(outside));
+        while (mask) {
+            auto bit = static_cast<unsigned>(std::countr_zero(mask));
+            std::size_t start = position + bit / 2;
+            if ((slow >> bit) & 1 ? mayStartAt(text, start) : mayStartWithAsciiPair(text, start))
+                return start;
+            mask &= mask - 1; // both bits of the unit
+            mask &= mask - 1;
+        }
+        position += lanes;
+    }
+#endif
+    for (; position < size; ++position) {
+        if (mayStartAt(text, position))
+            return position;
+    }
+    return size;
+}
+
+// Of the terms whose folding the text's folding from here follows, and that end at a word
+// edge, the first in rank order: as the reference tries them one by one.
+TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const
+{
+    Match best { start, 0, noRank };
+    Node node = root;
+    std::size_t position = start;
+    while (position < text.size()) {
+        char16_t folded[8];
+        int32_t length = foldNextScalar(text, position, folded);
+        if (length < 0)
+            break;
+        for (int32_t i = 0; i < length; ++i) {
+            node = node == root ? m_rootChildren[folded[i]] : child(node, folded[i]);
+            if (node == root)
+                return best;
+        }
+        std::uint32_t rank = m_rankEnding[node];
+        if (rank < best.rank && (position == text.size() || isWordEdgeUnit(text[position]))) {
+            best.rank = rank;
+            best.end = position;
+        }
+    }
+    return best;
 }
 
 // Scalar by scalar, as the folded scalar must fit the folded term whole; with the end's word

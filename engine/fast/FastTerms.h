@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,13 +29,23 @@ inline bool isWordEdgeUnit(char16_t unit)
 }
 
 // The protected terms prepared once per list: longest first (in characters, ties in list
-// order), case-folded, in one Aho–Corasick automaton over the folded code units, so that a
-// text is segmented in one pass over its folding whatever the number of terms.
+// order), case-folded, in a trie of the folded code units, so that the cost of a place does
+// not grow with the number of terms.
 class TermMatcher {
 public:
+    // How occurrences are found. From word starts: only the places where a term may begin
+    // (after a word edge, on a unit a term's folding begins with) are looked at, found a
+    // block of units at a time, and the trie is followed from each as far as the text goes;
+    // a place costs at most the longest term. The automaton (Aho–Corasick over the folded
+    // units) stays linear whatever the terms' length, for lists with a very long term.
+    enum class Search { fromWordStarts, automaton };
+
     explicit TermMatcher(std::vector<std::u16string> const& terms);
+    // A chosen search, so that tests hold both to the reference.
+    TermMatcher(std::vector<std::u16string> const& terms, Search search);
 
     bool empty() const { return m_terms.empty(); }
+    Search search() const { return m_search; }
 
     struct Piece {
         std::size_t start { 0 };
@@ -108,14 +119,45 @@ private:
         std::size_t m_readyTaken { 0 };
     };
 
+    // A candidate place: no term can start at the places before it (from `position` on).
+    std::size_t nextPossibleStart(std::u16string_view text, std::size_t position) const;
+    bool mayStartAt(std::u16string_view text, std::size_t position) const;
+    bool mayStartWith(char16_t unit) const;
+    bool mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const;
+    // The winning term at a place preceded by a word edge; an end of 0 for none.
+    Match occurrenceAt(std::u16string_view text, std::size_t start) const;
+
     Node step(Node state, char16_t unit) const;
     Node child(Node node, char16_t unit) const;
     std::size_t occurrenceEnd(std::u16string_view text, std::size_t offset, Term const& term) const;
-    void build();
+    void buildTrie();
+    void buildFailureLinks();
+    void buildStartUnits();
 
     std::vector<Term> m_terms;
     bool m_listEmpty { true };
+    Search m_search { Search::fromWordStarts };
     std::size_t m_longestFolded { 0 };
+    // ASCII units a term's folding may begin with, and whether one begins with a lead
+    // surrogate (any supplementary scalar may then start one).
+    std::array<bool, 128> m_asciiStarts {};
+    bool m_leadStarts { false };
+    // By a folded ASCII first unit, the folded ASCII units that may follow it in a term.
+    std::array<std::array<std::uint64_t, 2>, 128> m_asciiPairs {};
+    // What the block scan looks for in ASCII text. Where a list has few enough, the first two
+    // folded units of each term as one key (the first in the low byte), and the terms of one
+    // unit, each spread over the eight units of a block: then a place the scan finds is one
+    // the trie can follow for two units. Otherwise letters and digits where a term begins with
+    // one, and up to four other units (0xFFFF for none), or every unit where more begin terms.
+    struct alignas(16) Lanes {
+        std::array<char16_t, 8> units;
+    };
+    bool m_pairScan { false };
+    std::vector<Lanes> m_pairKeys;
+    std::vector<Lanes> m_singleKeys;
+    bool m_wordUnitStarts { false };
+    bool m_anyUnitStarts { false };
+    std::array<char16_t, 4> m_otherAsciiStarts {};
     // Terms whose folding starts with a trail surrogate: they alone can start inside a pair.
     std::vector<std::uint32_t> m_termsStartingWithTrail;
 
@@ -140,15 +182,32 @@ template<typename Visit> void TermMatcher::segment(std::u16string_view text, Vis
         visit({ 0, text.size(), {}, false });
         return;
     }
-    Scanner scanner(*this, text);
     std::size_t pending = 0;
-    while (auto match = scanner.next()) {
-        if (pending < match->start)
-            visit({ pending, match->start, {}, false });
-        visit({ match->start, match->end, m_terms[match->rank].spelling, true });
-        pending = match->end;
-        if (pending == text.size())
-            return;
+    auto visitMatch = [&](Match const& match) {
+        if (pending < match.start)
+            visit({ pending, match.start, {}, false });
+        visit({ match.start, match.end, m_terms[match.rank].spelling, true });
+        pending = match.end;
+    };
+    if (m_search == Search::automaton) {
+        Scanner scanner(*this, text);
+        while (auto match = scanner.next()) {
+            visitMatch(*match);
+            if (pending == text.size())
+                return;
+        }
+    } else {
+        for (std::size_t start = nextPossibleStart(text, 0); start < text.size();) {
+            Match match = occurrenceAt(text, start);
+            if (match.end == 0) {
+                start = nextPossibleStart(text, start + 1);
+                continue;
+            }
+            visitMatch(match);
+            if (pending == text.size())
+                return;
+            start = nextPossibleStart(text, pending);
+        }
     }
     visit({ pending, text.size(), {}, false });
 }

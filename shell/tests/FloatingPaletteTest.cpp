@@ -26,15 +26,14 @@ using testing::xdotool;
 
 QString activeWindow()
 {
-    auto id = testing::runProgram("xdotool", { "getactivewindow" });
-    return id ? QString::fromUtf8(*id).trimmed() : QString();
+    return xdotool({ "getactivewindow" }).value_or(QString());
 }
 
 void clickAt(QPoint global)
 {
-    xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) });
+    EXPECT_TRUE(xdotool({ "mousemove", QString::number(global.x()), QString::number(global.y()) }));
     Application::settle(50);
-    xdotool({ "click", "1" });
+    EXPECT_TRUE(xdotool({ "click", "1" }));
     Application::settle(150);
 }
 
@@ -51,7 +50,7 @@ protected:
         , palette(app.delegate().floatingPalette())
     {
         palette.closePalette();
-        xdotool({ "mousemove", "800", "400" });
+        EXPECT_TRUE(xdotool({ "mousemove", "800", "400" }));
         Application::settle(50);
     }
     ~FloatingPaletteTest() override { palette.closePalette(); }
@@ -171,7 +170,7 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     other.setGeometry(100, 100, 300, 200);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    xdotool({ "windowactivate", "--sync", QString::number(other.winId()) });
+    EXPECT_TRUE(xdotool({ "windowactivate", "--sync", QString::number(other.winId()) }));
     auto const before = activeWindow();
 
     EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
@@ -179,7 +178,7 @@ TEST_F(FloatingPaletteTest, EscapeClosesItAndTheFocusGoesBackToTheWindowThatHadI
     auto* panel = shownPalette();
     ASSERT_TRUE(panel);
     EXPECT_EQ(activeWindow(), QString::number(panel->winId()));
-    xdotool({ "key", "Escape" });
+    EXPECT_TRUE(xdotool({ "key", "Escape" }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == before; }, 2000));
 }
@@ -207,13 +206,13 @@ TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
 {
     EXPECT_TRUE(testing::setClipboardFromOutside("some text"));
     // The palette chord's default, pressed as the user does.
-    xdotool({ "key", "ctrl+alt+super+t" });
+    EXPECT_TRUE(xdotool({ "key", "ctrl+alt+super+t" }));
     auto* first = shownPalette();
     ASSERT_TRUE(first);
     QPointer<QWidget> firstPanel(first);
-    xdotool({ "mousemove", "300", "300" });
+    EXPECT_TRUE(xdotool({ "mousemove", "300", "300" }));
     Application::settle(50);
-    xdotool({ "key", "ctrl+alt+super+t" });
+    EXPECT_TRUE(xdotool({ "key", "ctrl+alt+super+t" }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return palette.panel() && palette.panel() != firstPanel; }, 2000));
     Application::settle(100);
     EXPECT_EQ(visiblePalettes(), 1);

@@ -34,7 +34,7 @@ char const* const pasteKeys = "alt+shift+super+v";
 
 void press(char const* keys)
 {
-    xdotool({ "key", QString::fromLatin1(keys) });
+    EXPECT_TRUE(xdotool({ "key", QString::fromLatin1(keys) }));
 }
 
 // Waits for the condition; a hot key that should do nothing gets the same time to do it.
@@ -308,15 +308,15 @@ TEST_F(HotKeys, AHeldChordFiresOnce)
     {
         // The server does repeat held keys: a plain key repeats in a window.
         testing::PasteTarget target;
-        xdotool({ "keydown", "x" });
+        EXPECT_TRUE(xdotool({ "keydown", "x" }));
         Application::settle(800);
-        xdotool({ "keyup", "x" });
+        EXPECT_TRUE(xdotool({ "keyup", "x" }));
         ASSERT_TRUE(within([&] { return target.keyPresses().filter("key X").size() > 3; }));
     }
     auto before = palettesShown;
-    xdotool({ "keydown", paletteKeys });
+    EXPECT_TRUE(xdotool({ "keydown", paletteKeys }));
     Application::settle(800);
-    xdotool({ "keyup", paletteKeys });
+    EXPECT_TRUE(xdotool({ "keyup", paletteKeys }));
     Application::settle(300);
     EXPECT_EQ(palettesShown, before + 1);
     application().delegate().floatingPalette().closePalette();
@@ -330,7 +330,7 @@ TEST_F(HotKeys, TheFocusedWindowGetsNoKeyOfAChordAndNoStuckModifier)
     ASSERT_TRUE(titleCaseFires());
     ASSERT_TRUE(paletteFires());
     ASSERT_TRUE(captureFires());
-    xdotool({ "key", "x" });
+    EXPECT_TRUE(xdotool({ "key", "x" }));
     ASSERT_TRUE(within([&] { return target.text() == "x"; })) << target.text().toStdString();
     auto presses = target.keyPresses();
     EXPECT_TRUE(presses.filter(QRegularExpression("^key (T|2) ")).isEmpty())

@@ -36,10 +36,9 @@ public:
         // The Debian interpreter, which has the GTK bindings of the setup script.
         m_process.start("/usr/bin/python3", { QStringLiteral(WORDLOOM_GTK_TEXT_WINDOW), title, text });
         EXPECT_TRUE(QTest::qWaitFor([this] { return m_ready; }, 15000)) << "the GTK window did not start";
-        auto window = testing::runProgram(
-            "xdotool", { "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
+        auto window = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
         EXPECT_TRUE(window);
-        m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
+        m_window = window ? window->split('\n').first().trimmed() : QString();
     }
     ~TextWindow()
     {
@@ -49,17 +48,18 @@ public:
 
     void focus()
     {
-        xdotool({ "windowactivate", "--sync", m_window });
+        EXPECT_TRUE(xdotool({ "windowactivate", "--sync", m_window }));
         Application::settle(200);
     }
     // Selects `length` characters from `start` with the keyboard, as a user would.
     void select(int start, int length)
     {
         focus();
-        xdotool({ "key", "Home" });
-        if (start > 0)
-            xdotool({ "key", "--repeat", QString::number(start), "Right" });
-        xdotool({ "key", "--repeat", QString::number(length), "shift+Right" });
+        EXPECT_TRUE(xdotool({ "key", "Home" }));
+        if (start > 0) {
+            EXPECT_TRUE(xdotool({ "key", "--repeat", QString::number(start), "Right" }));
+        }
+        EXPECT_TRUE(xdotool({ "key", "--repeat", QString::number(length), "shift+Right" }));
         Application::settle(200);
     }
     QString text() const { return m_text; }
@@ -121,8 +121,8 @@ TEST_F(InPlaceTransformTest, PastesOnlyOnceTheShortcutsModifiersAreReleased)
 {
     TextWindow window("Wordloom test held", "shout this");
     window.select(0, 10);
-    xdotool({ "keydown", "ctrl+alt" });
-    QTimer::singleShot(600, [] { xdotool({ "keyup", "ctrl+alt" }); });
+    EXPECT_TRUE(xdotool({ "keydown", "ctrl+alt" }));
+    QTimer::singleShot(600, [] { EXPECT_TRUE(xdotool({ "keyup", "ctrl+alt" })); });
     EXPECT_EQ(runService("transformUppercase"), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "SHOUT THIS"; }, 5000))
         << window.text().toStdString();
@@ -157,9 +157,9 @@ TEST_F(InPlaceTransformTest, ASelectionInAWordloomWindowIsTransformedToo)
     field->setGeometry(10, 10, 380, 30);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    xdotool({ "windowactivate", "--sync", QString::number(window.winId()) });
+    EXPECT_TRUE(xdotool({ "windowactivate", "--sync", QString::number(window.winId()) }));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    xdotool({ "key", "End", "shift+ctrl+Left", "shift+ctrl+Left" });
+    EXPECT_TRUE(xdotool({ "key", "End", "shift+ctrl+Left", "shift+ctrl+Left" }));
     Application::settle(200);
     ASSERT_EQ(field->selectedText(), "widget now");
 

@@ -25,12 +25,12 @@ TEST(PasteAsPlainText, ReachesTheFocusedFieldAsControlVOnceTheHotKeyIsReleased)
     EXPECT_TRUE(testing::setClipboardFromOutside("a\r\nb"));
 
     // The hot key's own modifiers are still down when the paste starts.
-    xdotool({ "keydown", "super+alt+shift" });
+    EXPECT_TRUE(xdotool({ "keydown", "super+alt+shift" }));
     app.delegate().clipboardActions().pastePlainText(PasteMode::silent);
     Application::settle(300);
     EXPECT_TRUE(target.vPresses().isEmpty()) << target.vPresses().join(',').toStdString();
     EXPECT_EQ(testing::readClipboardFromOutside(), "a\nb");
-    xdotool({ "keyup", "super+alt+shift" });
+    EXPECT_TRUE(xdotool({ "keyup", "super+alt+shift" }));
 
     // The target asks us for the clipboard after the keystroke, so we keep serving it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return target.text() == "a\nb"; }, 5000))

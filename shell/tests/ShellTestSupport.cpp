@@ -15,10 +15,18 @@
 
 namespace wordloom::testing {
 
-void xdotool(QStringList const& arguments)
-{
-    ASSERT_TRUE(runProgram("xdotool", arguments)) << arguments.join(' ').toStdString();
-}
+namespace {
+
+// The shared application ends with the test program, while Qt is still there.
+class ReleaseApplicationAtTheEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { Application::release(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const releaseAtTheEnd
+    = ::testing::AddGlobalTestEnvironment(new ReleaseApplicationAtTheEnd);
+
+} // namespace
 
 PasteTarget::PasteTarget()
 {
@@ -28,11 +36,11 @@ PasteTarget::PasteTarget()
     });
     m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), {});
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_lines.contains("ready"); }, 10000));
-    auto window = runProgram("xdotool", { "search", "--sync", "--name", "^Paste target$" });
+    auto window = xdotool({ "search", "--sync", "--name", "^Paste target$" });
     EXPECT_TRUE(window);
-    m_window = window ? QString::fromUtf8(*window).split('\n').first().trimmed() : QString();
-    EXPECT_TRUE(runProgram("xdotool", { "windowactivate", "--sync", m_window }));
-    EXPECT_TRUE(runProgram("xdotool", { "windowfocus", "--sync", m_window }));
+    m_window = window ? window->split('\n').first().trimmed() : QString();
+    EXPECT_TRUE(xdotool({ "windowactivate", "--sync", m_window }));
+    EXPECT_TRUE(xdotool({ "windowfocus", "--sync", m_window }));
     Application::settle(200);
 }
 

@@ -18,9 +18,6 @@
 
 namespace wordloom::testing {
 
-// xdotool as a user's hands on the keyboard and the mouse; a failed command fails the test.
-void xdotool(QStringList const& arguments);
-
 // The window of another program with a focused text field, started fresh and focused.
 class PasteTarget {
 public:

@@ -16,15 +16,7 @@ namespace {
 
 using testing::readClipboardFromOutside;
 using testing::setClipboardFromOutside;
-
-std::optional<QString> xdotool(QStringList const& arguments)
-{
-    QProcess process;
-    process.start("xdotool", arguments);
-    if (!process.waitForFinished(15000) || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using testing::xdotool;
 
 class WordloomProgramTest : public ::testing::Test {
 protected:

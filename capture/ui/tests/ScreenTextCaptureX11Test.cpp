@@ -35,11 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::pumpFor;
 using testing::pumpUntil;
-
-void xdotool(QStringList const& arguments)
-{
-    testing::runProgram(QStringLiteral("xdotool"), arguments, {}, 20s);
-}
+using testing::xdotool;
 
 // Reads the recognizer's input on the way through, so a test can check the captured size.
 class RecordingRecognizer final : public TextRecognizer {
@@ -150,15 +146,17 @@ protected:
     // A drag with the real pointer, in X pixels, in small steps as a hand would.
     void drag(QPoint from, QPoint to)
     {
-        xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()) });
+        EXPECT_TRUE(
+            xdotool({ QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()) }));
         pumpFor(60ms);
-        xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+        EXPECT_TRUE(xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") }));
         for (int step = 1; step <= 8; ++step) {
             QPoint at = from + (to - from) * step / 8;
-            xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
+            EXPECT_TRUE(
+                xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) }));
             pumpFor(15ms);
         }
-        xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+        EXPECT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
     }
     void screenshot(char const* name)
     {
@@ -201,7 +199,8 @@ TEST_F(ScreenTextCaptureX11Test, DraggingOverAnotherWindowsTextCopiesIt)
     EXPECT_EQ(coordinator.overlay().windows().size(), QGuiApplication::screens().size());
 
     QRect area = window.textRect().adjusted(-12, -10, 12, 10);
-    xdotool({ QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top()) });
+    EXPECT_TRUE(
+        xdotool({ QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top()) }));
     drag(area.topLeft(), area.center());
     // Quitting while that selection is being captured: it never reaches the clipboard (the
     // text saved for Restore below is still the one from before).
@@ -212,16 +211,18 @@ TEST_F(ScreenTextCaptureX11Test, DraggingOverAnotherWindowsTextCopiesIt)
     // Stopped half-way through the drag for a look at the selection as it is drawn.
     coordinator.beginCapture();
     ASSERT_TRUE(overlayReady());
-    xdotool({ QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top()) });
+    EXPECT_TRUE(
+        xdotool({ QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top()) }));
     pumpFor(50ms);
-    xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
-    xdotool(
-        { QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.bottom()) });
+    EXPECT_TRUE(xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") }));
+    EXPECT_TRUE(xdotool(
+        { QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.bottom()) }));
     pumpFor(150ms);
     screenshot("overlay-dragging.png");
-    xdotool({ QStringLiteral("mousemove"), QString::number(area.right()), QString::number(area.bottom()) });
+    EXPECT_TRUE(xdotool(
+        { QStringLiteral("mousemove"), QString::number(area.right()), QString::number(area.bottom()) }));
     pumpFor(30ms);
-    xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    EXPECT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
 
     ASSERT_TRUE(pumpUntil([&] { return ended == 2; }, 20s));
     EXPECT_EQ(clipboardFromAnotherClient(),
@@ -254,9 +255,10 @@ TEST_F(ScreenTextCaptureX11Test, AClickWithoutADragAndEscapeCancelAndLeaveTheCli
 
     coordinator.beginCapture();
     ASSERT_TRUE(overlayReady());
-    xdotool({ QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()) });
+    EXPECT_TRUE(
+        xdotool({ QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y()) }));
     pumpFor(50ms);
-    xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_TRUE(xdotool({ QStringLiteral("click"), QStringLiteral("1") }));
     ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 5s));
     EXPECT_FALSE(coordinator.isActive());
     EXPECT_TRUE(coordinator.overlay().windows().empty());
@@ -264,7 +266,7 @@ TEST_F(ScreenTextCaptureX11Test, AClickWithoutADragAndEscapeCancelAndLeaveTheCli
     coordinator.beginCapture();
     ASSERT_TRUE(overlayReady());
     pumpFor(100ms);
-    xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    EXPECT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Escape") }));
     ASSERT_TRUE(pumpUntil([&] { return ended == 2; }, 5s));
     EXPECT_FALSE(coordinator.isActive());
 
@@ -296,9 +298,10 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
     EXPECT_EQ(panel->geometry().height(), 44);
     EXPECT_FALSE(QApplication::activeWindow());
 
-    xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()) });
+    EXPECT_TRUE(
+        xdotool({ QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()) }));
     pumpFor(50ms);
-    xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_TRUE(xdotool({ QStringLiteral("click"), QStringLiteral("1") }));
     EXPECT_TRUE(pumpUntil([&] { return window.output().contains(QLatin1String("click")); }, 3s))
         << window.output().toStdString();
 

@@ -2,9 +2,9 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ClipboardManager.h"
 #include "platform/memory/MemoryPasteboard.h"
+#include "testsupport/QtEvents.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Contents = std::map<std::string, std::string>;
+using testing::pumpUntil;
 using Types = std::vector<std::string>;
 
 std::string const plain(PasteboardType::string);
@@ -28,15 +29,6 @@ QCoreApplication& application()
     static char* argv[] = { name, nullptr };
     static auto* app = new QCoreApplication(argc, argv);
     return *app;
-}
-
-bool pumpUntil(std::function<bool()> const& condition, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeout.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 class ClipboardMonitorTest : public ::testing::Test {

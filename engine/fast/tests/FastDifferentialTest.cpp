@@ -15,6 +15,7 @@
 #include "engine/fast/FastTransform.h"
 #include "engine/tests/EngineTestText.h"
 #include "engine/tests/HostileText.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -47,18 +48,38 @@ std::u16string transformedInPieces(std::u16string const& text, TextTransformKind
     return splitPair ? u"split pair" : result;
 }
 
+// The result as transformUtf8InPieces hands it out from the text's UTF-8.
+std::u16string transformedFromUtf8(std::u16string const& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t partBytes)
+{
+    std::u16string result;
+    transformUtf8InPieces(
+        utf8FromUtf16(text), kind, terms, options,
+        [&](std::u16string_view piece) {
+            result.append(piece);
+            return true;
+        },
+        partBytes, 7);
+    return result;
+}
+
 void assertSameForEveryKind(
     std::u16string const& text, std::vector<std::u16string> const& terms, TextProtectionOptions options)
 {
     TextTransformer transformer { terms, options };
     // Pieces this small cut the text at every place a cut is allowed.
     std::size_t pieceUnits = *rc::gen::inRange<std::size_t>(2, 24);
+    std::size_t partBytes = *rc::gen::inRange<std::size_t>(1, 40);
+    // Lone surrogates have no UTF-8.
+    bool const hasUtf8 = utf16FromUtf8(utf8FromUtf16(text)) == text;
     for (TextTransformKind kind : allTextTransformKinds) {
         std::u16string expected = transformer.transformReference(text, kind);
         std::u16string actual = transformed(text, kind, terms, options);
         RC_ASSERT(u8(actual) == u8(expected));
         RC_ASSERT(actual == expected);
         RC_ASSERT(transformedInPieces(text, kind, terms, options, pieceUnits) == expected);
+        if (hasUtf8)
+            RC_ASSERT(transformedFromUtf8(text, kind, terms, options, partBytes) == expected);
     }
 }
 
@@ -144,6 +165,11 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
                 std::u16string expected = transformer.transformReference(text, kind);
                 EXPECT_EQ(u8(transformed(text, kind, termList, transformer.protectionOptions)), u8(expected))
                     << trap << " / " << u8(rawValue(kind));
+                for (std::size_t partBytes : { 1, 4, 9 })
+                    EXPECT_EQ(u8(transformedFromUtf8(
+                                  text, kind, termList, transformer.protectionOptions, partBytes)),
+                        u8(expected))
+                        << trap << " / " << u8(rawValue(kind)) << " / parts of " << partBytes;
                 for (std::size_t pieceUnits : { 2, 3, 5 })
                     EXPECT_EQ(u8(transformedInPieces(
                                   text, kind, termList, transformer.protectionOptions, pieceUnits)),
@@ -163,17 +189,22 @@ TEST(FastTransform, keepsLoneSurrogatesAsTheReferenceDoes)
             transformer.transformReference(text, kind));
 }
 
-std::vector<TextTransformer::Segment> fastSegments(
-    std::u16string_view text, std::vector<std::u16string> const& terms)
+std::vector<TextTransformer::Segment> segmentsOf(TermMatcher const& matcher, std::u16string_view text)
 {
     std::vector<TextTransformer::Segment> segments;
-    TermMatcher(terms).segment(text, [&](TermMatcher::Piece const& piece) {
+    matcher.segment(text, [&](TermMatcher::Piece const& piece) {
         segments.push_back(piece.isProtected
                 ? TextTransformer::Segment::protectedTerm(std::u16string(piece.term))
                 : TextTransformer::Segment::plain(
                     std::u16string(text.substr(piece.start, piece.end - piece.start))));
     });
     return segments;
+}
+
+std::vector<TextTransformer::Segment> fastSegments(
+    std::u16string_view text, std::vector<std::u16string> const& terms, TermMatcher::Search search)
+{
+    return segmentsOf(TermMatcher(terms, search), text);
 }
 
 // Terms cut from the text itself, so that occurrences overlap, nest, share prefixes and
@@ -188,7 +219,16 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
         terms.push_back(text.substr(std::min(start, text.size()), length));
     auto more = *rc::gen::container<std::vector<std::u16string>>(testing::hostileTerm());
     terms.insert(terms.end(), more.begin(), more.end());
-    RC_ASSERT(fastSegments(text, terms) == segmentsByProtectedTerms(text, terms));
+    auto expected = segmentsByProtectedTerms(text, terms);
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
+    // With more first pairs of units than the block scan compares at once, it looks for word
+    // starts instead.
+    for (char16_t first : std::u16string_view(u"zq"))
+        for (char16_t second = u'a'; second <= u'z'; ++second)
+            terms.push_back(std::u16string { first, second, u'x' });
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts)
+        == segmentsByProtectedTerms(text, terms));
 }
 
 TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
@@ -217,9 +257,55 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         { u"a b c d", { u"a b", u"b c", u"c d", u"b", u"d" } },
         // CR LF is one character: it does not outrank a one-character term listed first.
         { u"a\r\nb", { u"\r", u"\r\n" } },
+        // Scalars outside ASCII that fold onto a term's first letter start it (the Kelvin
+        // sign, the long s, the dotted capital I), within runs of plain ASCII text.
+        { u"weights of 5 \u212Ag and 3 kg and \u017Fsh, \u0130i \u0130stanbul go",
+            { u"kg", u"ssh", u"i\u0307i" } },
+        // Terms that begin outside ASCII, after ASCII and other edges, inside and outside words.
+        { u"the city of \u041C\u041E\u0421\u041A\u0412\u0410 or x\u043C\u043E\u0441\u043A\u0432\u0430, "
+          u"\u00C9mile and \u00E9mile's",
+            { u"\u043C\u043E\u0441\u043A\u0432\u0430", u"\u00C9mile" } },
+        { u"before \U00010428x and \U00010400X, then \U00010400xy", { u"\U00010400x" } },
+        // An edge outside ASCII before a term, and a letter outside ASCII that is no edge.
+        { u"one\u2014usa two \u00E9usa three \u00A0usa", { u"USA" } },
+        // Terms that are prefixes of one another, of their own words and of the next one.
+        { u"apple pie, apple pies, apples, an apple, app, applepie",
+            { u"App", u"Apple", u"Apple Pie", u"Apple P" } },
+        // More than four punctuation units begin terms; a term begins with a space, or a digit.
+        { u"use .NET and #x or -a, (c) +1 $5 at 3M or x3M and  two spaces here and there",
+            { u".NET", u"#x", u"-a", u"(c)", u"+1", u"$5", u" two", u"3M" } },
+        { u"a .NET b #x", { u".net", u"#X" } },
+        // A term at the very start and the very end of a text, and the whole text.
+        { u"usa is usa", { u"USA" } },
+        { u"USA", { u"usa" } },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(fastSegments(c.text, c.terms), segmentsByProtectedTerms(c.text, c.terms)) << u8(c.text);
+    for (auto const& c : cases) {
+        auto expected = segmentsByProtectedTerms(c.text, c.terms);
+        EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
+        EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
+    }
+}
+
+// A list with a term longer than a walk from a place should take is searched by the
+// automaton; just below, from word starts. Both find what the reference finds.
+TEST(FastTerms, searchesListsWithAVeryLongTermByTheAutomaton)
+{
+    auto repeated = [](std::u16string_view piece, std::size_t times) {
+        std::u16string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    std::u16string const atTheLimit = repeated(u"a ", 32);
+    std::u16string const pastTheLimit = atTheLimit + u"b";
+    EXPECT_EQ(TermMatcher({ u"usa", atTheLimit }).search(), TermMatcher::Search::fromWordStarts);
+    EXPECT_EQ(TermMatcher({ u"usa", pastTheLimit }).search(), TermMatcher::Search::automaton);
+    std::u16string text = repeated(u"a ", 100) + u"b " + repeated(u"a ", 40) + u"usa";
+    for (std::u16string const& longTerm : { atTheLimit, pastTheLimit }) {
+        std::vector<std::u16string> terms { u"usa", longTerm, u"a a" };
+        EXPECT_EQ(segmentsOf(TermMatcher(terms), text), segmentsByProtectedTerms(text, terms))
+            << longTerm.size();
+    }
 }
 
 // Many terms, as an imported list would bring: the same segments as the reference.
@@ -231,7 +317,9 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
     std::u16string text;
     for (int i = 0; i < 400; ++i)
         text += u"see term" + u16(std::to_string(i * 7)) + (i % 2 ? u" co, " : u"x and the usa ");
-    EXPECT_EQ(fastSegments(text, terms), segmentsByProtectedTerms(text, terms));
+    auto expected = segmentsByProtectedTerms(text, terms);
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts), expected);
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::automaton), expected);
 }
 
 // Title Case decides each word's route on its own (ASCII or not), finds the last word from
@@ -322,6 +410,10 @@ TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
             EXPECT_TRUE(transformed(*text, kind, transformer.protectedTerms, transformer.protectionOptions)
                 == expected)
                 << u8(rawValue(kind));
+            EXPECT_TRUE(transformedFromUtf8(
+                            *text, kind, transformer.protectedTerms, transformer.protectionOptions, 5000)
+                == expected)
+                << u8(rawValue(kind)) << " from UTF-8";
             EXPECT_TRUE(transformedInPieces(
                             *text, kind, transformer.protectedTerms, transformer.protectionOptions, 1000)
                 == expected)

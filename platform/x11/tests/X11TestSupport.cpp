@@ -3,9 +3,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QThread>
 
 #include <signal.h>
 
@@ -22,52 +19,7 @@ QGuiApplication& testApplication()
     return *application;
 }
 
-bool pumpUntil(std::function<bool()> const& condition, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        // Outside an event loop deleteLater() waits for this, as it would for the loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void pumpFor(std::chrono::milliseconds duration)
-{
-    QElapsedTimer timer;
-    timer.start();
-    pumpUntil([&] { return timer.elapsed() >= duration.count(); }, duration * 2);
-}
-
 namespace {
-
-// Waits for the process to end with our events flowing; false (and the process killed) when
-// it did not end in time or did not end well.
-bool finishServing(QProcess& process, std::chrono::milliseconds timeout, QByteArray* output = nullptr)
-{
-    auto const collect = [&] {
-        if (output)
-            *output += process.readAllStandardOutput();
-    };
-    bool const finished = pumpUntil(
-        [&] {
-            collect();
-            return process.state() == QProcess::NotRunning;
-        },
-        timeout);
-    collect();
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(1000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QStringList xclipArguments(char const* direction, QString const& target)
 {
@@ -80,20 +32,12 @@ QStringList xclipArguments(char const* direction, QString const& target)
 
 } // namespace
 
-std::optional<QByteArray> runProgram(QString const& program, QStringList const& arguments,
-    QByteArray const& input, std::chrono::milliseconds timeout)
+std::optional<QString> xdotool(QStringList const& arguments)
 {
-    QProcess process;
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000))
+    auto const output = runProgram(QStringLiteral("xdotool"), arguments, {}, 20s);
+    if (!output)
         return std::nullopt;
-    process.write(input);
-    process.closeWriteChannel();
-    QByteArray output;
-    if (!finishServing(process, timeout, &output))
-        return std::nullopt;
-    return output;
+    return QString::fromUtf8(*output).trimmed();
 }
 
 std::optional<QByteArray> readClipboardFromOutside(QString const& target)

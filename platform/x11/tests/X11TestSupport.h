@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Helpers for tests that meet the real X server: Qt's events kept flowing while they wait, and
-// another program (xclip, or one of the helper programs beside this file) on the clipboard.
+// Helpers for tests that meet the real X server: another program (xclip, or one of the helper
+// programs beside this file) on the clipboard, and xdotool as the user's hands.
 
 #include "platform/x11/X11SelectionReader.h"
+#include "testsupport/QtEvents.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -29,14 +30,9 @@ namespace wordloom::testing {
 // A Qt application for tests that make none in main(), made on first use.
 QGuiApplication& testApplication();
 
-// Lets Qt handle its events (and so serve a selection it owns) until the condition holds.
-bool pumpUntil(std::function<bool()> const& condition, std::chrono::milliseconds timeout);
-void pumpFor(std::chrono::milliseconds duration);
-
-// Runs a program to its end while our events keep flowing, so that it can ask us for the
-// clipboard we own. Its standard output; nothing when it failed or did not finish in time.
-std::optional<QByteArray> runProgram(QString const& program, QStringList const& arguments,
-    QByteArray const& input = {}, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// xdotool as a user's hands on the keyboard and the mouse, our events flowing meanwhile: its
+// output without the line end, nothing when it failed.
+std::optional<QString> xdotool(QStringList const& arguments);
 
 // What another X client (xclip) reads from the clipboard for a target; an empty target is
 // xclip's own choice (UTF8_STRING, then STRING).

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/XTestKeystrokePoster.h"
+#include "platform/x11/tests/X11TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace wordloom {
 namespace {
+
+using testing::xdotool;
 
 struct KeyPress {
     int key;
@@ -31,11 +33,6 @@ protected:
         QLineEdit::keyPressEvent(event);
     }
 };
-
-void xdotool(QStringList arguments)
-{
-    ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();
-}
 
 class XTestKeystrokePosterTest : public ::testing::Test {
 protected:
@@ -76,7 +73,7 @@ TEST_F(XTestKeystrokePosterTest, PostsExactlyOneControlVThatPastesIntoTheFocused
 
 TEST_F(XTestKeystrokePosterTest, WaitsUntilHeldModifiersAreReleased)
 {
-    xdotool({ "keydown", "shift+alt+super" });
+    EXPECT_TRUE(xdotool({ "keydown", "shift+alt+super" }));
     XTestKeystrokePoster poster;
     std::optional<bool> result;
     poster.postPasteKeystroke([&](bool posted) { result = posted; });
@@ -84,7 +81,7 @@ TEST_F(XTestKeystrokePosterTest, WaitsUntilHeldModifiersAreReleased)
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(field.vPresses.empty());
 
-    xdotool({ "keyup", "shift+alt+super" });
+    EXPECT_TRUE(xdotool({ "keyup", "shift+alt+super" }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 3000));
     EXPECT_TRUE(*result);
     ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == "pasted text"; }, 3000))
@@ -95,13 +92,13 @@ TEST_F(XTestKeystrokePosterTest, WaitsUntilHeldModifiersAreReleased)
 
 TEST_F(XTestKeystrokePosterTest, RequestsMadeWhileWaitingEachGetTheirKeystroke)
 {
-    xdotool({ "keydown", "ctrl" });
+    EXPECT_TRUE(xdotool({ "keydown", "ctrl" }));
     XTestKeystrokePoster poster;
     int posted = 0;
     poster.postPasteKeystroke([&](bool ok) { posted += ok; });
     poster.postPasteKeystroke([&](bool ok) { posted += ok; });
     QTest::qWait(100);
-    xdotool({ "keyup", "ctrl" });
+    EXPECT_TRUE(xdotool({ "keyup", "ctrl" }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return posted == 2; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == "pasted textpasted text"; }, 3000))
         << field.text().toStdString();

@@ -2,6 +2,7 @@
 // Recording in a real Settings window: key presses come from a second X client (xdotool), so
 // they arrive as the X server delivers them, with keycodes, keysyms and auto-repeat.
 #include "platform/memory/MemoryUserDefaults.h"
+#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
@@ -11,7 +12,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,16 +20,17 @@
 namespace wordloom {
 namespace {
 
-void xdotool(QStringList const& arguments)
+// Each chord as a user types it, with a moment for it to arrive.
+void pressKey(QString const& chord)
 {
-    QProcess::execute(QStringLiteral("xdotool"), arguments);
+    EXPECT_TRUE(testing::xdotool({ QStringLiteral("key"), chord }));
     QTest::qWait(150);
 }
 
 void pressKeys(QStringList const& chords)
 {
     for (auto const& chord : chords)
-        xdotool({ QStringLiteral("key"), chord });
+        pressKey(chord);
 }
 
 class ShortcutRecordingTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "welcome/ui/WelcomeGuide.h"
 
 #include "platform/memory/MemoryUserDefaults.h"
+#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "welcome/ui/OnboardingView.h"
@@ -11,7 +12,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -27,14 +27,8 @@ void PrintTo(QString const& text, std::ostream* out)
 namespace wordloom {
 namespace {
 
+using testing::xdotool;
 using welcome::OnboardingView;
-
-bool xdotool(QStringList const& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(10000) && process.exitCode() == 0;
-}
 
 void pressKey(QString const& key)
 {
