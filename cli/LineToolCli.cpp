@@ -135,7 +135,8 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
     };
     static constexpr Command commands[] {
         { "sort", "Sort lines in natural order, ignoring case", prepareSortLines, nullptr, sortedInput },
-        { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines },
+        { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines,
+            streamDeduplicatedLines },
         { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
         { "bullet", "Start every non-blank line with a bullet", prepareBulletLines, streamBulletedLines },
         { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace },

@@ -130,6 +130,7 @@ std::u16string linesContaining(std::u16string_view text, std::u16string_view que
 using ByteSink = std::function<bool(std::string_view bytes)>;
 // Whether the text holds nothing but spaces and newlines (trimmedSpacesAndNewlines).
 bool isBlankText(std::string_view text);
+void streamDeduplicatedLines(std::string_view text, ByteSink const& sink);
 void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
 void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
 void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);

@@ -774,6 +774,37 @@ TEST(Utf8LineTools, GiveUpWhereTheUtf16ToolGivesUp)
     }
 }
 
+// The plain definition again, for the filter's route: the same lines kept, as their own bytes.
+RC_GTEST_PROP(Utf8LineTools, RemoveDuplicatesAsTheUtf16Tool, ())
+{
+    auto const text = *rc::gen::oneOf(
+        rc::gen::map(collidingLines(), [](auto const& lines) { return textOf(lines, false); }),
+        rc::gen::map(collidingLines(), [](auto const& lines) { return textOf(lines, true); }),
+        rc::gen::elementOf(edgeTexts), longTrickyText());
+    auto const bytes = utf8(text);
+    RC_ASSERT(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); })
+        == utf8(deduplicatedLines(text)));
+}
+
+TEST(Utf8LineTools, RemoveDuplicatesOfCanonicalEquivalents)
+{
+    // Composed and decomposed letters, marks in either order, marks from U+0300 on and
+    // characters above it that compose or decompose, and a trailing line feed.
+    std::vector<std::u16string> const texts {
+        u"\u00E9\ne\u0301\nE\u0301\n\u00C9", u"\u1E0B\u0323\n\u1E0D\u0307\n\u1E0B\u0323\n",
+        u"a\u0300\n\u00E0\na\u0300\u0300\n\u00E0\u0300",
+        u"\u212B\n\u00C5\nA\u030A", // the angstrom sign decomposes
+        u"\u1100\u1161\n\uAC00\n\uAC00\u11A8\n\uAC01", // Hangul jamo compose
+        u"\uFB01\nfi\n\u0958\n\u0915\u093C", // a compatibility ligature stays; a composition exclusion
+    };
+    for (auto const& text : texts) {
+        auto const bytes = utf8(text);
+        EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),
+            utf8(deduplicatedLines(text)))
+            << bytes;
+    }
+}
+
 TEST(Utf8LineTools, StopWhenTheSinkWantsNoMore)
 {
     std::string const text(200000, 'x');

@@ -15,6 +15,19 @@
 
 namespace wordloom::testing {
 
+namespace {
+
+// The shared application ends with the test program, while Qt is still there.
+class ReleaseApplicationAtTheEnd final : public ::testing::Environment {
+public:
+    void TearDown() override { Application::release(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const releaseAtTheEnd
+    = ::testing::AddGlobalTestEnvironment(new ReleaseApplicationAtTheEnd);
+
+} // namespace
+
 PasteTarget::PasteTarget()
 {
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
