@@ -415,7 +415,12 @@ std::u16string sortedLines(std::u16string_view text)
     return detail::sortedLinesInParts(text, threadsFor(text.size()));
 }
 
-struct SortedUtf8Lines::Runs : SortedLineRuns<char> { };
+struct SortedUtf8Lines::Runs : SortedLineRuns<char> {
+    explicit Runs(SortedLineRuns<char>&& sorted)
+        : SortedLineRuns<char>(std::move(sorted))
+    {
+    }
+};
 
 SortedUtf8Lines::SortedUtf8Lines(std::unique_ptr<Runs> runs)
     : m_runs(std::move(runs))
