@@ -4,10 +4,11 @@
 #include "cli/TextFilter.h"
 #include "engine/TextStatistics.h"
 #include "palette/ServicesRequest.h"
+#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 
-#include <memory>
+#include <algorithm>
 
 namespace wordloom::cli {
 
@@ -28,22 +29,37 @@ constexpr TransformCommand transformCommands[] {
     { "capitalize-words", TextTransformKind::capitalizeWords, "Capitalize Every Word" },
 };
 
-// The text is transformed while it is written, in its own storage, so that besides the input
-// only the decoded text and one piece of the result exist at a time (cli/bench/peers.sh: peak
-// memory of uppercase of the 10 MB text from 8.8 to about 3 times the input).
+// Only blanks, found a part at a time: the first character that is not one usually comes first.
+bool onlyBlanks(std::string_view input)
+{
+    constexpr std::size_t partBytes = 4096;
+    for (std::size_t offset = 0; offset < input.size();) {
+        std::size_t end = std::min(input.size(), offset + partBytes);
+        while (end < input.size() && (static_cast<unsigned char>(input[end]) & 0xC0) == 0x80)
+            ++end;
+        auto part = utf16FromUtf8(input.substr(offset, end - offset));
+        if (!part || !declinesSelection(*part))
+            return false;
+        offset = end;
+    }
+    return true;
+}
+
+// The text is decoded and transformed a part at a time while the result is written, so that
+// besides the input only a part of the text and a piece of the result exist at once
+// (cli/bench/peers.sh: peak memory of uppercase of the 10 MB text from 8.8 to about 3 times
+// the input).
 FilterAction transformAction(TextTransformKind kind, CliContext const& context)
 {
     return [kind, &context](std::string_view input) -> FilterResult {
-        auto decoded = decodedInput(input);
-        if (!decoded.text)
-            return decoded.refusal;
+        if (auto refusal = undecodableInput(input))
+            return *refusal;
         // A declined request gives the input back, so a caller replacing a selection loses nothing.
-        if (declinesSelection(*decoded.text))
+        if (onlyBlanks(input))
             return FilterResult::inputBack();
-        auto text = std::make_shared<std::u16string>(std::move(*decoded.text));
         TextTransformer transformer { context.protectedTerms(), context.protectionOptions() };
-        StreamedText streamed = [text, kind, transformer = std::move(transformer)](auto const& sink) {
-            transformer.transformInPieces(std::move(*text), kind, sink);
+        StreamedText streamed = [input, kind, transformer = std::move(transformer)](auto const& sink) {
+            transformer.transformUtf8InPieces(input, kind, sink);
         };
         return { std::move(streamed), {}, 0 };
     };

@@ -52,16 +52,6 @@ std::size_t asciiRunLength(char const* bytes, std::size_t size)
     return i;
 }
 
-// Every ASCII byte starts a character in well-formed UTF-8, so the runs between them can be
-// decoded and validated on their own.
-std::size_t nonAsciiRunLength(std::string_view bytes, std::size_t from)
-{
-    std::size_t end = from;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
-        ++end;
-    return end - from;
-}
-
 // The counterpart of widenAscii, sixteen units at a time while none is above U+007F. With the
 // encoder below it replaces ICU's measuring pass and converting pass (cli/bench/peers.sh, perf:
 // encoding 40 % less time for uppercase of the mixed text, a tenth for remove-empty of 1M lines).
@@ -150,30 +140,43 @@ constexpr std::size_t chunkUnits = 16384;
 
 } // namespace
 
+std::optional<std::size_t> decodeUtf8(std::string_view bytes, char16_t* out)
+{
+    if (bytes.size() > maximumUtf8TextBytes)
+        return std::nullopt;
+    auto const* data = reinterpret_cast<uint8_t const*>(bytes.data());
+    auto const length = static_cast<int32_t>(bytes.size());
+    std::size_t written = 0;
+    int32_t offset = 0;
+    while (offset < length) {
+        auto const ascii = widenAscii(
+            bytes.data() + offset, bytes.size() - static_cast<std::size_t>(offset), out + written);
+        written += ascii;
+        offset += static_cast<int32_t>(ascii);
+        // Decoded and checked here rather than by ICU's converter, which costs a call per run
+        // of accented letters (cli/bench/peers.sh, perf of uppercase of the mixed text:
+        // u_strFromUTF8WithSub's 2 % gone, the decoding itself no slower).
+        while (offset < length && data[offset] >= 0x80) {
+            UChar32 c = 0;
+            U8_NEXT(data, offset, length, c);
+            if (c < 0)
+                return std::nullopt;
+            U16_APPEND_UNSAFE(out, written, c);
+        }
+    }
+    return written;
+}
+
 std::optional<std::u16string> utf16FromUtf8(std::string_view bytes)
 {
     if (bytes.size() > maximumUtf8TextBytes)
         return std::nullopt;
     // UTF-16 never needs more code units than UTF-8 has bytes.
     std::u16string text(bytes.size(), u'\0');
-    std::size_t written = 0;
-    for (std::size_t offset = 0; offset < bytes.size();) {
-        auto const ascii = widenAscii(bytes.data() + offset, bytes.size() - offset, text.data() + written);
-        written += ascii;
-        offset += ascii;
-        auto const other = nonAsciiRunLength(bytes, offset);
-        if (other == 0)
-            continue;
-        int32_t length = 0;
-        UErrorCode status = U_ZERO_ERROR;
-        u_strFromUTF8(text.data() + written, static_cast<int32_t>(text.size() - written), &length,
-            bytes.data() + offset, static_cast<int32_t>(other), &status);
-        if (U_FAILURE(status))
-            return std::nullopt;
-        written += static_cast<std::size_t>(length);
-        offset += other;
-    }
-    text.resize(written);
+    auto written = decodeUtf8(bytes, text.data());
+    if (!written)
+        return std::nullopt;
+    text.resize(*written);
     return text;
 }
 

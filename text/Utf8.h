@@ -18,6 +18,9 @@ inline constexpr std::size_t maximumUtf8TextBytes = INT32_MAX;
 // so nothing is ever replaced.
 std::optional<std::u16string> utf16FromUtf8(std::string_view bytes);
 
+// utf16FromUtf8 into `out`, which has room for one unit a byte: the units written.
+std::optional<std::size_t> decodeUtf8(std::string_view bytes, char16_t* out);
+
 // Whether utf16FromUtf8 takes the bytes, found without decoding them: for the tools that work
 // on UTF-8 as it came.
 bool isWellFormedUtf8(std::string_view bytes);

@@ -9,6 +9,7 @@
 #include <unicode/utf16.h>
 
 #include <array>
+#include <bit>
 #include <memory>
 
 namespace wordloom::fast {
@@ -293,7 +294,9 @@ bool isRegexWordBoundary(std::u16string_view text, std::size_t offset)
 }
 
 // The next offset where "ht" or "ww" starts, in any case: the only places a URL prefix can
-// begin. Pairs are rare in prose where single 'h' and 'w' are not.
+// begin. Pairs are rare in prose where single 'h' and 'w' are not, so eight places are tested
+// at once (cli/bench/peers.sh, perf of uppercase of the mixed text: findUrls from 6.6 % of the
+// time to about 1 %).
 std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
 {
     auto startsPair = [&](std::size_t i) {
@@ -302,6 +305,23 @@ std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
         return (static_cast<unsigned>(first == u'h') & static_cast<unsigned>(second == u't'))
             | (static_cast<unsigned>(first == u'w') & static_cast<unsigned>(second == u'w'));
     };
+#if defined(__SSE2__)
+    __m128i const caseBit = _mm_set1_epi16(0x20);
+    __m128i const h = _mm_set1_epi16(u'h');
+    __m128i const t = _mm_set1_epi16(u't');
+    __m128i const w = _mm_set1_epi16(u'w');
+    while (offset + 9 <= text.size()) {
+        auto const* units = reinterpret_cast<__m128i const*>(text.data() + offset);
+        __m128i first = _mm_or_si128(_mm_loadu_si128(units), caseBit);
+        __m128i second = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset + 1)), caseBit);
+        __m128i hits = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(first, h), _mm_cmpeq_epi16(second, t)),
+            _mm_and_si128(_mm_cmpeq_epi16(first, w), _mm_cmpeq_epi16(second, w)));
+        if (int mask = _mm_movemask_epi8(hits))
+            return offset + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+        offset += 8;
+    }
+#endif
     while (offset + 1 < text.size() && !startsPair(offset))
         ++offset;
     return offset + 1 < text.size() ? offset : text.size();
@@ -407,15 +427,21 @@ std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
     return matches;
 }
 
-std::vector<Match> findCodeSpans(std::u16string_view text)
+namespace {
+
+// The code spans, and whether the search ended on a backtick that found no partner.
+std::vector<Match> scanCodeSpans(std::u16string_view text, bool& leftOpen)
 {
     std::vector<Match> matches;
     static constexpr UnitSet<1> backtick(u"`");
     std::size_t open = findFirstOf(text, 0, backtick);
+    leftOpen = false;
     while (open < text.size()) {
         std::size_t close = findFirstOf(text, open + 1, backtick);
-        if (close == text.size())
+        if (close == text.size()) {
+            leftOpen = true;
             break;
+        }
         if (close == open + 1) {
             open = close;
             continue;
@@ -424,6 +450,21 @@ std::vector<Match> findCodeSpans(std::u16string_view text)
         open = findFirstOf(text, close + 1, backtick);
     }
     return matches;
+}
+
+} // namespace
+
+std::vector<Match> findCodeSpans(std::u16string_view text)
+{
+    bool leftOpen = false;
+    return scanCodeSpans(text, leftOpen);
+}
+
+bool leavesCodeSpanOpen(std::u16string_view text)
+{
+    bool leftOpen = false;
+    scanCodeSpans(text, leftOpen);
+    return leftOpen;
 }
 
 void forEachLetterWord(std::u16string_view text, MatchVisitor const& visit)

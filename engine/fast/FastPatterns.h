@@ -29,6 +29,9 @@ std::vector<Match> findFilePaths(std::u16string_view text);
 std::vector<Match> findHashtagsAndMentions(std::u16string_view text);
 // `[^`]+`
 std::vector<Match> findCodeSpans(std::u16string_view text);
+// Whether the search for code spans ends on a backtick without a partner: text that follows
+// could close a span that starts here.
+bool leavesCodeSpanOpen(std::u16string_view text);
 
 using MatchVisitor = std::function<void(Match)>;
 // \b[\p{L}]+\b, visited first to last.

@@ -179,13 +179,16 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
     out.push_back(placeholderEnd);
 }
 
-std::vector<SpanRange> takeSpans(
-    std::u16string& working, TextProtectionOptions const& options, Placeholders& placeholders)
+std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions const& options,
+    Placeholders& placeholders, bool* codeLeftOpen)
 {
     std::vector<SpanRange> spans;
     for (SpanDetector const& detector : spanDetectors()) {
-        if (options.*(detector.option))
-            takeDetectorSpans(detector, working, spans, placeholders);
+        if (!(options.*(detector.option)))
+            continue;
+        if (codeLeftOpen && detector.fastFind == &findCodeSpans)
+            *codeLeftOpen = leavesCodeSpanOpen(working);
+        takeDetectorSpans(detector, working, spans, placeholders);
     }
     std::sort(
         spans.begin(), spans.end(), [](SpanRange const& a, SpanRange const& b) { return a.start < b.start; });

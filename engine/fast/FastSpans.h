@@ -39,8 +39,10 @@ struct SpanRange {
 // The spans maskProtectedSpans takes, in text order, their texts stored in `placeholders`.
 // Each span taken is overwritten in `working` (the text on the way in) by units that no
 // detector tells from a placeholder, so the text between the spans stays as it was.
-std::vector<SpanRange> takeSpans(
-    std::u16string& working, TextProtectionOptions const& options, Placeholders& placeholders);
+// `codeLeftOpen`, when given, learns whether the code detector's search ended on a backtick
+// without a partner (false when it did not run).
+std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions const& options,
+    Placeholders& placeholders, bool* codeLeftOpen = nullptr);
 
 // The masked text of a text whose spans takeSpans took: each span becomes its placeholder.
 void writeMasked(std::u16string_view working, std::vector<SpanRange> const& spans, std::u16string& out);

@@ -6,6 +6,7 @@
 #include "engine/fast/FastSpans.h"
 #include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
+#include "text/Utf8.h"
 
 #include <unicode/utf16.h>
 
@@ -217,12 +218,25 @@ void smartCased(std::u16string&& text, std::vector<std::u16string> const& terms,
     writeRestored(writer, buffers.current, placeholders);
 }
 
-void titleCased(std::u16string&& text, TermMatcher const& matcher, TextProtectionOptions const& spanOptions,
-    PieceWriter& writer)
-{
+// A text with its spans taken (blanked out in its own storage) and what they were.
+struct TakenText {
+    std::u16string text;
     Placeholders placeholders;
-    std::vector<SpanRange> spans = takeSpans(text, spanOptions, placeholders);
-    std::u16string masked = maskedInPlace(std::move(text), spans);
+    std::vector<SpanRange> spans;
+    bool codeLeftOpen { false };
+};
+
+TakenText taken(std::u16string&& text, TextProtectionOptions const& spanOptions)
+{
+    TakenText result { std::move(text), {}, {}, false };
+    result.spans = takeSpans(result.text, spanOptions, result.placeholders, &result.codeLeftOpen);
+    return result;
+}
+
+void titleCased(TakenText&& text, TermMatcher const& matcher, PieceWriter& writer)
+{
+    Placeholders const& placeholders = text.placeholders;
+    std::u16string masked = maskedInPlace(std::move(text.text), text.spans);
     if (!restoresInOnePass(placeholders)) {
         std::u16string titled;
         appendTitleCased(titled, masked, matcher);
@@ -244,6 +258,12 @@ bool holdsPlaceholderUnits(std::u16string_view text)
     return findFirstOf(text, 0, placeholderUnits) < text.size();
 }
 
+bool anyTermHoldsPlaceholderUnits(std::vector<std::u16string> const& terms)
+{
+    return std::any_of(
+        terms.begin(), terms.end(), [](std::u16string const& term) { return holdsPlaceholderUnits(term); });
+}
+
 // Without masking, the stretches between spans map as the masked text would when nothing
 // else in the text can pass for a placeholder: a placeholder holds no letter, is a word edge
 // for the terms, ends every character, word and final-sigma context, and comes back as it
@@ -252,9 +272,7 @@ bool holdsPlaceholderUnits(std::u16string_view text)
 bool mapsWithoutMasking(std::u16string_view text, std::vector<std::u16string> const& terms)
 {
     static constexpr UnitSet<1> starts(u"\uE000");
-    return findFirstOf(text, 0, starts) == text.size()
-        && std::none_of(terms.begin(), terms.end(),
-            [](std::u16string const& term) { return holdsPlaceholderUnits(term); });
+    return findFirstOf(text, 0, starts) == text.size() && !anyTermHoldsPlaceholderUnits(terms);
 }
 
 void mapPlainAndTerms(
@@ -275,30 +293,26 @@ void mapPlainAndTerms(
 
 // UPPERCASE, lowercase and Capitalize Words: the spans found on the text are copied as they
 // were while the rest is mapped, with no masked copy of the text.
-void mappedBetweenSpans(std::u16string&& text, TextTransformKind kind, TermMatcher const& matcher,
-    TextProtectionOptions const& spanOptions, PieceWriter& writer)
+void mappedBetweenSpans(
+    TakenText const& text, TextTransformKind kind, TermMatcher const& matcher, PieceWriter& writer)
 {
-    Placeholders placeholders;
-    std::vector<SpanRange> spans = takeSpans(text, spanOptions, placeholders);
-    std::u16string_view working = text;
+    std::u16string_view working = text.text;
     std::size_t cursor = 0;
-    for (SpanRange const& span : spans) {
+    for (SpanRange const& span : text.spans) {
         if (writer.stopped())
             return;
         mapPlainAndTerms(writer, working.substr(cursor, span.start - cursor), matcher, kind);
-        writer.buffer().append(placeholders.span(span.counter));
+        writer.buffer().append(text.placeholders.span(span.counter));
         writer.flushIfFull();
         cursor = span.end;
     }
     mapPlainAndTerms(writer, working.substr(cursor), matcher, kind);
 }
 
-void mappedThroughMask(std::u16string&& text, TextTransformKind kind, TermMatcher const& matcher,
-    TextProtectionOptions const& spanOptions, PieceWriter& writer)
+void mappedThroughMask(
+    TakenText&& text, TextTransformKind kind, TermMatcher const& matcher, PieceWriter& writer)
 {
-    Placeholders placeholders;
-    std::vector<SpanRange> spans = takeSpans(text, spanOptions, placeholders);
-    std::u16string masked = maskedInPlace(std::move(text), spans);
+    std::u16string masked = maskedInPlace(std::move(text.text), text.spans);
     std::u16string mapped;
     reserveWorkingText(mapped, withHeadroom(masked.size()), masked.size());
     matcher.segment(masked, [&](TermMatcher::Piece const& piece) {
@@ -309,7 +323,25 @@ void mappedThroughMask(std::u16string&& text, TextTransformKind kind, TermMatche
                 mapped, std::u16string_view(masked).substr(piece.start, piece.end - piece.start), kind);
     });
     std::u16string().swap(masked);
-    writeRestored(writer, mapped, placeholders);
+    writeRestored(writer, mapped, text.placeholders);
+}
+
+// Every kind but Smart Case, once the spans are taken.
+void transformTaken(PieceWriter& writer, TakenText&& text, TextTransformKind kind, TermMatcher const& matcher,
+    bool withoutMasking)
+{
+    if (kind == TextTransformKind::titleCase)
+        titleCased(std::move(text), matcher, writer);
+    else if (withoutMasking)
+        mappedBetweenSpans(text, kind, matcher, writer);
+    else
+        mappedThroughMask(std::move(text), kind, matcher, writer);
+}
+
+TextProtectionOptions spanOptionsOf(TextProtectionOptions options)
+{
+    options.preserveProtectedTerms = false;
+    return options;
 }
 
 void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind kind,
@@ -321,16 +353,47 @@ void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind
         smartCased(std::move(text), terms, options, writer);
         return;
     }
-    TextProtectionOptions spanOptions = options;
-    spanOptions.preserveProtectedTerms = false;
     auto const sharedMatcher = termMatcherFor(terms);
-    TermMatcher const& matcher = *sharedMatcher;
-    if (kind == TextTransformKind::titleCase)
-        titleCased(std::move(text), matcher, spanOptions, writer);
-    else if (mapsWithoutMasking(text, terms))
-        mappedBetweenSpans(std::move(text), kind, matcher, spanOptions, writer);
-    else
-        mappedThroughMask(std::move(text), kind, matcher, spanOptions, writer);
+    bool withoutMasking = mapsWithoutMasking(text, terms);
+    transformTaken(
+        writer, taken(std::move(text), spanOptionsOf(options)), kind, *sharedMatcher, withoutMasking);
+}
+
+// Where a text may be cut into parts that transform on their own: after a line feed (for Title
+// Case one that ends a line, not one after CR). Nothing but a code span crosses a line feed;
+// the pieces of one text are transformed alone only where none can (see transformUtf8InPieces).
+std::size_t lastPartEnd(std::u16string_view text, TextTransformKind kind)
+{
+    for (std::size_t at = text.rfind(u'\n'); at != std::u16string_view::npos && at > 0;
+         at = text.rfind(u'\n', at - 1)) {
+        if (kind != TextTransformKind::titleCase || text[at - 1] != u'\r')
+            return at + 1;
+    }
+    return !text.empty() && text[0] == u'\n' ? 1 : 0;
+}
+
+// The part of the UTF-8 from `offset` of about `bytes`, ending on a scalar's edge.
+std::size_t partLength(std::string_view utf8, std::size_t offset, std::size_t bytes)
+{
+    std::size_t end = std::min(utf8.size(), offset + bytes);
+    while (end < utf8.size() && end > offset && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    return end > offset ? end - offset : utf8.size() - offset;
+}
+
+// Parts transform on their own when no detector's match, term or text a placeholder could
+// stand for reaches from one to the next: no U+E000 in the text (a placeholder written in it
+// would name a span of the whole text), no term with a placeholder unit or a line break, and
+// a kind that works line by line.
+bool transformsInParts(
+    std::string_view utf8, TextTransformKind kind, std::vector<std::u16string> const& terms)
+{
+    if (kind == TextTransformKind::smartCase)
+        return false;
+    if (utf8.find("\xEE\x80\x80") != std::string_view::npos || anyTermHoldsPlaceholderUnits(terms))
+        return false;
+    return std::none_of(terms.begin(), terms.end(),
+        [](std::u16string const& term) { return term.find_first_of(u"\n\r") != std::u16string::npos; });
 }
 
 } // namespace
@@ -355,6 +418,49 @@ bool transformInPieces(std::u16string&& text, TextTransformKind kind,
 {
     PieceWriter writer(&sink, pieceUnits, text.size());
     transformInto(writer, std::move(text), kind, terms, options);
+    return writer.finish();
+}
+
+bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
+    std::size_t partBytes, std::size_t pieceUnits)
+{
+    if (!transformsInParts(utf8, kind, terms)) {
+        auto text = utf16FromUtf8(utf8);
+        return text && transformInPieces(std::move(*text), kind, terms, options, sink, pieceUnits);
+    }
+    PieceWriter writer(&sink, pieceUnits, std::min(utf8.size(), partBytes));
+    auto const sharedMatcher = termMatcherFor(terms);
+    TextProtectionOptions const spanOptions = spanOptionsOf(options);
+    std::u16string pending;
+    std::size_t offset = 0;
+    std::size_t wanted = std::max<std::size_t>(partBytes, 1);
+    while (!writer.stopped()) {
+        if (offset < utf8.size()) {
+            std::size_t length = partLength(utf8, offset, wanted);
+            std::size_t kept = pending.size();
+            pending.resize(kept + length);
+            auto decoded = decodeUtf8(utf8.substr(offset, length), pending.data() + kept);
+            if (!decoded)
+                return false;
+            pending.resize(kept + *decoded);
+            offset += length;
+        }
+        bool const atEnd = offset == utf8.size();
+        std::size_t end = atEnd ? pending.size() : lastPartEnd(pending, kind);
+        if (end == 0 && !atEnd)
+            continue;
+        TakenText text = taken(pending.substr(0, end), spanOptions);
+        // A backtick left open may pair with one further on: the part grows until none is.
+        if (!atEnd && text.codeLeftOpen) {
+            wanted = std::max(wanted, pending.size());
+            continue;
+        }
+        pending.erase(0, end);
+        transformTaken(writer, std::move(text), kind, *sharedMatcher, true);
+        if (atEnd)
+            break;
+    }
     return writer.finish();
 }
 

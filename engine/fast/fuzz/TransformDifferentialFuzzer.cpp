@@ -7,6 +7,7 @@
 #include "engine/TextTransformer.h"
 #include "engine/fast/FastTransform.h"
 #include "engine/tests/HostilePieces.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,9 +59,29 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
             text += (text.empty() ? u"" : u"\n") + parts[i];
     }
     wordloom::TextTransformer transformer { terms, options };
+    // The filter's way: from UTF-8 in parts, handed out in pieces, both as small as the
+    // option byte's high bit and the term byte's high bits make them.
+    std::size_t partBytes = 1 + (data[1] >> 3);
+    std::size_t pieceUnits = 2 + (bits >> 7) * 5;
+    std::string utf8 = wordloom::utf8FromUtf16(text);
+    bool hasUtf8 = wordloom::utf16FromUtf8(utf8) == text;
     for (wordloom::TextTransformKind kind : wordloom::allTextTransformKinds) {
-        if (wordloom::fast::transformed(text, kind, terms, options)
-            != transformer.transformReference(text, kind))
+        std::u16string expected = transformer.transformReference(text, kind);
+        if (wordloom::fast::transformed(text, kind, terms, options) != expected)
+            std::abort();
+        std::u16string pieces;
+        auto collect = [&](std::u16string_view piece) {
+            pieces.append(piece);
+            return true;
+        };
+        wordloom::fast::transformInPieces(std::u16string(text), kind, terms, options, collect, pieceUnits);
+        if (pieces != expected)
+            std::abort();
+        if (!hasUtf8)
+            continue;
+        pieces.clear();
+        wordloom::fast::transformUtf8InPieces(utf8, kind, terms, options, collect, partBytes, pieceUnits);
+        if (pieces != expected)
             std::abort();
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "engine/fast/FastTransform.h"
 #include "engine/tests/EngineTestText.h"
 #include "engine/tests/HostileText.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -47,18 +48,38 @@ std::u16string transformedInPieces(std::u16string const& text, TextTransformKind
     return splitPair ? u"split pair" : result;
 }
 
+// The result as transformUtf8InPieces hands it out from the text's UTF-8.
+std::u16string transformedFromUtf8(std::u16string const& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t partBytes)
+{
+    std::u16string result;
+    transformUtf8InPieces(
+        utf8FromUtf16(text), kind, terms, options,
+        [&](std::u16string_view piece) {
+            result.append(piece);
+            return true;
+        },
+        partBytes, 7);
+    return result;
+}
+
 void assertSameForEveryKind(
     std::u16string const& text, std::vector<std::u16string> const& terms, TextProtectionOptions options)
 {
     TextTransformer transformer { terms, options };
     // Pieces this small cut the text at every place a cut is allowed.
     std::size_t pieceUnits = *rc::gen::inRange<std::size_t>(2, 24);
+    std::size_t partBytes = *rc::gen::inRange<std::size_t>(1, 40);
+    // Lone surrogates have no UTF-8.
+    bool const hasUtf8 = utf16FromUtf8(utf8FromUtf16(text)) == text;
     for (TextTransformKind kind : allTextTransformKinds) {
         std::u16string expected = transformer.transformReference(text, kind);
         std::u16string actual = transformed(text, kind, terms, options);
         RC_ASSERT(u8(actual) == u8(expected));
         RC_ASSERT(actual == expected);
         RC_ASSERT(transformedInPieces(text, kind, terms, options, pieceUnits) == expected);
+        if (hasUtf8)
+            RC_ASSERT(transformedFromUtf8(text, kind, terms, options, partBytes) == expected);
     }
 }
 
@@ -144,6 +165,11 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
                 std::u16string expected = transformer.transformReference(text, kind);
                 EXPECT_EQ(u8(transformed(text, kind, termList, transformer.protectionOptions)), u8(expected))
                     << trap << " / " << u8(rawValue(kind));
+                for (std::size_t partBytes : { 1, 4, 9 })
+                    EXPECT_EQ(u8(transformedFromUtf8(
+                                  text, kind, termList, transformer.protectionOptions, partBytes)),
+                        u8(expected))
+                        << trap << " / " << u8(rawValue(kind)) << " / parts of " << partBytes;
                 for (std::size_t pieceUnits : { 2, 3, 5 })
                     EXPECT_EQ(u8(transformedInPieces(
                                   text, kind, termList, transformer.protectionOptions, pieceUnits)),
@@ -378,6 +404,10 @@ TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
             EXPECT_TRUE(transformed(*text, kind, transformer.protectedTerms, transformer.protectionOptions)
                 == expected)
                 << u8(rawValue(kind));
+            EXPECT_TRUE(transformedFromUtf8(
+                            *text, kind, transformer.protectedTerms, transformer.protectionOptions, 5000)
+                == expected)
+                << u8(rawValue(kind)) << " from UTF-8";
             EXPECT_TRUE(transformedInPieces(
                             *text, kind, transformer.protectedTerms, transformer.protectionOptions, 1000)
                 == expected)

@@ -2,28 +2,20 @@
 // What writing every setting through at once costs, and what a filter run pays to read the
 // file, on a file of the size a real user has.
 #include "platform/xdg/JsonFileUserDefaults.h"
+#include "platform/xdg/tests/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace wordloom {
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wordloom-bench-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
-    }
-    ~BenchFolder() { std::filesystem::remove_all(m_path); }
-    std::filesystem::path file() const { return m_path / "wordloom" / "defaults.json"; }
-
-private:
-    std::filesystem::path m_path;
-};
+// Where a user's defaults file lives, under a fresh folder.
+std::filesystem::path defaultsFile(testing::TemporaryFolder const& folder)
+{
+    return folder.path() / "wordloom" / "defaults.json";
+}
 
 // Every key the application keeps, with a protected-terms list of the given length.
 void fillLikeAUser(UserDefaults& defaults, int termCount)
@@ -46,8 +38,8 @@ void fillLikeAUser(UserDefaults& defaults, int termCount)
 
 void BM_WriteOneSetting(benchmark::State& state)
 {
-    BenchFolder folder;
-    JsonFileUserDefaults defaults(folder.file());
+    testing::TemporaryFolder folder;
+    JsonFileUserDefaults defaults(defaultsFile(folder));
     fillLikeAUser(defaults, static_cast<int>(state.range(0)));
     bool on = false;
     for (auto _ : state)
@@ -57,13 +49,13 @@ BENCHMARK(BM_WriteOneSetting)->Arg(23)->Arg(1000)->Unit(benchmark::kMicrosecond)
 
 void BM_OpenAndReadTerms(benchmark::State& state)
 {
-    BenchFolder folder;
+    testing::TemporaryFolder folder;
     {
-        JsonFileUserDefaults defaults(folder.file());
+        JsonFileUserDefaults defaults(defaultsFile(folder));
         fillLikeAUser(defaults, static_cast<int>(state.range(0)));
     }
     for (auto _ : state) {
-        JsonFileUserDefaults defaults(folder.file());
+        JsonFileUserDefaults defaults(defaultsFile(folder));
         benchmark::DoNotOptimize(defaults.stringArrayForKey("protectedTerms"));
     }
 }
