@@ -37,8 +37,8 @@ std::optional<FilterResult> refusedInput(DecodedInput const& input)
 // A tool that works on the UTF-8 as it came and writes its result as it makes it, from the
 // bytes of the lines it keeps: the text never exists in UTF-16 (cli/bench/peers.sh, 1M lines:
 // peak memory of remove-empty, number, join and matching from 4 to 8 times the input down to
-// about 2, bullet, split and replace from 6 to 8 down to about 2). Given input that passed
-// every check.
+// about 2; bullet, split and replace from 6 to 8 down to about 2; fix-whitespace from 8 to
+// 3). Given input that passed every check.
 using Utf8LineTool = std::function<FilterResult(std::string_view input)>;
 
 FilterResult streamedBytes(StreamedBytes output)
@@ -124,6 +124,12 @@ FilterResult sortedInput(std::string_view input)
     return streamedBytes([shared](ByteSink const& sink) { shared->write(sink); });
 }
 
+// Made whole, as the blank lines and spaces at its end are only known there, but in UTF-8.
+FilterResult fixedInput(std::string_view input)
+{
+    return { fixedWhitespaceInUtf8(input), {}, 0 };
+}
+
 void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
 {
     struct Command {
@@ -139,7 +145,8 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
             streamDeduplicatedLines },
         { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
         { "bullet", "Start every non-blank line with a bullet", prepareBulletLines, streamBulletedLines },
-        { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace },
+        { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace, nullptr,
+            fixedInput },
     };
     for (auto const& command : commands) {
         auto prepare = command.prepare;
@@ -261,17 +268,16 @@ void addReplaceCommand(CLI::App& app, FilterAction& chosen)
     replace->callback([&chosen, options] {
         FindReplaceRequest request { fromArgument(options->find), fromArgument(options->replacement),
             options->matchCase };
-        Utf8LineTool exactly;
-        // Finding regardless of case stays with ICU's matcher over UTF-16.
-        if (options->matchCase) {
-            exactly = [find = options->find, replacement = options->replacement](std::string_view input) {
-                return streamedBytes([find, replacement, input](ByteSink const& sink) {
-                    streamReplacedExactly(input, find, replacement, sink);
-                });
-            };
-        }
+        Utf8LineTool replaced = [options, request](std::string_view input) {
+            return streamedBytes([options, request, input](ByteSink const& sink) {
+                if (options->matchCase)
+                    streamReplacedExactly(input, options->find, options->replacement, sink);
+                else
+                    streamReplacedCaselessly(input, request.find, request.replacement, sink);
+            });
+        };
         chosen = lineToolAction(
-            TextCheck::beforePrompt, [request] { return prepareFindAndReplace(request); }, exactly);
+            TextCheck::beforePrompt, [request] { return prepareFindAndReplace(request); }, replaced);
     });
 }
 

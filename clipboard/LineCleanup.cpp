@@ -3,12 +3,16 @@
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"
+#include "text/Utf8.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <utility>
 
 namespace wordloom {
 
@@ -29,23 +33,45 @@ bool isSpecialSpace(char16_t c)
         || c == 0x3000;
 }
 
+// The last character of a result and where it starts: a unit of UTF-16, as the tool has
+// always looked at it, or a whole character of UTF-8.
+std::pair<UChar32, std::size_t> lastCharacter(std::u16string const& text)
+{
+    return { text.back(), text.size() - 1 };
+}
+
+std::pair<UChar32, std::size_t> lastCharacter(std::string const& text)
+{
+    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
+    std::size_t start = text.size();
+    UChar32 c = 0;
+    U8_PREV_UNSAFE(bytes, start, c);
+    return { c, start };
+}
+
 // Builds the output line by line in one pass: the replacements of characters, the
 // collapsing of space runs, the trailing trim and the collapsing of blank lines.
-class WhitespaceFixer {
+template<typename Unit> class WhitespaceFixer {
 public:
+    using Text = std::basic_string<Unit>;
     explicit WhitespaceFixer(std::size_t capacity) { m_out.reserve(capacity); }
 
-    void add(char16_t c)
+    void add(std::basic_string_view<Unit> character)
     {
-        if (c == space && m_out.size() > m_lineStart && m_out.back() == space)
+        if (character.size() == 1 && character[0] == Unit(' ') && m_out.size() > m_lineStart
+            && m_out.back() == Unit(' '))
             return;
-        m_out.push_back(c);
+        m_out.append(character);
     }
 
     void endLine()
     {
-        while (m_out.size() > m_lineStart && u_isUWhiteSpace(m_out.back()))
-            m_out.pop_back();
+        while (m_out.size() > m_lineStart) {
+            auto [c, start] = lastCharacter(m_out);
+            if (!u_isUWhiteSpace(c))
+                break;
+            m_out.resize(start);
+        }
         bool blank = m_out.size() == m_lineStart;
         if (blank && (m_previousBlank || !m_anyOutput)) {
             m_out.resize(m_lineStart - (m_anyOutput ? 1 : 0));
@@ -54,19 +80,23 @@ public:
         }
         m_previousBlank = blank;
         if (m_anyOutput)
-            m_out.push_back(lineFeed);
+            m_out.push_back(Unit('\n'));
         m_lineStart = m_out.size();
     }
 
-    std::u16string finish()
+    // Trimmed where it stands rather than copied.
+    Text finish()
     {
         endLine();
-        auto trimmed = trimmedSpacesAndNewlines(m_out);
-        return std::u16string(trimmed);
+        auto trimmed = trimmedSpacesAndNewlines(std::basic_string_view<Unit>(m_out));
+        auto const start = static_cast<std::size_t>(trimmed.data() - m_out.data());
+        m_out.resize(start + trimmed.size());
+        m_out.erase(0, start);
+        return std::move(m_out);
     }
 
 private:
-    std::u16string m_out;
+    Text m_out;
     std::size_t m_lineStart { 0 };
     bool m_previousBlank { false };
     bool m_anyOutput { false };
@@ -76,7 +106,7 @@ private:
 
 std::u16string fixedWhitespace(std::u16string_view text)
 {
-    WhitespaceFixer fixer(text.size());
+    WhitespaceFixer<char16_t> fixer(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
         if (c == carriageReturn) {
@@ -86,9 +116,34 @@ std::u16string fixedWhitespace(std::u16string_view text)
         } else if (c == lineFeed) {
             fixer.endLine();
         } else if (c == tab || isSpecialSpace(c)) {
-            fixer.add(space);
+            fixer.add(u" ");
         } else if (!isZeroWidth(c)) {
-            fixer.add(c);
+            fixer.add(text.substr(i, 1));
+        }
+    }
+    return fixer.finish();
+}
+
+std::string fixedWhitespaceInUtf8(std::string_view text)
+{
+    auto isBmpIn
+        = [](UChar32 c, bool (*inSet)(char16_t)) { return c <= 0xFFFF && inSet(static_cast<char16_t>(c)); };
+    WhitespaceFixer<char> fixer(text.size());
+    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t const start = i;
+        UChar32 c = 0;
+        U8_NEXT_UNSAFE(bytes, i, c);
+        if (c == carriageReturn) {
+            if (i < text.size() && text[i] == '\n')
+                ++i;
+            fixer.endLine();
+        } else if (c == lineFeed) {
+            fixer.endLine();
+        } else if (c == tab || isBmpIn(c, isSpecialSpace)) {
+            fixer.add(" ");
+        } else if (!isBmpIn(c, isZeroWidth)) {
+            fixer.add(text.substr(start, i - start));
         }
     }
     return fixer.finish();
@@ -159,6 +214,20 @@ std::u16string replacedText(
     if (find.empty())
         return std::u16string(text);
     return matchCase ? replacedExactly(text, find, replacement) : replacedCaselessly(text, find, replacement);
+}
+
+void streamReplacedCaselessly(
+    std::string_view text, std::u16string_view find, std::u16string_view replacement, ByteSink const& sink)
+{
+    // What is found holds a line feed only if the text found does, so without one no match
+    // crosses the end of a block of lines; with one the text is a single block.
+    std::size_t const blockBytes
+        = find.find(lineFeed) == std::u16string_view::npos ? utf16BlockBytes : text.size();
+    bool stopped = false;
+    forEachUtf16Block(text, blockBytes, [&](std::u16string_view block) {
+        if (!stopped)
+            stopped = !encodeUtf8InChunks(replacedText(block, find, replacement, false), sink);
+    });
 }
 
 void streamReplacedExactly(

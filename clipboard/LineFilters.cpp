@@ -3,10 +3,8 @@
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"
-#include "text/Utf8.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
@@ -110,39 +108,20 @@ private:
     bool m_any { false };
 };
 
-// The lines of forEachLine over a UTF-8 text, each in UTF-16 for ICU: decoded some thousand
-// bytes of whole lines at a time into storage kept from block to block, so that the widening
-// runs over long stretches instead of stopping at every short line (cli/bench/peers.sh,
-// matching '\\d' over 1M lines: 13 % less time than decoding line by line).
+// The lines of forEachLine over a UTF-8 text, each in UTF-16 for ICU.
 template<typename Visit> void forEachUtf16Line(std::string_view text, Visit visit)
 {
-    constexpr std::size_t blockBytes = 32768;
-    std::u16string units;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.size();
-        if (end - start > blockBytes) {
-            // Up to the last line feed of the block, or past the end of a line longer than it.
-            auto const* last = static_cast<char const*>(::memrchr(text.data() + start, '\n', blockBytes));
-            std::size_t cut = last ? static_cast<std::size_t>(last - text.data())
-                                   : findLineFeed(text, start + blockBytes);
-            end = cut == std::string_view::npos ? text.size() : cut + 1;
-        }
-        std::string_view block = text.substr(start, end - start);
-        if (units.size() < block.size())
-            units.resize(std::max(block.size(), std::min(2 * units.size(), blockBytes)));
-        std::u16string_view decoded(units.data(), decodeWellFormedUtf8(block, units.data()));
+    forEachUtf16Block(text, utf16BlockBytes, [&](std::u16string_view block) {
         std::size_t lineStart = 0;
-        for (std::size_t feed = findLineFeed(decoded, 0); feed != std::u16string_view::npos;
-             feed = findLineFeed(decoded, lineStart)) {
-            visit(decoded.substr(lineStart, feed - lineStart));
+        for (std::size_t feed = findLineFeed(block, 0); feed != std::u16string_view::npos;
+             feed = findLineFeed(block, lineStart)) {
+            visit(block.substr(lineStart, feed - lineStart));
             lineStart = feed + 1;
         }
         // Only the last block can end without a line feed.
-        if (lineStart < decoded.size())
-            visit(decoded.substr(lineStart));
-        start = end;
-    }
+        if (lineStart < block.size())
+            visit(block.substr(lineStart));
+    });
     if (text.empty())
         visit(std::u16string_view());
 }

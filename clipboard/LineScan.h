@@ -6,7 +6,9 @@
 
 #include "clipboard/LineTools.h"
 #include "text/IcuText.h"
+#include "text/Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -105,6 +107,34 @@ template<typename Unit, typename Visit> bool forEachLine(std::basic_string_view<
 // What isBlankLine and trimmedSpaces decide for the UTF-16 of a UTF-8 line.
 bool isBlankLine(std::string_view line);
 std::string_view trimmedSpaces(std::string_view line);
+std::string_view trimmedSpacesAndNewlines(std::string_view text);
+
+// A UTF-8 text in UTF-16 for ICU, some thousand bytes of whole lines at a time (every block
+// but the last ends with its line feed; a line longer than a block is one block), decoded into
+// storage kept from block to block: the widening runs over long stretches instead of stopping
+// at every short line (cli/bench/peers.sh, matching '\\d' over 1M lines: 13 % less time than
+// decoding line by line), and the text never exists whole in UTF-16.
+inline constexpr std::size_t utf16BlockBytes = 32768;
+template<typename Visit> void forEachUtf16Block(std::string_view text, std::size_t blockBytes, Visit visit)
+{
+    std::u16string units;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.size();
+        if (end - start > blockBytes) {
+            // Up to the last line feed of the block, or past the end of a line longer than it.
+            auto const* last = static_cast<char const*>(::memrchr(text.data() + start, '\n', blockBytes));
+            std::size_t cut = last ? static_cast<std::size_t>(last - text.data())
+                                   : findLineFeed(text, start + blockBytes);
+            end = cut == std::string_view::npos ? text.size() : cut + 1;
+        }
+        std::string_view block = text.substr(start, end - start);
+        if (units.size() < block.size())
+            units.resize(std::max(block.size(), std::min(2 * units.size(), blockBytes)));
+        visit(std::u16string_view(units.data(), decodeWellFormedUtf8(block, units.data())));
+        start = end;
+    }
+}
 
 // A result collected whole, reserved once so that a large text is never copied as it grows;
 // reserved pages that stay unused cost nothing.

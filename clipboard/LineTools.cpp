@@ -131,6 +131,31 @@ template<typename InClass> bool allOfUtf8(std::string_view text, InClass inClass
     return true;
 }
 
+template<typename InClass> std::string_view trimmedUtf8By(std::string_view line, InClass inClass)
+{
+    auto const* bytes = reinterpret_cast<uint8_t const*>(line.data());
+    auto const length = static_cast<int32_t>(line.size());
+    int32_t start = 0;
+    while (start < length) {
+        int32_t next = start;
+        UChar32 c = 0;
+        U8_NEXT_UNSAFE(bytes, next, c);
+        if (!isCodePointIn(c, inClass))
+            break;
+        start = next;
+    }
+    int32_t end = length;
+    while (end > start) {
+        int32_t previous = end;
+        UChar32 c = 0;
+        U8_PREV_UNSAFE(bytes, previous, c);
+        if (!isCodePointIn(c, inClass))
+            break;
+        end = previous;
+    }
+    return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
 } // namespace
 
 bool isBlankText(std::string_view text)
@@ -145,27 +170,12 @@ bool lines::isBlankLine(std::string_view line)
 
 std::string_view lines::trimmedSpaces(std::string_view line)
 {
-    auto const* bytes = reinterpret_cast<uint8_t const*>(line.data());
-    auto const length = static_cast<int32_t>(line.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT_UNSAFE(bytes, next, c);
-        if (!isCodePointIn(c, isSpacesClass))
-            break;
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV_UNSAFE(bytes, previous, c);
-        if (!isCodePointIn(c, isSpacesClass))
-            break;
-        end = previous;
-    }
-    return line.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    return trimmedUtf8By(line, isSpacesClass);
+}
+
+std::string_view lines::trimmedSpacesAndNewlines(std::string_view text)
+{
+    return trimmedUtf8By(text, isSpacesAndNewlinesClass);
 }
 
 std::u16string_view title(NumberingStyle style)

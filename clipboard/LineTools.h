@@ -137,6 +137,10 @@ void streamJoinedLines(std::string_view text, std::string_view separator, ByteSi
 void streamBulletedLines(std::string_view text, ByteSink const& sink);
 // Nothing for an empty delimiter.
 void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink);
+std::string fixedWhitespaceInUtf8(std::string_view text);
+// replacedText ignoring case.
+void streamReplacedCaselessly(
+    std::string_view text, std::u16string_view find, std::u16string_view replacement, ByteSink const& sink);
 // replacedText matching case.
 void streamReplacedExactly(
     std::string_view text, std::string_view find, std::string_view replacement, ByteSink const& sink);

@@ -173,6 +173,12 @@ TEST(LineToolCli, KeptLinesAreTheBytesTheyCameIn)
         { { "replace", "--find", "\xC3\xA9", "--with", "e", "--match-case" }, "caf\xC3\xA9 \xC3\x89\r\n",
             "cafe \xC3\x89\r\n", "", 0 },
         { { "replace", "--find", "a\nb", "--with", "", "--match-case" }, "xa\nby\n", "xy\n", "", 0 },
+        { { "replace", "--find", "\xC3\xA9", "--with", "e" }, "caf\xC3\xA9 \xC3\x89\r\n", "cafe e\r\n", "",
+            0 },
+        { { "replace", "--find", "A\nB", "--with", "-" }, "xa\nby\n", "x-y\n", "", 0 },
+        { { "fix-whitespace" },
+            "\xEF\xBB\xBF a\xE2\x80\x8B\t\xE2\x80\x89 b\xE3\x80\x80\r\r\n\r\n\xC2\x85\nc\xE2\x80\xA9",
+            "a b\n\nc", "", 0 },
         { { "containing", "--query", "\xC3\x89T\xC3\x89" }, "\xC3\xA9t\xC3\xA9\r\nete\n",
             "\xC3\xA9t\xC3\xA9\r", "", 0 },
     });
@@ -180,7 +186,8 @@ TEST(LineToolCli, KeptLinesAreTheBytesTheyCameIn)
     for (std::vector<std::string> arguments :
         { std::vector<std::string> { "remove-empty" }, { "number", "--style", "decimal-period" },
             { "join", "--separator", "," }, { "matching", "--pattern", "a" }, { "bullet" },
-            { "split", "--delimiter", "," }, { "replace", "--find", "a", "--with", "b", "--match-case" } }) {
+            { "split", "--delimiter", "," }, { "replace", "--find", "a", "--with", "b", "--match-case" },
+            { "fix-whitespace" }, { "replace", "--find", "a", "--with", "b" } }) {
         expectRuns({
             { arguments, notUtf8, notUtf8,
                 "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", 1 },

@@ -121,7 +121,10 @@ void checkUtf8Tools(std::u16string_view text, std::size_t parameterLength)
         require(utf8Stream([&](auto const& sink) {
             streamReplacedExactly(bytes, utf8FromUtf16(parameter), "x", sink);
         }) == utf8FromUtf16(replacedText(text, parameter, u"x", true)));
+        require(utf8Stream([&](auto const& sink) { streamReplacedCaselessly(bytes, parameter, u"x", sink); })
+            == utf8FromUtf16(replacedText(text, parameter, u"x", false)));
     }
+    require(fixedWhitespaceInUtf8(bytes) == utf8FromUtf16(fixedWhitespace(text)));
     auto containing = selectLinesContaining(bytes, parameter);
     require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
         == utf8FromUtf16(linesContaining(text, parameter)));

@@ -714,6 +714,7 @@ std::vector<std::u16string> const edgeTexts {
     u"12\n\u0663\u0664\nx\uFF11y\n\U0001D7D8\nnone",
     u"ab\ncd\n",
     u"\U0001F600 \u00E9\ne\u0301\n\u2028x\u0085\n",
+    u"\uFEFF\u200B a\u200D\t\u2009 b\u3000\r\r\n\r\n\u0085\n\U0001F600\u00A0\u2029",
 };
 
 } // namespace
@@ -741,6 +742,11 @@ RC_GTEST_PROP(Utf8LineTools, WriteTheUtf8OfTheUtf16Results, ())
     RC_ASSERT(streamed([&](auto const& sink) {
         streamReplacedExactly(bytes, utf8(delimiter), utf8(replacement), sink);
     }) == utf8(replacedText(text, delimiter, replacement, true)));
+    RC_ASSERT(fixedWhitespaceInUtf8(bytes) == utf8(fixedWhitespace(text)));
+    auto const find
+        = *rc::gen::element<std::u16string>(u"A", u"b ", u"\u00C9", u"SS", u"\u00DF", u"a\nb", u"\r\n");
+    RC_ASSERT(streamed([&](auto const& sink) { streamReplacedCaselessly(bytes, find, replacement, sink); })
+        == utf8(replacedText(text, find, replacement, false)));
     auto const query = *rc::gen::element<std::u16string>(u"a", u"B ", u"\u00E9", u"\U0001F600");
     auto const containing = selectLinesContaining(bytes, query);
     RC_ASSERT(streamed([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
