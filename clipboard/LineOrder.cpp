@@ -33,7 +33,8 @@ namespace {
 // Lines are sorted by their collation keys, made once each, instead of by comparing the lines
 // with the collator again and again. A large text is shared out among threads by bytes: each
 // finds its lines, makes their keys and sorts them, and the sorted runs are merged as the
-// result is written (cli/bench/peers.sh, sort of 1M lines: 1.15 s to 0.2 s).
+// result is written (cli/bench/peers.sh, sort of 1M lines on a busy machine: 1.22 s to
+// 0.45 s, on a quiet one 0.23 s; on one core about as before).
 
 std::unique_ptr<icu::Collator> finderLikeCollator()
 {
@@ -293,7 +294,7 @@ template<typename Char> struct SortedLineRuns {
     // Hands emit(piece) the sorted text in pieces, in order, until it returns false. The runs
     // are merged in segments, several at a time on threads, each into a buffer of its own, so
     // that merging costs about what writing does and the result never exists whole
-    // (cli/bench/peers.sh, sort of 1M lines on 8 threads: 0.34 s to 0.2 s).
+    // (cli/bench/peers.sh, sort of 1M lines on 8 threads: 0.34 s to 0.23 s).
     template<typename Emit> void write(Emit const& emit) const
     {
         // Segments small enough for their buffers to stay in the cache.
@@ -381,8 +382,8 @@ private:
                 out.append(text.substr(start, feed + 1 - start));
             }
             // The records and lines a run will give next are scattered over memory: asked
-            // for ahead of time, they are there when needed (the same benchmark: writing took
-            // a third less time).
+            // for ahead of time, they are there when needed (the same benchmark, merging on
+            // one thread: 0.49 s to 0.37 s).
             if (head.end - head.next > 16)
                 __builtin_prefetch(head.next[16].record);
             if (head.end - head.next > 8)
@@ -415,7 +416,12 @@ std::u16string sortedLines(std::u16string_view text)
     return detail::sortedLinesInParts(text, threadsFor(text.size()));
 }
 
-struct SortedUtf8Lines::Runs : SortedLineRuns<char> { };
+struct SortedUtf8Lines::Runs : SortedLineRuns<char> {
+    explicit Runs(SortedLineRuns<char>&& sorted)
+        : SortedLineRuns<char>(std::move(sorted))
+    {
+    }
+};
 
 SortedUtf8Lines::SortedUtf8Lines(std::unique_ptr<Runs> runs)
     : m_runs(std::move(runs))
