@@ -432,7 +432,7 @@ std::optional<SortedUtf8Lines> SortedUtf8Lines::sortInParts(std::string_view tex
     auto runs = SortedLineRuns<char>::sort(text, parts);
     if (!runs)
         return std::nullopt;
-    return SortedUtf8Lines(std::make_unique<Runs>(std::move(*runs)));
+    return SortedUtf8Lines(std::make_unique<Runs>(Runs { std::move(*runs) }));
 }
 
 std::optional<SortedUtf8Lines> SortedUtf8Lines::sort(std::string_view text)

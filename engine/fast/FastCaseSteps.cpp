@@ -26,7 +26,8 @@ bool isSingleAscii(std::u16string_view character)
 // Where the character that starts at the boundary `offset` ends. An ASCII unit before another
 // ASCII unit (or the end) is a character of its own; a CR LF pair, taken as two, is
 // whitespace either way, which is all the callers ask of it.
-inline std::size_t characterEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
+template<typename Cursor>
+inline std::size_t characterEnd(std::u16string_view text, Cursor& cursor, std::size_t offset)
 {
     std::size_t next = offset + 1;
     if (isAscii(text[offset]) && (next == text.size() || isAscii(text[next])))
@@ -35,26 +36,57 @@ inline std::size_t characterEnd(std::u16string_view text, GraphemeCursor& cursor
 }
 
 // Where the run of whitespace characters that starts at the boundary `offset` ends.
-inline std::size_t whitespaceEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
+template<typename Cursor>
+inline std::size_t whitespaceEnd(std::u16string_view text, Cursor& cursor, std::size_t offset)
 {
     while (offset < text.size() && isWhitespaceStart(text[offset]))
         offset = characterEnd(text, cursor, offset);
     return offset;
 }
 
+// A GraphemeCursor made on first use: most pieces of text are ASCII to their end.
+class LazyGraphemeCursor {
+public:
+    explicit LazyGraphemeCursor(std::u16string_view text)
+        : m_text(text)
+    {
+    }
+    std::size_t next(std::size_t offset)
+    {
+        if (!m_cursor)
+            m_cursor.emplace(m_text);
+        return m_cursor->next(offset);
+    }
+
+private:
+    std::u16string_view m_text;
+    std::optional<GraphemeCursor> m_cursor;
+};
+
 // The number of runs of non-whitespace characters.
 std::size_t wordCount(std::u16string_view text)
 {
-    GraphemeCursor cursor(text);
+    LazyGraphemeCursor cursor(text);
     std::size_t words = 0;
-    std::size_t offset = whitespaceEnd(text, cursor, 0);
+    // Whether the character before `offset` is whitespace, or there is none.
+    bool afterSpace = true;
+    std::size_t offset = 0;
     while (offset < text.size()) {
-        ++words;
-        while (offset < text.size() && !isWhitespaceStart(text[offset]))
-            offset = characterEnd(text, cursor, offset);
-        offset = whitespaceEnd(text, cursor, offset);
+        bool space = isWhitespaceStart(text[offset]);
+        words += !space && afterSpace ? 1 : 0;
+        afterSpace = space;
+        offset = characterEnd(text, cursor, offset);
     }
     return words;
+}
+
+// The first offset at or after `offset` that holds whitespace or a unit outside ASCII, or
+// the text's length: where a word of ASCII characters ends or stops being one.
+std::size_t asciiWordEnd(std::u16string_view text, std::size_t offset)
+{
+    while (offset < text.size() && isAscii(text[offset]) && !isAsciiWhitespace(text[offset]))
+        ++offset;
+    return offset;
 }
 
 // A boundary between characters whatever lies around: the unit before cannot hold on to
@@ -73,7 +105,7 @@ bool isCertainBoundary(std::u16string_view text, std::size_t offset, GraphemeBit
 std::size_t lastWordEndFromBoundaries(std::u16string_view line, std::size_t end)
 {
     GraphemeBits const& bits = graphemeBits();
-    GraphemeCursor cursor(line);
+    LazyGraphemeCursor cursor(line);
     std::size_t until = line.size();
     std::size_t from = end - 1;
     for (;;) {
@@ -155,98 +187,136 @@ bool isSmallAsciiWord(std::u16string_view core)
     return false;
 }
 
-// The position of each word in its line, counted piece by piece, and whether a word is the
-// one that counts as last. While every protected term so far stands as whole words between
-// ASCII whitespace, the count is the line's own, and a word that ends inside its piece is
-// last when it ends where the line's last word ends. Otherwise (a term followed by an
-// apostrophe, or a word running on into a term) the last position is the line's word count,
-// counted once it is first needed.
+// The position of each word in its line, counted piece by piece, and which word counts as
+// the last: the one whose position is the line's word count less one. Where the pieces meet
+// between characters that stand alone, the line's count is the pieces' count less what the
+// pieces count twice (a word running on across a border, a term spelled with more words than
+// its text) and is known at the line's end; while nothing is counted twice, the last word is
+// the one that ends where the line's last word ends. A small word whose fate waits for the
+// count is left lowered, and its first letter raised at the end if it turns out last. Where
+// pieces meet inside a character or beside a mark, the line's words are counted on their own.
 class LinePositions {
 public:
-    LinePositions(std::u16string_view line, std::size_t lastWordEnd)
+    LinePositions(std::u16string_view line, std::size_t lastWordEnd, std::u16string& out)
         : m_line(line)
         , m_lastWordEnd(lastWordEnd)
+        , m_out(out)
     {
+        undecided().clear();
     }
 
     std::size_t index { 0 };
 
-    void beginPlainPiece(std::size_t end) { m_pieceEnd = end; }
-
-    // Asked only where it decides something: for a small word that is not the first.
-    bool isLast(std::size_t wordEnd)
+    void beginPiece(TermMatcher::Piece const& piece)
     {
-        if (!m_countRunsAhead) {
-            if (wordEnd == m_lastWordEnd)
-                return true;
-            if (wordEnd != m_pieceEnd)
-                return false;
-        }
-        if (m_total == 0)
-            m_total = wordCount(m_line);
-        return index + 1 == m_total;
+        m_pieceEnd = piece.end;
+        std::size_t border = piece.start;
+        if (border == 0)
+            return;
+        // With certain boundaries on both sides of the unit before the border, the pieces
+        // hold the line's own characters and the unit before is a character by itself.
+        GraphemeBits const& bits = graphemeBits();
+        if (!isCertainBoundary(m_line, border, bits) || !isCertainBoundary(m_line, border - 1, bits))
+            m_countsOnItsOwn = true;
+        else if (!isWhitespaceStart(m_line[border - 1]) && !isWhitespaceStart(m_line[border]))
+            ++m_countedTwice;
     }
 
     void countProtected(TermMatcher::Piece const& piece)
     {
+        std::u16string_view text = m_line.substr(piece.start, piece.end - piece.start);
         std::size_t words = wordCount(piece.term);
-        if (!m_countRunsAhead && !keepsLineCount(piece, words))
-            m_countRunsAhead = true;
+        // An ASCII spelling as long as an ASCII text is that text in other capitals.
+        if (text.size() != piece.term.size() || !isAsciiOnly(text) || !isAsciiOnly(piece.term))
+            m_countedTwice += words - wordCount(text);
         index += words;
     }
 
-private:
-    // The term's text begins and ends with ASCII other than whitespace, with ASCII whitespace
-    // (or the line's ends) around it: its characters are the line's, its words whole words
-    // of the line, and the list spelling must count as many.
-    bool keepsLineCount(TermMatcher::Piece const& piece, std::size_t words) const
+    // For a small word, not the first, ending at wordEnd: whether it is the last word.
+    enum class Last { yes, no, atLineEnd };
+    Last whetherLast(std::size_t wordEnd) const
     {
-        auto isAsciiWordUnit = [](char16_t unit) { return isAscii(unit) && !isAsciiWhitespace(unit); };
-        std::u16string_view text = m_line.substr(piece.start, piece.end - piece.start);
-        return !text.empty() && isAsciiWordUnit(text.front()) && isAsciiWordUnit(text.back())
-            && (piece.start == 0 || isAsciiWhitespace(m_line[piece.start - 1]))
-            && (piece.end == m_line.size() || isAsciiWhitespace(m_line[piece.end]))
-            && wordCount(text) == words;
+        if (m_countedTwice == 0 && !m_countsOnItsOwn) {
+            if (wordEnd == m_lastWordEnd)
+                return Last::yes;
+            // Before the piece's end a word is a whole word of the line; at its end it may
+            // run on into the next piece.
+            if (wordEnd != m_pieceEnd)
+                return Last::no;
+        }
+        return Last::atLineEnd;
+    }
+
+    // The same, answered at once by counting the line's words: for the rare small word that
+    // is not ASCII.
+    bool isLastNow(std::size_t wordEnd)
+    {
+        Last last = whetherLast(wordEnd);
+        return last == Last::atLineEnd ? index + 1 == lineWordCount() : last == Last::yes;
+    }
+
+    // An ASCII small word left lowered, whose first letter is out[firstLetter].
+    void decideAtLineEnd(std::size_t firstLetter) { undecided().push_back({ index, firstLetter }); }
+
+    void finishLine()
+    {
+        if (undecided().empty())
+            return;
+        std::size_t total = m_countsOnItsOwn ? lineWordCount() : index - m_countedTwice;
+        for (Undecided const& word : undecided()) {
+            if (word.index + 1 == total)
+                m_out[word.firstLetter] = asciiUpper(m_out[word.firstLetter]);
+        }
+    }
+
+private:
+    struct Undecided {
+        std::size_t index;
+        std::size_t firstLetter;
+    };
+
+    // Reused from line to line.
+    static std::vector<Undecided>& undecided()
+    {
+        thread_local std::vector<Undecided> words;
+        return words;
+    }
+
+    std::size_t lineWordCount()
+    {
+        if (m_total == 0)
+            m_total = wordCount(m_line);
+        return m_total;
     }
 
     std::u16string_view m_line;
     std::size_t m_lastWordEnd;
+    std::u16string& m_out;
     std::size_t m_pieceEnd { 0 };
+    // Modulo the size type's range: a term spelled with fewer words than its text counts less.
+    std::size_t m_countedTwice { 0 };
+    bool m_countsOnItsOwn { false };
     std::size_t m_total { 0 };
-    bool m_countRunsAhead { false };
 };
 
-// A word wholly of ASCII characters, segment[start, end), whose letters are those from
-// firstLetter to lastLetter: the prefix and suffix hold no letter, so lowering every letter
-// but the first lowers exactly the core's rest.
-void appendTitleCasedAsciiWord(std::u16string& out, std::u16string_view segment, std::size_t copied,
-    std::size_t end, std::size_t firstLetter, std::size_t lastLetter, bool small)
-{
-    std::size_t base = out.size();
-    out.append(segment.substr(copied, end - copied));
-    char16_t* cased = out.data() + base - copied;
-    cased[firstLetter] = small ? asciiLower(cased[firstLetter]) : asciiUpper(cased[firstLetter]);
-    for (std::size_t i = firstLetter + 1; i <= lastLetter; ++i)
-        cased[i] = asciiLower(cased[i]);
-}
-
-// Any other word: starts at the boundary `start`; returns its end. Its characters are kept
-// as they are walked, for the affixes.
-std::size_t appendTitleCasedOtherWord(std::u16string& out, std::u16string_view segment,
-    GraphemeCursor& cursor, std::size_t start, std::size_t segmentStart, LinePositions& positions)
+// Title-cases into `cased` a word other than ASCII that starts at the boundary `start`, its
+// units before the boundary `resume` being ASCII characters of their own; returns its end.
+std::size_t titleCaseOtherWord(std::u16string& cased, std::u16string_view segment, LazyGraphemeCursor& cursor,
+    std::size_t start, std::size_t resume, std::size_t segmentStart, LinePositions& positions)
 {
     // Reused from word to word: most words are short and allocation would dominate.
     thread_local std::vector<std::size_t> boundaries;
     boundaries.clear();
-    std::size_t end = start;
-    while (end < segment.size() && !isWhitespaceStart(segment[end])) {
+    for (std::size_t offset = start; offset < resume; ++offset)
+        boundaries.push_back(offset);
+    std::size_t end = resume;
+    for (; end < segment.size() && !isWhitespaceStart(segment[end]); end = characterEnd(segment, cursor, end))
         boundaries.push_back(end);
-        end = characterEnd(segment, cursor, end);
-    }
     boundaries.push_back(end);
+    cased.clear();
     std::u16string_view word = segment.substr(start, end - start);
     if (word.find(placeholderStart) != std::u16string_view::npos) {
-        out.append(word);
+        cased.append(word);
         return end;
     }
     std::size_t count = boundaries.size() - 1;
@@ -269,65 +339,86 @@ std::size_t appendTitleCasedOtherWord(std::u16string& out, std::u16string_view s
     std::size_t coreStart = boundaries[first];
     std::size_t coreEnd = boundaries[last];
     std::u16string_view core = segment.substr(coreStart, coreEnd - coreStart);
-    out.append(segment.substr(start, coreStart - start));
-    bool small = false;
-    if (positions.index != 0) {
+    cased.append(segment.substr(start, coreStart - start));
+    std::size_t coreOut = cased.size();
+    std::size_t firstLength = boundaries[first + 1] - coreStart;
+    appendUppercased(cased, core.substr(0, firstLength));
+    std::size_t restOut = cased.size();
+    appendLowercased(cased, core.substr(firstLength));
+    // The core lowers to a small word only if its rest lowers to the small word's last
+    // letters (the mappings are per scalar but for a capital sigma, which lowers outside ASCII
+    // anyway), so most cores need no lowering of their own.
+    std::u16string_view loweredRest = std::u16string_view(cased).substr(restOut);
+    bool mayBeSmall = positions.index != 0 && loweredRest.size() < 4
+        && std::all_of(loweredRest.begin(), loweredRest.end(), isAsciiLetter);
+    if (mayBeSmall) {
         thread_local std::u16string loweredCore;
         loweredCore.clear();
         appendLowercased(loweredCore, core);
-        small = isSmallAsciiWord(loweredCore) && !positions.isLast(segmentStart + end);
-        if (small)
-            out.append(loweredCore);
+        if (isSmallAsciiWord(loweredCore) && !positions.isLastNow(segmentStart + end)) {
+            cased.resize(coreOut);
+            cased.append(loweredCore);
+        }
     }
-    if (!small) {
-        std::size_t firstLength = boundaries[first + 1] - coreStart;
-        appendUppercased(out, core.substr(0, firstLength));
-        appendLowercased(out, core.substr(firstLength));
-    }
-    out.append(segment.substr(coreEnd, end - coreEnd));
+    cased.append(segment.substr(coreEnd, end - coreEnd));
     return end;
 }
 
-// The plain piece segment of a line, which begins at segmentStart in it.
+// The plain piece segment of a line, which begins at segmentStart in it. The piece is copied
+// whole with its ASCII capitals lowered, which is what an ASCII word becomes but for its first
+// letter; other words are cased aside and written over their place.
 void appendTitleCasedSegment(
     std::u16string& out, std::u16string_view segment, std::size_t segmentStart, LinePositions& positions)
 {
-    GraphemeCursor cursor(segment);
     std::size_t const size = segment.size();
-    std::size_t copied = 0;
+    // Where segment[0] stands in `out`, moved by the growth of the words so far cased to
+    // another length (modulo the size type's range, so a shrink works out too).
+    std::size_t origin = out.size();
+    out.append(segment);
+    for (std::size_t i = origin; i < out.size(); ++i)
+        out[i] = asciiLower(out[i]);
+    LazyGraphemeCursor cursor(segment);
     for (std::size_t start = whitespaceEnd(segment, cursor, 0); start < size;
          start = whitespaceEnd(segment, cursor, start)) {
         // Most words are ASCII to their end: decided on the way.
-        std::size_t end = start;
-        std::size_t firstLetter = SIZE_MAX;
-        std::size_t lastLetter = 0;
-        for (; end < size && isAscii(segment[end]) && !isAsciiWhitespace(segment[end]); ++end) {
-            if (isAsciiLetter(segment[end])) {
-                firstLetter = std::min(firstLetter, end);
-                lastLetter = end;
-            }
-        }
+        std::size_t end = asciiWordEnd(segment, start);
         // Past the ASCII run the word ends only where a whitespace character starts; a
         // combining mark joins the last ASCII unit.
         bool ascii = end == size || isAscii(segment[end])
             || (end > start && cursor.next(end - 1) == end && isWhitespaceStart(segment[end]));
-        if (!ascii) {
-            out.append(segment.substr(copied, start - copied));
-            copied = appendTitleCasedOtherWord(out, segment, cursor, start, segmentStart, positions);
-            start = copied;
-        } else if (firstLetter == SIZE_MAX) {
-            start = end;
+        if (ascii) {
+            std::size_t firstLetter = start;
+            while (firstLetter < end && !isAsciiLetter(segment[firstLetter]))
+                ++firstLetter;
+            std::size_t lastLetter = end - 1;
+            while (lastLetter > firstLetter && !isAsciiLetter(segment[lastLetter]))
+                --lastLetter;
+            if (firstLetter < end) {
+                auto last = LinePositions::Last::yes;
+                if (positions.index != 0
+                    && isSmallAsciiWord(segment.substr(firstLetter, lastLetter + 1 - firstLetter)))
+                    last = positions.whetherLast(segmentStart + end);
+                if (last == LinePositions::Last::yes)
+                    out[origin + firstLetter] = asciiUpper(segment[firstLetter]);
+                else if (last == LinePositions::Last::atLineEnd)
+                    positions.decideAtLineEnd(origin + firstLetter);
+            }
         } else {
-            bool small = positions.index != 0
-                && isSmallAsciiWord(segment.substr(firstLetter, lastLetter + 1 - firstLetter))
-                && !positions.isLast(segmentStart + end);
-            appendTitleCasedAsciiWord(out, segment, copied, end, firstLetter, lastLetter, small);
-            copied = end;
-            start = end;
+            // The last ASCII unit may be the base of the character that follows.
+            std::size_t resume = end > start ? end - 1 : start;
+            thread_local std::u16string cased;
+            end = titleCaseOtherWord(cased, segment, cursor, start, resume, segmentStart, positions);
+            if (cased.size() == end - start)
+                std::copy(
+                    cased.begin(), cased.end(), out.begin() + static_cast<std::ptrdiff_t>(origin + start));
+            else {
+                out.replace(origin + start, end - start, cased);
+                origin += cased.size() - (end - start);
+            }
         }
+        start = end;
         ++positions.index;
     }
-    out.append(segment.substr(copied));
 }
 
 // One pass over the line: its words are title-cased as they are found, ASCII ones without
@@ -339,17 +430,18 @@ void appendTitleCasedLine(std::u16string& out, std::u16string_view line, TermMat
         out.append(line);
         return;
     }
-    LinePositions positions(line, lastEnd);
+    LinePositions positions(line, lastEnd, out);
     terms.segment(line, [&](TermMatcher::Piece const& piece) {
+        positions.beginPiece(piece);
         if (piece.isProtected) {
             out.append(piece.term);
             positions.countProtected(piece);
             return;
         }
-        positions.beginPlainPiece(piece.end);
         appendTitleCasedSegment(
             out, line.substr(piece.start, piece.end - piece.start), piece.start, positions);
     });
+    positions.finishLine();
 }
 
 bool allLettersUppercase(std::u16string_view word)

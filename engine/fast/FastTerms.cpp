@@ -9,6 +9,10 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#if defined(__SSE2__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <deque>
@@ -28,7 +32,24 @@ int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end,
     return U_FAILURE(status) ? -1 : length;
 }
 
+// Asked once: the classified block scan needs a shuffle SSE2 lacks.
+bool hasSsse3()
+{
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+    static bool const has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 constexpr char16_t foldsToSeveralUnits = 0xFFFF;
+
+// In place of the second unit of a term of one unit: any unit may follow.
+constexpr char16_t anyNext = 0xFFFF;
 
 // The folding of each BMP scalar that folds to a single code unit; foldsToSeveralUnits for
 // the others ('ß' folds to "ss").
@@ -95,9 +116,10 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
     }
 }
 
-TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search)
+TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan)
     : m_listEmpty(terms.empty())
     , m_search(search)
+    , m_classifiedScan(scan == BlockScan::fastest && hasSsse3())
 {
     struct Sortable {
         std::u16string_view spelling;
@@ -198,6 +220,36 @@ void TermMatcher::buildFailureLinks()
     }
 }
 
+// Eight classes of first units, in unit order so that units sharing a high nibble share a
+// class and the nibble tables stay close to exact. The tables admit a superset of the pairs.
+void TermMatcher::buildClassTables(
+    std::vector<char16_t> firsts, std::vector<std::pair<char16_t, char16_t>> const& pairs)
+{
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    auto classOf = [&](char16_t first) {
+        auto index = static_cast<std::size_t>(
+            std::lower_bound(firsts.begin(), firsts.end(), first) - firsts.begin());
+        return static_cast<std::uint8_t>(1u << (index * 8 / firsts.size()));
+    };
+    for (char16_t first : firsts) {
+        m_classes.firstLow[first & 0x0F] |= classOf(first);
+        m_classes.firstHigh[first >> 4] |= classOf(first);
+    }
+    for (auto [first, next] : pairs) {
+        if (next == anyNext) {
+            // A term of one unit: whatever follows may be an edge.
+            for (std::size_t nibble = 0; nibble < 16; ++nibble) {
+                m_classes.nextLow[nibble] |= classOf(first);
+                m_classes.nextHigh[nibble] |= classOf(first);
+            }
+            continue;
+        }
+        m_classes.nextLow[next & 0x0F] |= classOf(first);
+        m_classes.nextHigh[next >> 4] |= classOf(first);
+    }
+}
+
 void TermMatcher::buildStartUnits()
 {
     std::vector<char16_t> others;
@@ -218,41 +270,32 @@ void TermMatcher::buildStartUnits()
             others.push_back(unit);
         }
     }
-    std::vector<char16_t> pairKeys;
-    std::vector<char16_t> singleKeys;
+    // Pairs of a first unit and the unit after it, and first units of terms of one unit.
+    std::vector<std::pair<char16_t, char16_t>> pairs;
+    std::vector<char16_t> firsts;
     for (auto const& term : m_terms) {
         std::u16string_view folded = term.folded;
         if (!isAscii(folded[0]))
             continue;
-        auto& pairs = m_asciiPairs[folded[0]];
+        firsts.push_back(folded[0]);
+        auto& followers = m_asciiPairs[folded[0]];
         if (folded.size() == 1) {
-            pairs.fill(~std::uint64_t { 0 }); // whatever follows, if it is an edge
-            singleKeys.push_back(folded[0]);
+            followers.fill(~std::uint64_t { 0 }); // whatever follows, if it is an edge
+            pairs.emplace_back(folded[0], anyNext);
         } else if (isAscii(folded[1])) {
-            pairs[folded[1] / 64] |= std::uint64_t { 1 } << (folded[1] % 64);
-            pairKeys.push_back(static_cast<char16_t>(folded[0] | folded[1] << 8));
+            followers[folded[1] / 64] |= std::uint64_t { 1 } << (folded[1] % 64);
+            pairs.emplace_back(folded[0], folded[1]);
         }
     }
-    auto spread = [](std::vector<char16_t> keys, std::vector<Lanes>& lanes) {
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        for (char16_t key : keys) {
-            Lanes spreadKey;
-            spreadKey.units.fill(key);
-            lanes.push_back(spreadKey);
-        }
-    };
-    spread(std::move(pairKeys), m_pairKeys);
-    spread(std::move(singleKeys), m_singleKeys);
-    // A compare per key and block: past these counts looking for word starts is cheaper.
-    m_pairScan = m_pairKeys.size() <= 32 && m_singleKeys.size() <= 4;
+    buildClassTables(firsts, pairs);
     m_anyUnitStarts = others.size() > m_otherAsciiStarts.size();
     m_otherAsciiStarts.fill(0xFFFF); // in no ASCII block
     std::copy_n(
         others.begin(), std::min(others.size(), m_otherAsciiStarts.size()), m_otherAsciiStarts.begin());
 }
 
-TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
+// Inlined: most steps of a walk take one.
+[[gnu::always_inline]] inline TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
 {
     auto const* first = m_edgeUnits.data() + m_edgesStart[node];
     auto const* last = m_edgeUnits.data() + m_edgesStart[node + 1];
@@ -281,10 +324,15 @@ TermMatcher::Node TermMatcher::step(Node state, char16_t unit) const
     }
 }
 
-bool TermMatcher::mayStartWith(char16_t unit) const
+inline bool TermMatcher::mayStartWith(char16_t unit) const
 {
     if (isAscii(unit))
         return m_asciiStarts[unit];
+    return mayStartWithNonAscii(unit);
+}
+
+bool TermMatcher::mayStartWithNonAscii(char16_t unit) const
+{
     if (U16_IS_LEAD(unit))
         return m_leadStarts;
     // A trail here is half of no pair (or the place inside one): it folds to itself.
@@ -302,7 +350,7 @@ bool TermMatcher::mayStartWith(char16_t unit) const
 
 // An ASCII unit after an ASCII edge: its folding and the next unit's, where that is ASCII too,
 // must begin a term's folding.
-bool TermMatcher::mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const
+inline bool TermMatcher::mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const
 {
     char16_t unit = text[position];
     if (!m_asciiStarts[unit])
@@ -313,7 +361,7 @@ bool TermMatcher::mayStartWithAsciiPair(std::u16string_view text, std::size_t po
     return (m_asciiPairs[asciiLower(unit)][next / 64] >> (next % 64)) & 1;
 }
 
-bool TermMatcher::mayStartAt(std::u16string_view text, std::size_t position) const
+inline bool TermMatcher::mayStartAt(std::u16string_view text, std::size_t position) const
 {
     return mayStartWith(text[position]) && (position == 0 || isWordEdgeUnit(text[position - 1]));
 }
@@ -332,43 +380,73 @@ __m128i asciiWordUnits(__m128i block)
     return _mm_or_si128(letter, digit);
 }
 
-__m128i asciiLowered(__m128i block)
-{
-    __m128i upper = _mm_and_si128(
-        _mm_cmpgt_epi16(block, _mm_set1_epi16('A' - 1)), _mm_cmplt_epi16(block, _mm_set1_epi16('Z' + 1)));
-    return _mm_or_si128(block, _mm_and_si128(upper, _mm_set1_epi16(0x20)));
-}
-
-template<typename Lanes> __m128i load(Lanes const& lanes)
-{
-    return _mm_load_si128(reinterpret_cast<__m128i const*>(lanes.units.data()));
-}
-
-__m128i allLanes()
-{
-    return _mm_set1_epi16(-1);
-}
-
-__m128i asciiUnits(__m128i block)
-{
-    return _mm_cmpeq_epi16(
-        _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))), _mm_setzero_si128());
-}
-
 __m128i nonAsciiUnits(__m128i block)
 {
     __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
     return _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
 }
 
+__m128i loadUnits(char16_t const* units)
+{
+    return _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
+}
+
+// Sixteen units as bytes: ASCII as it is, anything else as 0x80, so that the top bit of a
+// byte says "outside ASCII".
+__m128i asciiBytes(char16_t const* units)
+{
+    auto clamp = [](__m128i block) {
+        // The unsigned minimum with 0x80, through the signed one.
+        __m128i const flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        return _mm_xor_si128(
+            _mm_min_epi16(_mm_xor_si128(block, flip), _mm_set1_epi16(static_cast<short>(0x8080))), flip);
+    };
+    return _mm_packus_epi16(clamp(loadUnits(units)), clamp(loadUnits(units + 8)));
+}
+
+__m128i asciiByte(char16_t unit)
+{
+    return _mm_cvtsi32_si128(isAscii(unit) ? unit : 0x80);
+}
+
+__m128i loweredBytes(__m128i bytes)
+{
+    __m128i upper = _mm_and_si128(
+        _mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+    return _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+}
+
+// ASCII letters and digits among sixteen bytes (a byte outside ASCII is neither).
+__m128i wordBytes(__m128i bytes)
+{
+    __m128i lower = loweredBytes(bytes);
+    __m128i letter = _mm_and_si128(
+        _mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    __m128i digit = _mm_and_si128(
+        _mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    return _mm_or_si128(letter, digit);
+}
+
+// The classes of each byte: its low nibble's and its high nibble's in common (none for a
+// byte outside ASCII, whose high nibble finds an empty entry).
+__attribute__((target("ssse3"))) __m128i classesOf(__m128i bytes, __m128i low, __m128i high)
+{
+    __m128i const nibble = _mm_set1_epi8(0x0F);
+    return _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(bytes, nibble)),
+        _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble)));
+}
+
+__m128i loadTable(std::array<std::uint8_t, 16> const& table)
+{
+    return _mm_load_si128(reinterpret_cast<__m128i const*>(table.data()));
+}
+
 } // namespace
 #endif
 
 // Most places cannot start a term: the inside of words, and units no term begins with.
-// engine_benchmark transformKind/uppercase/1000000: eight units a compare make the whole
-// transform about 20 % faster than testing unit by unit; comparing the first two units with
-// the terms' (the default list has 19 such pairs) about 10 % faster than looking for word
-// starts only.
+// engine_benchmark transformKind/uppercase/1000000: the block scans make the whole transform
+// about CLASSIFIED_GAIN faster than testing unit by unit.
 std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t position) const
 {
     std::size_t const size = text.size();
@@ -378,64 +456,94 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
         position = 1;
     }
 #if defined(__SSE2__)
+    if (m_classifiedScan)
+        return nextPossibleStartClassified(text, position);
+    std::size_t found = nextPossibleStartByWordStarts(text, position);
+    if (found != noStart)
+        return found;
+    position = std::max(position, size > 8 ? size - 8 : position);
+#endif
+    for (; position < size; ++position) {
+        if (mayStartAt(text, position))
+            return position;
+    }
+    return size;
+}
+
+#if defined(__SSE2__)
+// Sixteen places at a time, to the end: the last ones through a copy padded with units
+// outside ASCII, which the tables then judge on the text itself.
+__attribute__((target("ssse3"))) std::size_t TermMatcher::nextPossibleStartClassified(
+    std::u16string_view text, std::size_t position) const
+{
+    constexpr std::size_t lanes = 16;
+    constexpr char16_t padding = 0x80;
+    std::size_t const size = text.size();
+    char16_t const* units = text.data();
+    __m128i const firstLow = loadTable(m_classes.firstLow);
+    __m128i const firstHigh = loadTable(m_classes.firstHigh);
+    __m128i const nextLow = loadTable(m_classes.nextLow);
+    __m128i const nextHigh = loadTable(m_classes.nextHigh);
+    if (position >= size)
+        return size;
+    // Only the last byte of the block before matters, and the first of the block after.
+    __m128i previous = _mm_slli_si128(asciiByte(units[position - 1]), 15);
+    __m128i block = position + lanes <= size ? asciiBytes(units + position) : _mm_setzero_si128();
+    while (position < size) {
+        __m128i next;
+        unsigned inText = 0xFFFF;
+        if (position + lanes < size) {
+            next = position + 2 * lanes <= size ? asciiBytes(units + position + lanes)
+                                                : asciiByte(units[position + lanes]);
+        } else {
+            std::array<char16_t, lanes> last;
+            last.fill(padding);
+            std::copy(units + position, units + size, last.begin());
+            block = asciiBytes(last.data());
+            next = asciiByte(padding);
+            inText = (1u << (size - position)) - 1;
+        }
+        __m128i before = _mm_alignr_epi8(block, previous, 15);
+        __m128i after = _mm_alignr_epi8(next, block, 1);
+        __m128i meet = _mm_and_si128(classesOf(loweredBytes(block), firstLow, firstHigh),
+            classesOf(loweredBytes(after), nextLow, nextHigh));
+        auto outside = static_cast<unsigned>(_mm_movemask_epi8(block));
+        auto outsideBefore = static_cast<unsigned>(_mm_movemask_epi8(before));
+        auto outsideAfter = static_cast<unsigned>(_mm_movemask_epi8(after));
+        auto hits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(meet, _mm_setzero_si128())))
+            & ~outside & 0xFFFF;
+        auto edgeBefore
+            = ~static_cast<unsigned>(_mm_movemask_epi8(wordBytes(before))) & ~outsideBefore & 0xFFFF;
+        // The tables decide where a unit outside ASCII leaves it open: such a unit after what
+        // may be an edge, an ASCII unit before one, or a hit after one.
+        unsigned found = hits & edgeBefore & ~outsideAfter;
+        unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
+        for (unsigned mask = (found | slow) & inText; mask; mask &= mask - 1) {
+            std::size_t start = position + static_cast<std::size_t>(std::countr_zero(mask));
+            if ((slow >> (start - position)) & 1 ? mayStartAt(text, start)
+                                                 : mayStartWithAsciiPair(text, start))
+                return start;
+        }
+        previous = block;
+        block = next;
+        position += lanes;
+    }
+    return size;
+}
+
+// Eight places at a time; noStart where none is found before the last eight units.
+std::size_t TermMatcher::nextPossibleStartByWordStarts(std::u16string_view text, std::size_t position) const
+{
     constexpr std::size_t lanes = 8;
+    std::size_t const size = text.size();
     char16_t const* units = text.data();
     __m128i const every = m_anyUnitStarts ? _mm_set1_epi16(-1) : _mm_setzero_si128();
     __m128i others[std::tuple_size_v<decltype(m_otherAsciiStarts)>];
     for (std::size_t i = 0; i < m_otherAsciiStarts.size(); ++i)
         others[i] = _mm_set1_epi16(static_cast<short>(m_otherAsciiStarts[i]));
-    if (m_pairScan) {
-        // The unit after each one too: the block reaches one unit further.
-        while (position + lanes < size) {
-            __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position));
-            __m128i before = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position - 1));
-            __m128i after = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position + 1));
-            __m128i asciiBlock = asciiUnits(block);
-            __m128i asciiBefore = asciiUnits(before);
-            __m128i asciiAfter = asciiUnits(after);
-            __m128i lowered = asciiLowered(block);
-            __m128i pairs = _mm_or_si128(lowered, _mm_slli_epi16(asciiLowered(after), 8));
-            __m128i pairHits = _mm_setzero_si128();
-            __m128i moreHits = _mm_setzero_si128();
-            std::size_t const keys = m_pairKeys.size();
-            std::size_t key = 0;
-            for (; key + 1 < keys; key += 2) {
-                pairHits = _mm_or_si128(pairHits, _mm_cmpeq_epi16(pairs, load(m_pairKeys[key])));
-                moreHits = _mm_or_si128(moreHits, _mm_cmpeq_epi16(pairs, load(m_pairKeys[key + 1])));
-            }
-            if (key < keys)
-                pairHits = _mm_or_si128(pairHits, _mm_cmpeq_epi16(pairs, load(m_pairKeys[key])));
-            pairHits = _mm_and_si128(_mm_or_si128(pairHits, moreHits), asciiAfter);
-            for (Lanes const& single : m_singleKeys)
-                pairHits = _mm_or_si128(pairHits, _mm_cmpeq_epi16(lowered, load(single)));
-            // Exact for an ASCII unit with an ASCII edge before it.
-            __m128i hits = _mm_and_si128(pairHits, asciiBlock);
-            __m128i edgeBefore = _mm_andnot_si128(asciiWordUnits(before), asciiBefore);
-            __m128i found = _mm_and_si128(hits, edgeBefore);
-            // The rest, where a unit outside ASCII leaves it open, go to the tables: a unit
-            // outside ASCII after what may be an edge, an ASCII unit whose next unit is
-            // outside ASCII, or a hit after a unit outside ASCII.
-            __m128i mayBeEdgeBefore = _mm_or_si128(edgeBefore, _mm_xor_si128(asciiBefore, allLanes()));
-            __m128i open = _mm_or_si128(_mm_xor_si128(asciiBlock, allLanes()),
-                _mm_or_si128(_mm_andnot_si128(_mm_or_si128(asciiAfter, hits), asciiBlock),
-                    _mm_andnot_si128(asciiBefore, hits)));
-            __m128i slow = _mm_and_si128(open, mayBeEdgeBefore);
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(found, slow)));
-            auto slowMask = static_cast<unsigned>(_mm_movemask_epi8(slow));
-            while (mask) {
-                auto bit = static_cast<unsigned>(std::countr_zero(mask));
-                std::size_t start = position + bit / 2;
-                if (!((slowMask >> bit) & 1) || mayStartAt(text, start))
-                    return start;
-                mask &= mask - 1; // both bits of the unit
-                mask &= mask - 1;
-            }
-            position += lanes;
-        }
-    }
-    while (!m_pairScan && position + lanes <= size) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position));
-        __m128i before = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + position - 1));
+    while (position + lanes <= size) {
+        __m128i block = loadUnits(units + position);
+        __m128i before = loadUnits(units + position - 1);
         // Where the unit or the one before is outside ASCII, the tables decide.
         __m128i outside = _mm_or_si128(nonAsciiUnits(block), nonAsciiUnits(before));
         // Elsewhere a superset of the starts, made exact by the tables.
@@ -445,23 +553,18 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
         __m128i candidates = _mm_or_si128(outside, _mm_andnot_si128(asciiWordUnits(before), starts));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates));
         auto slow = static_cast<unsigned>(_mm_movemask_epi8(outside));
-        while (mask) {
+        for (; mask; mask &= mask - 1) {
             auto bit = static_cast<unsigned>(std::countr_zero(mask));
             std::size_t start = position + bit / 2;
             if ((slow >> bit) & 1 ? mayStartAt(text, start) : mayStartWithAsciiPair(text, start))
                 return start;
             mask &= mask - 1; // both bits of the unit
-            mask &= mask - 1;
         }
         position += lanes;
     }
-#endif
-    for (; position < size; ++position) {
-        if (mayStartAt(text, position))
-            return position;
-    }
-    return size;
+    return noStart;
 }
+#endif
 
 // Of the terms whose folding the text's folding from here follows, and that end at a word
 // edge, the first in rank order: as the reference tries them one by one.
@@ -471,14 +574,22 @@ TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size
     Node node = root;
     std::size_t position = start;
     while (position < text.size()) {
-        char16_t folded[8];
-        int32_t length = foldNextScalar(text, position, folded);
-        if (length < 0)
-            break;
-        for (int32_t i = 0; i < length; ++i) {
-            node = node == root ? m_rootChildren[folded[i]] : child(node, folded[i]);
+        char16_t unit = text[position];
+        if (isAscii(unit)) {
+            ++position;
+            node = node == root ? m_rootChildren[asciiLower(unit)] : child(node, asciiLower(unit));
             if (node == root)
                 return best;
+        } else {
+            char16_t folded[8];
+            int32_t length = foldNextScalar(text, position, folded);
+            if (length < 0)
+                break;
+            for (int32_t i = 0; i < length; ++i) {
+                node = node == root ? m_rootChildren[folded[i]] : child(node, folded[i]);
+                if (node == root)
+                    return best;
+            }
         }
         std::uint32_t rank = m_rankEnding[node];
         if (rank < best.rank && (position == text.size() || isWordEdgeUnit(text[position]))) {

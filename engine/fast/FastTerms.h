@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wordloom::fast {
@@ -41,8 +42,12 @@ public:
     enum class Search { fromWordStarts, automaton };
 
     explicit TermMatcher(std::vector<std::u16string> const& terms);
-    // A chosen search, so that tests hold both to the reference.
-    TermMatcher(std::vector<std::u16string> const& terms, Search search);
+    // The block scan for places where a term may start: the fastest the processor has, or
+    // the one every x86-64 processor has.
+    enum class BlockScan { fastest, sse2 };
+
+    // A chosen search and scan, so that tests hold each to the reference.
+    TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::fastest);
 
     bool empty() const { return m_terms.empty(); }
     Search search() const { return m_search; }
@@ -63,6 +68,7 @@ private:
     using Node = std::uint32_t;
     static constexpr Node root = 0;
     static constexpr std::uint32_t noRank = UINT32_MAX;
+    static constexpr std::size_t noStart = SIZE_MAX;
 
     struct Term {
         std::u16string spelling;
@@ -89,7 +95,6 @@ private:
             std::size_t end;
             std::uint32_t rank;
         };
-        static constexpr std::size_t noStart = SIZE_MAX;
 
         void scanUntilReady();
         std::size_t nextPossibleStart(std::size_t position) const;
@@ -121,8 +126,11 @@ private:
 
     // A candidate place: no term can start at the places before it (from `position` on).
     std::size_t nextPossibleStart(std::u16string_view text, std::size_t position) const;
+    std::size_t nextPossibleStartClassified(std::u16string_view text, std::size_t position) const;
+    std::size_t nextPossibleStartByWordStarts(std::u16string_view text, std::size_t position) const;
     bool mayStartAt(std::u16string_view text, std::size_t position) const;
     bool mayStartWith(char16_t unit) const;
+    bool mayStartWithNonAscii(char16_t unit) const;
     bool mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const;
     // The winning term at a place preceded by a word edge; an end of 0 for none.
     Match occurrenceAt(std::u16string_view text, std::size_t start) const;
@@ -133,6 +141,8 @@ private:
     void buildTrie();
     void buildFailureLinks();
     void buildStartUnits();
+    void buildClassTables(
+        std::vector<char16_t> firsts, std::vector<std::pair<char16_t, char16_t>> const& pairs);
 
     std::vector<Term> m_terms;
     bool m_listEmpty { true };
@@ -144,17 +154,20 @@ private:
     bool m_leadStarts { false };
     // By a folded ASCII first unit, the folded ASCII units that may follow it in a term.
     std::array<std::array<std::uint64_t, 2>, 128> m_asciiPairs {};
-    // What the block scan looks for in ASCII text. Where a list has few enough, the first two
-    // folded units of each term as one key (the first in the low byte), and the terms of one
-    // unit, each spread over the eight units of a block: then a place the scan finds is one
-    // the trie can follow for two units. Otherwise letters and digits where a term begins with
-    // one, and up to four other units (0xFFFF for none), or every unit where more begin terms.
-    struct alignas(16) Lanes {
-        std::array<char16_t, 8> units;
+    // What the block scan looks for in ASCII text. Where the processor has SSSE3, sixteen
+    // places at a time are sorted by nibble tables: a place's folded unit into up to eight
+    // classes of first units, the next unit's into the classes it may follow in a term; a
+    // place where the two meet may start one. Otherwise eight places at a time: letters and
+    // digits where a term begins with one, and up to four other units (0xFFFF for none), or
+    // every unit where more begin terms.
+    struct ClassTables {
+        alignas(16) std::array<std::uint8_t, 16> firstLow;
+        alignas(16) std::array<std::uint8_t, 16> firstHigh;
+        alignas(16) std::array<std::uint8_t, 16> nextLow;
+        alignas(16) std::array<std::uint8_t, 16> nextHigh;
     };
-    bool m_pairScan { false };
-    std::vector<Lanes> m_pairKeys;
-    std::vector<Lanes> m_singleKeys;
+    ClassTables m_classes {};
+    bool m_classifiedScan { false };
     bool m_wordUnitStarts { false };
     bool m_anyUnitStarts { false };
     std::array<char16_t, 4> m_otherAsciiStarts {};

@@ -201,10 +201,11 @@ std::vector<TextTransformer::Segment> segmentsOf(TermMatcher const& matcher, std
     return segments;
 }
 
-std::vector<TextTransformer::Segment> fastSegments(
-    std::u16string_view text, std::vector<std::u16string> const& terms, TermMatcher::Search search)
+std::vector<TextTransformer::Segment> fastSegments(std::u16string_view text,
+    std::vector<std::u16string> const& terms, TermMatcher::Search search,
+    TermMatcher::BlockScan scan = TermMatcher::BlockScan::fastest)
 {
-    return segmentsOf(TermMatcher(terms, search), text);
+    return segmentsOf(TermMatcher(terms, search, scan), text);
 }
 
 // Terms cut from the text itself, so that occurrences overlap, nest, share prefixes and
@@ -221,10 +222,11 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
     terms.insert(terms.end(), more.begin(), more.end());
     auto expected = segmentsByProtectedTerms(text, terms);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2)
+        == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
-    // With more first pairs of units than the block scan compares at once, it looks for word
-    // starts instead.
-    for (char16_t first : std::u16string_view(u"zq"))
+    // Many first units and pairs: each class of the block scan then holds several.
+    for (char16_t first : std::u16string_view(u"zq7"))
         for (char16_t second = u'a'; second <= u'z'; ++second)
             terms.push_back(std::u16string { first, second, u'x' });
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts)
@@ -282,6 +284,10 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
     for (auto const& c : cases) {
         auto expected = segmentsByProtectedTerms(c.text, c.terms);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
+        EXPECT_EQ(
+            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2),
+            expected)
+            << u8(c.text);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
     }
 }
@@ -319,6 +325,8 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
         text += u"see term" + u16(std::to_string(i * 7)) + (i % 2 ? u" co, " : u"x and the usa ");
     auto expected = segmentsByProtectedTerms(text, terms);
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts), expected);
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2),
+        expected);
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::automaton), expected);
 }
 
@@ -359,6 +367,12 @@ TEST(FastTitleCase, equalsReferenceAroundItsShortcuts)
         { u"of the iphone's of", iPhone },
         { u"to iphone. of iphone.", iPhone },
         { u"a and'iphone", iPhone },
+        { u"x iphone'of y", iPhone },
+        { u"of iphone'of the iphone'to", iPhone },
+        { u"a iphone.of", iPhone },
+        { u"of\u2026usa\u2026of the usa\u2026", { u"USA" } },
+        { u"the\u00A0usa\u00A0of", { u"USA" } },
+        { u"of \U0001F44Dusa\U0001F44D of \uE000usa", { u"USA" } },
         { u"x the\u00A0iphone the", iPhone },
         { u"of the app store of", { u"App Store" } },
         { u"an as 's", { u"'s" } },
