@@ -3,8 +3,11 @@
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"
+#include "clipboard/LineThreads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include <unicode/normalizer2.h>
 #include <unicode/regex.h>
@@ -44,47 +47,74 @@ std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
 
 namespace {
 
+// The time units of ICU's matcher for the whole text, drawn by every thread that tests a share
+// of its lines. A line's units depend on that line alone (the matcher's clock starts again with
+// each line), so the text is given up on exactly when the units of all its lines together
+// reach the limit, or one line reaches its own: the same texts however the lines are shared
+// out, and in whatever order the threads draw.
+struct TextBudget {
+    explicit TextBudget(int32_t units)
+        : total(units)
+    {
+    }
+    int64_t const total;
+    std::atomic<int64_t> spent { 0 };
+    // Set by the first thread to give up; the others stop testing lines, whose verdicts would
+    // be thrown away.
+    std::atomic<bool> givenUp { false };
+};
+
 UBool spendTimeUnit(void const* context, int32_t)
 {
-    auto* remaining = static_cast<int32_t*>(const_cast<void*>(context));
-    return --*remaining > 0;
+    auto* budget = static_cast<TextBudget*>(const_cast<void*>(context));
+    return budget->spent.fetch_add(1, std::memory_order_relaxed) + 1 < budget->total;
 }
 
-// One matcher for all the lines of a text, each tested on its own as the whole input, under
-// the limits for a line and for the text.
+// One matcher for some lines of a text, each tested on its own as the whole input, under the
+// limits for a line and for the text.
 class LineMatcher {
 public:
-    LineMatcher(LinePattern const& pattern, MatchLimits limits)
+    LineMatcher(LinePattern const& pattern, int32_t timeUnitsPerLine, TextBudget& budget)
         : m_matcher(pattern.impl().pattern->matcher(m_status))
-        , m_remaining(limits.timeUnitsPerText)
+        , m_budget(budget)
     {
-        if (U_FAILURE(m_status))
-            return;
-        m_matcher->setTimeLimit(limits.timeUnitsPerLine, m_status);
-        m_matcher->setMatchCallback(spendTimeUnit, &m_remaining, m_status);
+        if (U_SUCCESS(m_status)) {
+            m_matcher->setTimeLimit(timeUnitsPerLine, m_status);
+            m_matcher->setMatchCallback(spendTimeUnit, &m_budget, m_status);
+        }
+        noteFailure();
     }
     LineMatcher(LineMatcher const&) = delete;
     LineMatcher& operator=(LineMatcher const&) = delete;
 
     bool gaveUp() const { return U_FAILURE(m_status); }
 
-    // False as well once the matcher gave up. The matcher starts from the beginning of the
-    // line it was just given, as find(0) would after resetting it once more.
+    // False as well once the matcher, or another testing the same text, gave up. The matcher
+    // starts from the beginning of the line it was just given, as find(0) would after
+    // resetting it once more.
     bool matches(std::u16string_view line)
     {
-        if (gaveUp())
+        if (gaveUp() || m_budget.givenUp.load(std::memory_order_relaxed))
             return false;
         m_line.setTo(false, line.data(), static_cast<int32_t>(line.size()));
         m_matcher->reset(m_line);
-        return m_matcher->find(m_status) && !gaveUp();
+        bool found = m_matcher->find(m_status);
+        noteFailure();
+        return found && !gaveUp();
     }
 
 private:
+    void noteFailure()
+    {
+        if (gaveUp())
+            m_budget.givenUp.store(true, std::memory_order_relaxed);
+    }
+
     UErrorCode m_status { U_ZERO_ERROR };
     // A read-only view of the line being tested, the one string the matcher reads.
     icu::UnicodeString m_line;
     std::unique_ptr<icu::RegexMatcher> m_matcher;
-    int32_t m_remaining;
+    TextBudget& m_budget;
 };
 
 // Kept lines joined by line feeds, with no newline after the last.
@@ -109,9 +139,9 @@ private:
 };
 
 // The lines of forEachLine over a UTF-8 text, each in UTF-16 for ICU.
-template<typename Visit> void forEachUtf16Line(std::string_view text, Visit visit)
+template<typename Visit> void forEachUtf16Line(std::string_view text, std::size_t blockBytes, Visit visit)
 {
-    forEachUtf16Block(text, utf16BlockBytes, [&](std::u16string_view block) {
+    forEachUtf16Block(text, blockBytes, [&](std::u16string_view block) {
         std::size_t lineStart = 0;
         for (std::size_t feed = findLineFeed(block, 0); feed != std::u16string_view::npos;
              feed = findLineFeed(block, lineStart)) {
@@ -126,11 +156,53 @@ template<typename Visit> void forEachUtf16Line(std::string_view text, Visit visi
         visit(std::u16string_view());
 }
 
+// The text cut after line feeds into that many stretches of whole lines, about the same size
+// (fewer where lines are long); an empty text is one empty stretch, its one empty line.
+std::vector<std::string_view> stretchesOfLines(std::string_view text, std::size_t parts)
+{
+    std::vector<std::string_view> stretches;
+    std::size_t start = 0;
+    for (std::size_t part = 1; part < parts && start < text.size(); ++part) {
+        std::size_t feed = findLineFeed(text, std::max(start, text.size() * part / parts));
+        if (feed == std::string_view::npos)
+            break;
+        stretches.push_back(text.substr(start, feed + 1 - start));
+        start = feed + 1;
+    }
+    if (start < text.size() || stretches.empty())
+        stretches.push_back(text.substr(start));
+    return stretches;
+}
+
+// The lines a filter keeps, each stretch of them decided on a thread of its own by
+// select(stretch), the stretches' bits joined in order.
+template<typename Select>
+LineSelection selectInStretches(std::string_view text, std::size_t parts, Select const& select)
+{
+    auto const stretches = stretchesOfLines(text, parts);
+    std::vector<LineSelection> selections(stretches.size());
+    inParallel(stretches.size(), [&](std::size_t part) { selections[part] = select(stretches[part]); });
+    LineSelection all = std::move(selections.front());
+    for (std::size_t part = 1; part < selections.size(); ++part)
+        all.append(selections[part]);
+    return all;
+}
+
+// Threads pay for their start and for a matcher each only over a good share of text
+// (cli/bench/peers.sh, matching '\\d' over 1M lines).
+std::size_t threadsForFiltering(std::size_t bytes)
+{
+    constexpr std::size_t bytesPerThread = std::size_t { 1 } << 20;
+    constexpr std::size_t mostThreads = 8;
+    return std::clamp<std::size_t>(bytes / bytesPerThread, 1, std::min(mostThreads, usableCores()));
+}
+
 } // namespace
 
 LinesMatchingResult linesMatching(std::u16string_view text, LinePattern const& pattern, MatchLimits limits)
 {
-    LineMatcher matcher(pattern, limits);
+    TextBudget budget(limits.timeUnitsPerText);
+    LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
     WholeResult result(0);
     KeptLines kept(result);
     forEachLine(text, [&](std::size_t, std::u16string_view line) {
@@ -147,10 +219,22 @@ LinesMatchingResult linesMatching(std::u16string_view text, LinePattern const& p
 std::optional<LineSelection> selectLinesMatching(
     std::string_view text, LinePattern const& pattern, MatchLimits limits)
 {
-    LineMatcher matcher(pattern, limits);
-    LineSelection selection;
-    forEachUtf16Line(text, [&](std::u16string_view line) { selection.add(matcher.matches(line)); });
-    if (matcher.gaveUp())
+    return detail::selectLinesMatchingInParts(
+        text, pattern, limits, utf16BlockBytes, threadsForFiltering(text.size()));
+}
+
+std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view text,
+    LinePattern const& pattern, MatchLimits limits, std::size_t blockBytes, std::size_t parts)
+{
+    TextBudget budget(limits.timeUnitsPerText);
+    LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
+        LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
+        LineSelection kept;
+        forEachUtf16Line(
+            stretch, blockBytes, [&](std::u16string_view line) { kept.add(matcher.matches(line)); });
+        return kept;
+    });
+    if (budget.givenUp.load())
         return std::nullopt;
     return selection;
 }
@@ -234,11 +318,20 @@ std::u16string linesContaining(std::u16string_view text, std::u16string_view que
 
 LineSelection selectLinesContaining(std::string_view text, std::u16string_view query)
 {
-    CaselessQuery caseless(query);
-    LineSelection selection;
-    forEachUtf16Line(
-        text, [&](std::u16string_view line) { selection.add(caseless.usable() && caseless.isIn(line)); });
-    return selection;
+    return detail::selectLinesContainingInParts(
+        text, query, utf16BlockBytes, threadsForFiltering(text.size()));
+}
+
+LineSelection detail::selectLinesContainingInParts(
+    std::string_view text, std::u16string_view query, std::size_t blockBytes, std::size_t parts)
+{
+    CaselessQuery const caseless(query);
+    return selectInStretches(text, parts, [&](std::string_view stretch) {
+        LineSelection kept;
+        forEachUtf16Line(stretch, blockBytes,
+            [&](std::u16string_view line) { kept.add(caseless.usable() && caseless.isIn(line)); });
+        return kept;
+    });
 }
 
 } // namespace wordloom

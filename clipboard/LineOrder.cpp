@@ -4,17 +4,14 @@
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"
+#include "clipboard/LineThreads.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <sched.h>
-#include <system_error>
-#include <thread>
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -185,52 +182,12 @@ void sortByKeys(SortEntry* begin, SortEntry* end, std::size_t depth = 0)
     }
 }
 
-std::size_t usableCores()
-{
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
-        return static_cast<std::size_t>(std::max(CPU_COUNT(&cores), 1));
-    return std::max(std::thread::hardware_concurrency(), 1U);
-}
-
 // A thread is worth starting only for a good share of text.
 std::size_t threadsFor(std::size_t units)
 {
     constexpr std::size_t unitsPerThread = std::size_t { 1 } << 18;
     constexpr std::size_t mostThreads = 8;
     return std::clamp<std::size_t>(units / unitsPerThread, 1, std::min(mostThreads, usableCores()));
-}
-
-// Runs work(part) for every part, on threads but for the first; the first exception is
-// rethrown here, so running out of memory on a thread reports as it would without threads.
-template<typename Work> void inParallel(std::size_t parts, Work const& work)
-{
-    std::vector<std::exception_ptr> failures(parts);
-    auto guarded = [&](std::size_t part) {
-        try {
-            work(part);
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(parts - 1);
-        std::size_t part = 1;
-        try {
-            for (; part < parts; ++part)
-                threads.emplace_back(guarded, part);
-        } catch (std::system_error const&) {
-            // No more threads to be had: what is left is done here.
-            for (; part < parts; ++part)
-                guarded(part);
-        }
-        guarded(0);
-    }
-    for (auto const& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
 }
 
 // The lines of splitLines(_:) that start in [from, to), with their starts: a line starts at 0

@@ -183,7 +183,23 @@ public:
             m_words.back() |= uint64_t { 1 } << (m_count % 64);
         ++m_count;
     }
+    // The lines of another selection after these.
+    void append(LineSelection const& more)
+    {
+        std::size_t const shift = m_count % 64;
+        if (shift == 0) {
+            m_words.insert(m_words.end(), more.m_words.begin(), more.m_words.end());
+        } else {
+            for (uint64_t word : more.m_words) {
+                m_words.back() |= word << shift;
+                m_words.push_back(word >> (64 - shift));
+            }
+        }
+        m_count += more.m_count;
+        m_words.resize((m_count + 63) / 64);
+    }
     bool kept(std::size_t line) const { return line < m_count && (m_words[line / 64] >> (line % 64) & 1); }
+    std::size_t size() const { return m_count; }
 
 private:
     std::vector<uint64_t> m_words;
@@ -193,6 +209,14 @@ private:
 std::optional<LineSelection> selectLinesMatching(
     std::string_view text, LinePattern const& pattern, MatchLimits limits = {});
 LineSelection selectLinesContaining(std::string_view text, std::u16string_view query);
+namespace detail {
+// The same with the lines decoded blockBytes at a time and shared out among that many threads,
+// so that tests reach the seams between blocks and between the threads' shares on small texts.
+std::optional<LineSelection> selectLinesMatchingInParts(std::string_view text, LinePattern const& pattern,
+    MatchLimits limits, std::size_t blockBytes, std::size_t parts);
+LineSelection selectLinesContainingInParts(
+    std::string_view text, std::u16string_view query, std::size_t blockBytes, std::size_t parts);
+} // namespace detail
 // The kept lines as linesMatching and linesContaining give them (nothing at all when none is).
 void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink);
 

@@ -233,6 +233,36 @@ TEST(LineToolCli, RunawayPatternIsStopped)
     });
 }
 
+TEST(LineToolCli, LargeTextsAreFilteredAsSmallOnes)
+{
+    // Megabytes of lines, which are shared out among threads, with the fault on the last line
+    // only: the whole text comes back untouched all the same.
+    std::string lines;
+    std::string digitLines;
+    for (int i = 0; lines.size() < (std::size_t { 6 } << 20); ++i) {
+        std::string line = i % 3 == 0 ? "item " + std::to_string(i) : "caf\xC3\xA9 note";
+        lines += line + "\n";
+        if (i % 3 == 0)
+            digitLines += (digitLines.empty() ? "" : "\n") + line;
+    }
+    std::string const runaway = lines + std::string(40, 'a') + "b\n";
+    std::string const notUtf8 = lines + "a\xFF\n";
+    expectRuns({
+        { { "matching", "--pattern", "\\d" }, lines, digitLines, "", 0 },
+        { { "matching", "--pattern", "(a+)+$" }, runaway, runaway,
+            "Regular expression took too long to match.\n", 1 },
+        { { "matching", "--pattern", "\\d" }, notUtf8, notUtf8,
+            "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", 1 },
+        { { "containing", "--query", "ITEM 9" }, notUtf8, notUtf8,
+            "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", 1 },
+    });
+    ProcessRun run = runFilter({ "containing", "--query", "\xC3\x89 NOTE" }, lines);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n') + 1,
+        std::count(lines.begin(), lines.end(), '\n') - std::count(digitLines.begin(), digitLines.end(), '\n')
+            - 1);
+}
+
 TEST(LineToolCli, InvalidUtf8IsGivenBackByteForByte)
 {
     // The second input has no letter in ASCII, which sends sort down another road.

@@ -780,6 +780,77 @@ TEST(Utf8LineTools, GiveUpWhereTheUtf16ToolGivesUp)
     }
 }
 
+// The lines shared out among threads and decoded a few bytes at a time, so that the seams
+// between blocks and between threads' stretches fall everywhere in short texts.
+std::string matchingInParts(std::string_view text, LinePattern const& pattern, MatchLimits limits,
+    std::size_t blockBytes, std::size_t parts)
+{
+    auto selection = detail::selectLinesMatchingInParts(text, pattern, limits, blockBytes, parts);
+    if (!selection)
+        return "gave up";
+    return streamed([&](auto const& sink) { streamSelectedLines(text, *selection, sink); });
+}
+
+RC_GTEST_PROP(Utf8LineTools, FilterInPartsAsOnOneThread, ())
+{
+    auto const text = *rc::gen::oneOf(longTrickyText(), rc::gen::elementOf(edgeTexts));
+    auto const bytes = utf8(text);
+    auto const blockBytes = *rc::gen::inRange<std::size_t>(1, 200);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 12);
+    auto const pattern
+        = *rc::gen::element<std::u16string>(u"\\d", u"^$", u"x$", u"^\\s", u"\\X$", u"(?<=\\n)", u"\\A\\z");
+    auto compiled = LinePattern::compile(pattern);
+    RC_ASSERT(compiled);
+    RC_ASSERT(matchingInParts(bytes, *compiled, {}, blockBytes, parts) == matchingUtf16(text, *compiled));
+    auto const query = *rc::gen::element<std::u16string>(u"x", u"\u00E9", u"\U0001F600", u" ");
+    auto const containing = detail::selectLinesContainingInParts(bytes, query, blockBytes, parts);
+    RC_ASSERT(streamed([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
+        == utf8(linesContaining(text, query)));
+}
+
+// The smallest limit under which matching the text does not give up, found on one thread.
+template<typename Limits>
+int32_t leastLimitThatPasses(std::string_view text, LinePattern const& pattern, Limits limits)
+{
+    int32_t low = 1;
+    int32_t high = 1 << 20;
+    while (low < high) {
+        int32_t middle = low + (high - low) / 2;
+        if (detail::selectLinesMatchingInParts(text, pattern, limits(middle), 32768, 1))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+TEST(Utf8LineTools, GiveUpInPartsExactlyWhereOneThreadGivesUp)
+{
+    // Slow lines of different lengths, so that lines spend different numbers of time units
+    // and every thread's stretch stays well under a limit that the whole text reaches.
+    auto pattern = LinePattern::compile(u"(a+)+$");
+    ASSERT_TRUE(pattern);
+    std::string text;
+    for (int i = 0; i < 24; ++i)
+        text += std::string(12 + i % 6, 'a') + "b\nquick\n";
+    text += "aaa";
+    auto const perText = [](int32_t units) { return MatchLimits { 1 << 20, units }; };
+    auto const perLine = [](int32_t units) { return MatchLimits { units, 1 << 30 }; };
+    int32_t const textUnits = leastLimitThatPasses(text, *pattern, perText);
+    int32_t const lineUnits = leastLimitThatPasses(text, *pattern, perLine);
+    ASSERT_GT(textUnits, 2 * lineUnits) << "no one line may spend the limit for the text";
+    for (std::size_t parts : { 1, 2, 3, 8, 30 }) {
+        for (std::size_t blockBytes : { std::size_t { 5 }, std::size_t { 32768 } }) {
+            EXPECT_EQ(matchingInParts(text, *pattern, perText(textUnits - 1), blockBytes, parts), "gave up")
+                << parts;
+            EXPECT_EQ(matchingInParts(text, *pattern, perText(textUnits), blockBytes, parts), "aaa") << parts;
+            EXPECT_EQ(matchingInParts(text, *pattern, perLine(lineUnits - 1), blockBytes, parts), "gave up")
+                << parts;
+            EXPECT_EQ(matchingInParts(text, *pattern, perLine(lineUnits), blockBytes, parts), "aaa") << parts;
+        }
+    }
+}
+
 // The plain definition again, for the filter's route: the same lines kept, as their own bytes.
 RC_GTEST_PROP(Utf8LineTools, RemoveDuplicatesAsTheUtf16Tool, ())
 {
