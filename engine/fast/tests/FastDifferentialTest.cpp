@@ -155,13 +155,18 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "ΑΣ`c`Σ ΑΣ#t ΑΣ~ Σ",
         // Enough spans that placeholders have two digits, which a term of digits can match.
         "#a #b #c #d #e #f #g #h #i #j #k #l #m 10 11 12",
+        // The same across lines: a text taken in parts numbers its placeholders per part.
+        "`a`x\n`b`y\n`c`z",
     };
-    std::vector<std::u16string> terms = testing::defaultTerms();
-    for (std::u16string term : { u"10", u"12", u"usa", u"\uE0000" })
-        terms.push_back(term);
+    // Terms of digits may match inside a placeholder; one with a placeholder unit across one.
+    std::vector<std::u16string> digitTerms = testing::defaultTerms();
+    for (std::u16string term : { u"1", u"10", u"12", u"usa" })
+        digitTerms.push_back(term);
+    std::vector<std::u16string> placeholderTerms = testing::defaultTerms();
+    placeholderTerms.push_back(u"\uE0000");
     for (std::string const& trap : traps) {
         std::u16string text = u16(trap);
-        for (auto const& termList : { testing::defaultTerms(), terms }) {
+        for (auto const& termList : { testing::defaultTerms(), digitTerms, placeholderTerms }) {
             TextTransformer transformer { termList, testing::allProtections() };
             for (TextTransformKind kind : allTextTransformKinds) {
                 std::u16string expected = transformer.transformReference(text, kind);
