@@ -203,7 +203,7 @@ std::vector<TextTransformer::Segment> segmentsOf(TermMatcher const& matcher, std
 
 std::vector<TextTransformer::Segment> fastSegments(std::u16string_view text,
     std::vector<std::u16string> const& terms, TermMatcher::Search search,
-    TermMatcher::BlockScan scan = TermMatcher::BlockScan::fastest)
+    TermMatcher::BlockScan scan = TermMatcher::BlockScan::classified)
 {
     return segmentsOf(TermMatcher(terms, search, scan), text);
 }
@@ -222,7 +222,7 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
     terms.insert(terms.end(), more.begin(), more.end());
     auto expected = segmentsByProtectedTerms(text, terms);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
-    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2)
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none)
         == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
     // Many first units and pairs: each class of the block scan then holds several.
@@ -285,7 +285,7 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         auto expected = segmentsByProtectedTerms(c.text, c.terms);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
         EXPECT_EQ(
-            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2),
+            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none),
             expected)
             << u8(c.text);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
@@ -325,7 +325,7 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
         text += u"see term" + u16(std::to_string(i * 7)) + (i % 2 ? u" co, " : u"x and the usa ");
     auto expected = segmentsByProtectedTerms(text, terms);
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts), expected);
-    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2),
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none),
         expected);
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::automaton), expected);
 }
