@@ -113,7 +113,7 @@ std::map<std::string, NumberingStyle> const numberingStyleNames {
 };
 
 // Sorted from the UTF-8 and written as the lines' own bytes (cli/bench/peers.sh, 1M lines:
-// peak memory from 10.8 to 5 times the input). Only a collator that cannot be made leaves the
+// peak memory from 10.9 to 5.1 times the input). Only a collator that cannot be made leaves the
 // text as it is, as Sort Lines does.
 FilterResult sortedInput(std::string_view input)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Sort Lines and Remove Duplicates: the tools that reorder or drop whole lines by their text.
+// Sort Lines: the tool that reorders whole lines by their text, in the order the terms editor
+// shows its list in too.
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"
@@ -9,16 +10,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <new>
 #include <sched.h>
 #include <system_error>
 #include <thread>
 #include <unicode/coll.h>
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
@@ -26,14 +23,13 @@ namespace wordloom {
 
 using namespace lines;
 
-// ---- Sort
-
 namespace {
 
 // Lines are sorted by their collation keys, made once each, instead of by comparing the lines
 // with the collator again and again. A large text is shared out among threads by bytes: each
 // finds its lines, makes their keys and sorts them, and the sorted runs are merged as the
-// result is written (cli/bench/peers.sh, sort of 1M lines: 1.15 s to 0.2 s).
+// result is written (cli/bench/peers.sh, sort of 1M lines on a busy machine: 1.22 s to
+// 0.45 s, on a quiet one 0.23 s; on one core about as before).
 
 std::unique_ptr<icu::Collator> finderLikeCollator()
 {
@@ -293,7 +289,7 @@ template<typename Char> struct SortedLineRuns {
     // Hands emit(piece) the sorted text in pieces, in order, until it returns false. The runs
     // are merged in segments, several at a time on threads, each into a buffer of its own, so
     // that merging costs about what writing does and the result never exists whole
-    // (cli/bench/peers.sh, sort of 1M lines on 8 threads: 0.34 s to 0.2 s).
+    // (cli/bench/peers.sh, sort of 1M lines on 8 threads: 0.34 s to 0.23 s).
     template<typename Emit> void write(Emit const& emit) const
     {
         // Segments small enough for their buffers to stay in the cache.
@@ -381,8 +377,8 @@ private:
                 out.append(text.substr(start, feed + 1 - start));
             }
             // The records and lines a run will give next are scattered over memory: asked
-            // for ahead of time, they are there when needed (the same benchmark: writing took
-            // a third less time).
+            // for ahead of time, they are there when needed (the same benchmark, merging on
+            // one thread: 0.49 s to 0.37 s).
             if (head.end - head.next > 16)
                 __builtin_prefetch(head.next[16].record);
             if (head.end - head.next > 8)
@@ -415,7 +411,12 @@ std::u16string sortedLines(std::u16string_view text)
     return detail::sortedLinesInParts(text, threadsFor(text.size()));
 }
 
-struct SortedUtf8Lines::Runs : SortedLineRuns<char> { };
+struct SortedUtf8Lines::Runs : SortedLineRuns<char> {
+    explicit Runs(SortedLineRuns<char>&& sorted)
+        : SortedLineRuns<char>(std::move(sorted))
+    {
+    }
+};
 
 SortedUtf8Lines::SortedUtf8Lines(std::unique_ptr<Runs> runs)
     : m_runs(std::move(runs))
@@ -458,296 +459,6 @@ std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> 
         return collator->compare(aliasOf(texts[a]), aliasOf(texts[b]), status) == UCOL_LESS;
     });
     return order;
-}
-
-// ---- Remove Duplicates
-
-namespace {
-
-// Below U+0300 nothing composes with what precedes it and nothing decomposes.
-bool isTriviallyNormalized(std::u16string_view line)
-{
-    return std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x300; });
-}
-
-// Lines already seen. Open addressing over a table sized for every line at half load, so it
-// never grows.
-class SeenLines {
-public:
-    explicit SeenLines(std::size_t lineCount)
-    {
-        std::size_t capacity = 16;
-        while (capacity < lineCount * 2)
-            capacity *= 2;
-        m_slots.assign(capacity, Slot {});
-        m_mask = capacity - 1;
-    }
-
-    static std::uint64_t hashOf(std::u16string_view key)
-    {
-        constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
-        std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
-        auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
-        std::size_t remaining = key.size() * sizeof(char16_t);
-        for (; remaining >= 8; remaining -= 8, bytes += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes, 8);
-            hash = (hash ^ word) * multiplier;
-            hash ^= hash >> 32;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, bytes, remaining);
-        hash = (hash ^ tail) * multiplier;
-        hash ^= hash >> 29;
-        hash *= 0xBF58476D1CE4E5B9ULL;
-        return hash ^ (hash >> 32);
-    }
-
-    // True the first time a key is offered. Keys must stay valid while the set is in use.
-    bool insert(std::u16string_view key, std::uint64_t hash)
-    {
-        auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (!slot.data) {
-                slot = { key.data(), static_cast<std::uint32_t>(key.size()), tag };
-                return true;
-            }
-            if (slot.tag == tag && slot.size == key.size()
-                && std::memcmp(slot.data, key.data(), key.size() * sizeof(char16_t)) == 0)
-                return false;
-        }
-    }
-
-private:
-    struct Slot {
-        char16_t const* data { nullptr }; // null for a free slot
-        std::uint32_t size { 0 };
-        std::uint32_t tag { 0 };
-    };
-
-    std::vector<Slot> m_slots;
-    std::size_t m_mask { 0 };
-};
-
-// The form lines are compared in: the line itself when it is already composed.
-std::optional<std::vector<std::u16string_view>> comparisonKeys(
-    std::span<std::u16string_view const> lines, std::deque<icu::UnicodeString>& normalizedStore)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    // Every key needs an address, even the empty line of an empty text.
-    static constexpr char16_t nothing[1] = { 0 };
-    std::vector<std::u16string_view> keys;
-    keys.reserve(lines.size());
-    for (auto line : lines) {
-        std::u16string_view key = line.empty() ? std::u16string_view(nothing, 0) : line;
-        if (!isTriviallyNormalized(line)) {
-            auto alias = aliasOf(line);
-            if (!nfc->isNormalized(alias, status)) {
-                normalizedStore.push_back(nfc->normalize(alias, status));
-                key = viewOf(normalizedStore.back());
-            }
-            if (U_FAILURE(status))
-                return std::nullopt;
-        }
-        keys.push_back(key);
-    }
-    return keys;
-}
-
-} // namespace
-
-std::u16string deduplicatedLines(std::u16string_view text)
-{
-    LineSplit split = splitLines(text);
-    std::deque<icu::UnicodeString> normalizedStore;
-    auto keys = comparisonKeys(split.lines, normalizedStore);
-    if (!keys)
-        return std::u16string(text);
-    std::vector<std::uint64_t> hashes(keys->size());
-    for (std::size_t i = 0; i < keys->size(); ++i)
-        hashes[i] = SeenLines::hashOf((*keys)[i]);
-
-    SeenLines seen(keys->size());
-    std::vector<std::u16string_view> kept;
-    kept.reserve(split.lines.size());
-    for (std::size_t i = 0; i < keys->size(); ++i) {
-        if (seen.insert((*keys)[i], hashes[i]))
-            kept.push_back(split.lines[i]);
-    }
-    return joinLines(kept, split.trailingNewline);
-}
-
-namespace {
-
-// Below U+0300 nothing composes with what precedes it and nothing decomposes; in UTF-8 those
-// characters are the ones whose bytes are all below 0xCC.
-bool isTriviallyNormalized(std::string_view line)
-{
-    return std::all_of(
-        line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0xCC; });
-}
-
-std::uint64_t hashOfBytes(std::string_view key)
-{
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
-    auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
-    std::size_t remaining = key.size();
-    for (; remaining >= 8; remaining -= 8, bytes += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * multiplier;
-        hash ^= hash >> 32;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes, remaining);
-    hash = (hash ^ tail) * multiplier;
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9ULL;
-    return hash ^ (hash >> 32);
-}
-
-// The composed form (NFC) of a well-formed UTF-8 line, as UTF-8: the line itself when it is
-// already composed, else the form made in the buffer.
-class ComposedUtf8 {
-public:
-    explicit ComposedUtf8(icu::Normalizer2 const& nfc)
-        : m_nfc(nfc)
-    {
-    }
-
-    std::string_view of(std::string_view line, std::string& buffer)
-    {
-        if (isTriviallyNormalized(line))
-            return line;
-        UErrorCode status = U_ZERO_ERROR;
-        auto units
-            = icu::UnicodeString::fromUTF8(icu::StringPiece(line.data(), static_cast<int32_t>(line.size())));
-        if (m_nfc.isNormalized(units, status) && U_SUCCESS(status))
-            return line;
-        status = U_ZERO_ERROR;
-        icu::UnicodeString composed = m_nfc.normalize(units, status);
-        if (U_FAILURE(status))
-            throw std::bad_alloc();
-        buffer.clear();
-        composed.toUTF8String(buffer);
-        return buffer;
-    }
-
-private:
-    icu::Normalizer2 const& m_nfc;
-};
-
-// Lines already seen, by where they start in the text: eight bytes a slot, so the table of a
-// large text costs about the text itself (the input of clipboard/bench/line_tools.sh, 1M
-// lines, under /usr/bin/time: peak memory of remove-duplicates from 11.2 to 3.3 times the
-// input). A line's composed form is made again only when a later line has its hash.
-class SeenUtf8Lines {
-public:
-    SeenUtf8Lines(std::string_view text, std::size_t lineCount, ComposedUtf8& composed)
-        : m_text(text)
-        , m_composed(composed)
-    {
-        std::size_t capacity = 16;
-        while (capacity < lineCount * 2)
-            capacity *= 2;
-        m_slots.assign(capacity, Slot {});
-        m_mask = capacity - 1;
-    }
-
-    // Asked for ahead of time, the slot of a key is at hand when the key is offered.
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
-
-    // True the first time a composed form is offered.
-    bool insert(std::size_t start, std::string_view key, std::uint64_t hash)
-    {
-        auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (slot.startPlusOne == 0) {
-                slot = { static_cast<std::uint32_t>(start + 1), tag };
-                return true;
-            }
-            if (slot.tag == tag && keyAt(slot.startPlusOne - 1) == key)
-                return false;
-        }
-    }
-
-private:
-    std::string_view keyAt(std::size_t start)
-    {
-        std::size_t feed = findLineFeed(m_text, start);
-        std::size_t end = feed == std::string_view::npos ? m_text.size() : feed;
-        return m_composed.of(m_text.substr(start, end - start), m_seenBuffer);
-    }
-
-    struct Slot {
-        std::uint32_t startPlusOne { 0 }; // 0 for a free slot
-        std::uint32_t tag { 0 };
-    };
-
-    std::string_view m_text;
-    ComposedUtf8& m_composed;
-    std::string m_seenBuffer;
-    std::vector<Slot> m_slots;
-    std::size_t m_mask { 0 };
-};
-
-} // namespace
-
-void streamDeduplicatedLines(std::string_view text, ByteSink const& sink)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Normalizer2 const* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status) || !nfc) {
-        sink(text);
-        return;
-    }
-    ComposedUtf8 composed(*nfc);
-    SeenUtf8Lines seen(
-        text, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, composed);
-    StreamedBytes out(sink);
-    bool first = true;
-    // Lines go to the table a batch at a time, their slots asked for first: the table is as
-    // large as the text and every line lands in it at random (perf of remove-duplicates over
-    // 1M lines: three quarters of the time waited on those slots; 0.25 s to 0.16 s).
-    struct Pending {
-        std::string_view line;
-        std::string_view key;
-        std::uint64_t hash;
-    };
-    constexpr std::size_t batchSize = 32;
-    std::array<Pending, batchSize> batch;
-    std::array<std::string, batchSize> buffers;
-    std::size_t pending = 0;
-    auto insertBatch = [&] {
-        for (std::size_t i = 0; i < pending; ++i) {
-            auto start = static_cast<std::size_t>(batch[i].line.data() - text.data());
-            if (!seen.insert(start, batch[i].key, batch[i].hash))
-                continue;
-            if (!first)
-                out.append('\n');
-            out.append(batch[i].line);
-            first = false;
-        }
-        pending = 0;
-    };
-    bool trailingNewline = forEachLine(text, [&](std::size_t, std::string_view line) {
-        std::string_view key = composed.of(line, buffers[pending]);
-        std::uint64_t hash = hashOfBytes(key);
-        seen.prefetch(hash);
-        batch[pending++] = { line, key, hash };
-        if (pending == batchSize)
-            insertBatch();
-    });
-    insertBatch();
-    if (trailingNewline)
-        out.append('\n');
-    out.finish();
 }
 
 } // namespace wordloom

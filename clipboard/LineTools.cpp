@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The line model every line tool shares, the two character classes of the tools and the titles of
-// the tools' options; the tools themselves are in LineOrder, LineLayout, LineFilters and
-// LineCleanup.
+// the tools' options; the tools themselves are in LineOrder, LineDuplicates, LineLayout,
+// LineFilters and LineCleanup.
 #include "clipboard/LineTools.h"
 
 #include "clipboard/LineScan.h"

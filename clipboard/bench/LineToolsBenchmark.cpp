@@ -145,6 +145,19 @@ void matchingUtf8(benchmark::State& state)
     });
 }
 
+void sortUtf8(benchmark::State& state)
+{
+    runUtf8Tool(state, [](auto text, auto const& sink) {
+        if (auto sorted = SortedUtf8Lines::sort(text))
+            sorted->write(sink);
+    });
+}
+
+void removeDuplicatesUtf8(benchmark::State& state)
+{
+    runUtf8Tool(state, [](auto text, auto const& sink) { streamDeduplicatedLines(text, sink); });
+}
+
 void replaceIgnoringCase(benchmark::State& state)
 {
     runTool(state, [](auto text) { return replacedText(text, u"ITEM", u"entry", false); });
@@ -166,5 +179,7 @@ BENCHMARK(numberUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(joinUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(containingUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(matchingUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(sortUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(removeDuplicatesUtf8)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

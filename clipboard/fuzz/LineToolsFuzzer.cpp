@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Runs every line tool over arbitrary UTF-16 (lone surrogates included) and checks what must
 // hold whatever the text: the line model round-trips, the tidying tools are idempotent, sort
-// only reorders, and Fix Whitespace leaves none of what it removes.
+// only reorders, Fix Whitespace leaves none of what it removes, and the filter's tools over
+// UTF-8 agree with them.
 #include "clipboard/LineTools.h"
 #include "text/Utf8.h"
 
@@ -140,6 +141,24 @@ void checkUtf8Tools(std::u16string_view text, std::size_t parameterLength)
     }
 }
 
+// Sort and Remove Duplicates the same over UTF-8 as over UTF-16, and sort the same however its
+// work is shared out among threads.
+void checkUtf8Ordering(std::u16string_view text)
+{
+    auto bytes = utf8FromUtf16(text);
+    if (utf16FromUtf8(bytes) != text)
+        return;
+    auto sorted = sortedLines(text);
+    require(detail::sortedLinesInParts(text, 3) == sorted);
+    for (std::size_t parts : { 1, 3 }) {
+        auto sortedBytes = SortedUtf8Lines::sortInParts(bytes, parts);
+        require(sortedBytes.has_value());
+        require(utf8Stream([&](auto const& sink) { sortedBytes->write(sink); }) == utf8FromUtf16(sorted));
+    }
+    require(utf8Stream([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); })
+        == utf8FromUtf16(deduplicatedLines(text)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
@@ -156,5 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     checkFixWhitespace(text);
     checkParameterisedTools(text, parameterLength);
     checkUtf8Tools(text, parameterLength);
+    checkUtf8Ordering(text);
     return 0;
 }

@@ -10,8 +10,15 @@
 
 #include <unicode/utf16.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace wordloom::fast {
 
@@ -359,28 +366,6 @@ void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind
         writer, taken(std::move(text), spanOptionsOf(options)), kind, *sharedMatcher, withoutMasking);
 }
 
-// Where a text may be cut into parts that transform on their own: after a line feed (for Title
-// Case one that ends a line, not one after CR). Nothing but a code span crosses a line feed;
-// the pieces of one text are transformed alone only where none can (see transformUtf8InPieces).
-std::size_t lastPartEnd(std::u16string_view text, TextTransformKind kind)
-{
-    for (std::size_t at = text.rfind(u'\n'); at != std::u16string_view::npos && at > 0;
-         at = text.rfind(u'\n', at - 1)) {
-        if (kind != TextTransformKind::titleCase || text[at - 1] != u'\r')
-            return at + 1;
-    }
-    return !text.empty() && text[0] == u'\n' ? 1 : 0;
-}
-
-// The part of the UTF-8 from `offset` of about `bytes`, ending on a scalar's edge.
-std::size_t partLength(std::string_view utf8, std::size_t offset, std::size_t bytes)
-{
-    std::size_t end = std::min(utf8.size(), offset + bytes);
-    while (end < utf8.size() && end > offset && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
-        --end;
-    return end > offset ? end - offset : utf8.size() - offset;
-}
-
 // Parts transform on their own when no detector's match, term or text a placeholder could
 // stand for reaches from one to the next: no U+E000 in the text (a placeholder written in it
 // would name a span of the whole text), no term with a placeholder unit or a line break, and
@@ -395,6 +380,174 @@ bool transformsInParts(
     return std::none_of(terms.begin(), terms.end(),
         [](std::u16string const& term) { return term.find_first_of(u"\n\r") != std::u16string::npos; });
 }
+
+// Where the UTF-8 is cut into parts of about `partBytes`: just after a line feed (for Title
+// Case one that ends a line, not one after CR), which never lies inside a multi-byte sequence.
+// No link, address, path, tag, term, character, word or case context reaches across a line
+// feed; only a code span can, which a part that leaves a backtick open reports.
+std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind, std::size_t partBytes)
+{
+    std::vector<std::size_t> ends;
+    std::size_t from = 0;
+    while (from < utf8.size()) {
+        std::size_t at = from + partBytes - 1 < utf8.size() ? utf8.find('\n', from + partBytes - 1)
+                                                            : std::string_view::npos;
+        while (at != std::string_view::npos && kind == TextTransformKind::titleCase && at > 0
+            && utf8[at - 1] == '\r')
+            at = utf8.find('\n', at + 1);
+        if (at == std::string_view::npos || at + 1 == utf8.size()) {
+            ends.push_back(utf8.size());
+            break;
+        }
+        ends.push_back(at + 1);
+        from = at + 1;
+    }
+    return ends;
+}
+
+struct PartOutcome {
+    // A code span may reach from this part into the next: it has no result of its own.
+    bool leftOpen { false };
+    std::u16string text;
+};
+
+// Whole lines from a cut on, transformed alone; nothing when they are not UTF-8.
+std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, TextTransformKind kind,
+    TermMatcher const& matcher, TextProtectionOptions const& spanOptions)
+{
+    std::u16string text(bytes.size(), u'\0');
+    auto decoded = decodeUtf8(bytes, text.data());
+    if (!decoded)
+        return std::nullopt;
+    text.resize(*decoded);
+    TakenText spansTaken = taken(std::move(text), spanOptions);
+    if (!last && spansTaken.codeLeftOpen)
+        return PartOutcome { true, {} };
+    PieceWriter writer(nullptr, 0, spansTaken.text.size());
+    transformTaken(writer, std::move(spansTaken), kind, matcher, true);
+    return PartOutcome { false, std::move(writer.buffer()) };
+}
+
+// The processors this process may run on, up to four: more parts in flight cost memory for
+// little more speed on a shared desktop.
+std::size_t workerThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&allowed)), 1, 4);
+}
+
+// Parts transformed ahead of the one being written, by a few threads, at most a few parts
+// ahead so that the results waiting to be written stay small. With one thread the parts are
+// transformed as they are asked for. cli/bench/peers.sh on this 16-processor machine, 10 MB
+// mixed text: uppercase 0.28 s on one thread, 0.14 to 0.16 s on four, peak memory 3.3 times
+// the input either way.
+class PartWorkers {
+public:
+    using Work = std::function<std::optional<PartOutcome>(std::size_t part)>;
+
+    PartWorkers(std::size_t parts, std::size_t threads, Work work)
+        : m_work(std::move(work))
+        , m_slots(parts)
+        , m_window(threads + 1)
+    {
+        if (threads < 2 || parts < 2)
+            return;
+        for (std::size_t i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+
+    ~PartWorkers()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+    }
+
+    PartWorkers(PartWorkers const&) = delete;
+    PartWorkers& operator=(PartWorkers const&) = delete;
+
+    std::optional<PartOutcome> take(std::size_t part)
+    {
+        if (m_threads.empty())
+            return m_work(part);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_slots[part].done || m_failure; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return std::move(m_slots[part].outcome);
+    }
+
+    // Parts before this one are no longer wanted.
+    void skipTo(std::size_t part)
+    {
+        if (m_threads.empty())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_wanted = part;
+            m_claimed = std::max(m_claimed, part);
+            for (std::size_t i = 0; i < part && i < m_slots.size(); ++i)
+                m_slots[i].outcome.reset();
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    struct Slot {
+        bool done { false };
+        std::optional<PartOutcome> outcome;
+    };
+
+    void run()
+    {
+        for (;;) {
+            std::size_t part = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    return m_stopping || m_claimed >= m_slots.size() || m_claimed < m_wanted + m_window;
+                });
+                if (m_stopping || m_claimed >= m_slots.size())
+                    return;
+                part = m_claimed++;
+            }
+            std::optional<PartOutcome> outcome;
+            try {
+                outcome = m_work(part);
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                m_failure = std::current_exception();
+                m_stopping = true;
+                m_changed.notify_all();
+                return;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_slots[part].done = true;
+                if (part >= m_wanted)
+                    m_slots[part].outcome = std::move(outcome);
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    Work m_work;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    std::size_t m_window;
+    std::size_t m_wanted { 0 };
+    std::size_t m_claimed { 0 };
+    bool m_stopping { false };
+    std::exception_ptr m_failure;
+    // Last, so that the threads end before anything they use goes.
+    std::vector<std::jthread> m_threads;
+};
 
 } // namespace
 
@@ -423,7 +576,7 @@ bool transformInPieces(std::u16string&& text, TextTransformKind kind,
 
 bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
-    std::size_t partBytes, std::size_t pieceUnits)
+    std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
 {
     if (!transformsInParts(utf8, kind, terms)) {
         auto text = utf16FromUtf8(utf8);
@@ -432,34 +585,30 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     PieceWriter writer(&sink, pieceUnits, std::min(utf8.size(), partBytes));
     auto const sharedMatcher = termMatcherFor(terms);
     TextProtectionOptions const spanOptions = spanOptionsOf(options);
-    std::u16string pending;
-    std::size_t offset = 0;
-    std::size_t wanted = std::max<std::size_t>(partBytes, 1);
-    while (!writer.stopped()) {
-        if (offset < utf8.size()) {
-            std::size_t length = partLength(utf8, offset, wanted);
-            std::size_t kept = pending.size();
-            pending.resize(kept + length);
-            auto decoded = decodeUtf8(utf8.substr(offset, length), pending.data() + kept);
-            if (!decoded)
-                return false;
-            pending.resize(kept + *decoded);
-            offset += length;
+    std::vector<std::size_t> const ends = partEnds(utf8, kind, std::max<std::size_t>(partBytes, 1));
+    auto startOf = [&](std::size_t part) { return part ? ends[part - 1] : 0; };
+    auto transformParts = [&](std::size_t first, std::size_t last) {
+        return transformedPart(utf8.substr(startOf(first), ends[last] - startOf(first)),
+            last + 1 == ends.size(), kind, *sharedMatcher, spanOptions);
+    };
+    PartWorkers workers(ends.size(), threads ? threads : workerThreads(),
+        [&](std::size_t part) { return transformParts(part, part); });
+    for (std::size_t part = 0; part < ends.size() && !writer.stopped();) {
+        std::optional<PartOutcome> outcome = workers.take(part);
+        // A backtick left open may pair with one further on: the part takes in the next ones,
+        // twice as much text each time, until none is.
+        std::size_t last = part;
+        while (outcome && outcome->leftOpen) {
+            std::size_t wanted = 2 * (ends[last] - startOf(part));
+            while (last + 1 < ends.size() && ends[last] - startOf(part) < wanted)
+                ++last;
+            outcome = transformParts(part, last);
         }
-        bool const atEnd = offset == utf8.size();
-        std::size_t end = atEnd ? pending.size() : lastPartEnd(pending, kind);
-        if (end == 0 && !atEnd)
-            continue;
-        TakenText text = taken(pending.substr(0, end), spanOptions);
-        // A backtick left open may pair with one further on: the part grows until none is.
-        if (!atEnd && text.codeLeftOpen) {
-            wanted = std::max(wanted, pending.size());
-            continue;
-        }
-        pending.erase(0, end);
-        transformTaken(writer, std::move(text), kind, *sharedMatcher, true);
-        if (atEnd)
-            break;
+        if (!outcome)
+            return false;
+        writer.appendWhole(outcome->text);
+        part = last + 1;
+        workers.skipTo(part);
     }
     return writer.finish();
 }

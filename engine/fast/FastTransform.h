@@ -36,8 +36,11 @@ bool transformInPieces(std::u16string&& text, TextTransformKind kind,
 // the parts transform on their own, so that the whole text never exists in UTF-16. False when
 // the sink stopped it or the bytes are not UTF-8; the bytes are checked as they are decoded,
 // so a caller that must not write part of a result checks them first (isWellFormedUtf8).
+// Parts are transformed by `threads` threads (0: one per processor this process may use, up
+// to four), and handed out in order.
 bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
-    std::size_t partBytes = std::size_t { 1 } << 20, std::size_t pieceUnits = defaultPieceUnits);
+    std::size_t partBytes = std::size_t { 1 } << 17, std::size_t pieceUnits = defaultPieceUnits,
+    std::size_t threads = 0);
 
 } // namespace wordloom::fast

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         if (!hasUtf8)
             continue;
         pieces.clear();
-        wordloom::fast::transformUtf8InPieces(utf8, kind, terms, options, collect, partBytes, pieceUnits);
+        wordloom::fast::transformUtf8InPieces(
+            utf8, kind, terms, options, collect, partBytes, pieceUnits, 1 + (bits >> 7));
         if (pieces != expected)
             std::abort();
     }

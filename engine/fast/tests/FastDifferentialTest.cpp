@@ -50,7 +50,8 @@ std::u16string transformedInPieces(std::u16string const& text, TextTransformKind
 
 // The result as transformUtf8InPieces hands it out from the text's UTF-8.
 std::u16string transformedFromUtf8(std::u16string const& text, TextTransformKind kind,
-    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t partBytes)
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t partBytes,
+    std::size_t threads = 3)
 {
     std::u16string result;
     transformUtf8InPieces(
@@ -59,7 +60,7 @@ std::u16string transformedFromUtf8(std::u16string const& text, TextTransformKind
             result.append(piece);
             return true;
         },
-        partBytes, 7);
+        partBytes, 7, threads);
     return result;
 }
 
@@ -70,6 +71,7 @@ void assertSameForEveryKind(
     // Pieces this small cut the text at every place a cut is allowed.
     std::size_t pieceUnits = *rc::gen::inRange<std::size_t>(2, 24);
     std::size_t partBytes = *rc::gen::inRange<std::size_t>(1, 40);
+    std::size_t threads = *rc::gen::element<std::size_t>(1, 3);
     // Lone surrogates have no UTF-8.
     bool const hasUtf8 = utf16FromUtf8(utf8FromUtf16(text)) == text;
     for (TextTransformKind kind : allTextTransformKinds) {
@@ -79,7 +81,7 @@ void assertSameForEveryKind(
         RC_ASSERT(actual == expected);
         RC_ASSERT(transformedInPieces(text, kind, terms, options, pieceUnits) == expected);
         if (hasUtf8)
-            RC_ASSERT(transformedFromUtf8(text, kind, terms, options, partBytes) == expected);
+            RC_ASSERT(transformedFromUtf8(text, kind, terms, options, partBytes, threads) == expected);
     }
 }
 
