@@ -40,12 +40,11 @@ public:
     // a place costs at most the longest term. The automaton (Aho–Corasick over the folded
     // units) stays linear whatever the terms' length, for lists with a very long term.
     enum class Search { fromWordStarts, automaton };
-
-    explicit TermMatcher(std::vector<std::u16string> const& terms);
     // How places where a term may start are found: sixteen at a time where the processor
     // allows, or one by one.
     enum class BlockScan { classified, none };
 
+    explicit TermMatcher(std::vector<std::u16string> const& terms);
     // A chosen search and scan, so that tests hold each to the reference.
     TermMatcher(
         std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::classified);
@@ -148,7 +147,7 @@ private:
     bool m_listEmpty { true };
     Search m_search { Search::fromWordStarts };
     std::size_t m_longestFolded { 0 };
-    // ASCII units a term's folding may begin with, and whether one begins with a lead
+    // ASCII units (and capitals) a term's folding may begin with, and whether one begins with a lead
     // surrogate (any supplementary scalar may then start one).
     std::array<bool, 128> m_asciiStarts {};
     bool m_leadStarts { false };
