@@ -1,75 +1,70 @@
 // SPDX-License-Identifier: MIT
 #include "cli/RecognizeCli.h"
 
-#include "capture/TextRecognition.h"
 #include "cli/FilterCommand.h"
-#include "platform/tesseract/ImageFile.h"
-#include "platform/tesseract/TesseractTextRecognizer.h"
-#include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace wordloom::cli {
 
 namespace {
 
-// A file is not a capture the user waits on: allow a large picture its time.
-constexpr auto fileTimeLimit = std::chrono::seconds(120);
-
 struct RecognizeOptions {
     std::vector<std::string> files;
     double scale { 1 };
 };
 
-bool writeAll(int fd, std::string_view bytes)
+constexpr char const* helperName = "wordloom-text-recognize";
+
+// Beside this program in a build folder; under libexec/wordloom next to its bin folder once
+// installed.
+std::string helperPath()
 {
-    while (!bytes.empty()) {
-        ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    std::filesystem::path folder = self.parent_path();
+    for (auto const& candidate :
+        { folder / helperName, folder.parent_path() / "libexec" / "wordloom" / helperName }) {
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
     }
-    return true;
+    return {};
+}
+
+// Recognition runs on one thread of its own (capture/RecognitionEnvironment.h); the engine
+// reads the limit as it is loaded, so the helper starts with it.
+int runHelper(RecognizeOptions const& options)
+{
+    std::string path = helperPath();
+    if (path.empty()) {
+        std::fprintf(stderr, "wordloom-text: text recognition is not installed (%s)\n", helperName);
+        return exitInvalidInput;
+    }
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "%.17g", options.scale);
+    std::vector<char*> arguments { const_cast<char*>(helperName), scale };
+    for (auto const& file : options.files)
+        arguments.push_back(const_cast<char*>(file.c_str()));
+    arguments.push_back(nullptr);
+    ::setenv("OMP_THREAD_LIMIT", "1", 1);
+    ::execv(path.c_str(), arguments.data());
+    std::fprintf(stderr, "wordloom-text: cannot start text recognition: %s\n", std::strerror(errno));
+    return exitInvalidInput;
 }
 
 } // namespace
-
-RecognizeRun recognizeFiles(std::vector<std::string> const& paths, double pixelsPerPoint)
-{
-    RecognizeRun run;
-    TesseractTextRecognizer recognizer;
-    for (auto const& path : paths) {
-        auto read = readImageFile(path);
-        if (auto const* problem = std::get_if<std::string>(&read)) {
-            run.errors += "wordloom-text: " + path + ": " + *problem + "\n";
-            run.exitCode = exitInvalidInput;
-            continue;
-        }
-        RecognitionLimits limits;
-        limits.timeLimit = fileTimeLimit;
-        auto result = performTextRecognition(recognizer, std::get<PixelImage>(read), pixelsPerPoint, limits);
-        if (auto const* error = std::get_if<RecognitionError>(&result)) {
-            run.errors += "wordloom-text: " + path + ": text recognition failed ("
-                + recognitionErrorName(*error) + ")\n";
-            run.exitCode = exitInvalidInput;
-            continue;
-        }
-        auto const& text = std::get<std::u16string>(result);
-        if (text.empty())
-            continue;
-        if (!run.output.empty())
-            run.output += "\n\n";
-        run.output += utf8FromUtf16(text);
-    }
-    return run;
-}
 
 void addRecognizeCommand(CLI::App& app, FileCommand& chosen)
 {
@@ -81,14 +76,7 @@ void addRecognizeCommand(CLI::App& app, FileCommand& chosen)
         ->default_val(1)
         ->check(CLI::PositiveNumber);
     command->add_option("files", options->files, "Picture files")->required();
-    command->callback([&chosen, options] {
-        chosen = [options] {
-            auto run = recognizeFiles(options->files, options->scale);
-            bool written = writeAll(STDOUT_FILENO, run.output);
-            writeAll(STDERR_FILENO, run.errors);
-            return written ? run.exitCode : exitInvalidInput;
-        };
-    });
+    command->callback([&chosen, options] { chosen = [options] { return runHelper(*options); }; });
 }
 
 } // namespace wordloom::cli

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // wordloom-text: the case transforms and line tools as a filter from standard input to
 // standard output, with the protected terms and protections of the application's settings.
-#include "capture/RecognitionEnvironment.h"
 #include "cli/CliContext.h"
 #include "cli/FilterRunner.h"
 #include "cli/LineToolCli.h"
@@ -12,16 +11,9 @@
 
 #include "cli/Cli11.h"
 
-#include <algorithm>
-#include <cstring>
-
 int main(int argc, char** argv)
 {
     using namespace wordloom;
-    // Only recognition cares; the other commands are not worth a restart.
-    if (std::any_of(
-            argv + 1, argv + argc, [](char const* word) { return std::strcmp(word, "recognize") == 0; }))
-        restartWithSingleThreadedRecognition(argv);
     JsonFileUserDefaults userDefaults(JsonFileUserDefaults::standardLocation());
     cli::CliContext context(userDefaults);
 

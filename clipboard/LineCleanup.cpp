@@ -56,13 +56,14 @@ public:
     using Text = std::basic_string<Unit>;
     explicit WhitespaceFixer(std::size_t capacity) { m_out.reserve(capacity); }
 
-    void add(std::basic_string_view<Unit> character)
+    void add(Unit unit)
     {
-        if (character.size() == 1 && character[0] == Unit(' ') && m_out.size() > m_lineStart
-            && m_out.back() == Unit(' '))
+        if (unit == Unit(' ') && m_out.size() > m_lineStart && m_out.back() == Unit(' '))
             return;
-        m_out.append(character);
+        m_out.push_back(unit);
     }
+    // A character of more than one unit, never a space.
+    void add(std::basic_string_view<Unit> character) { m_out.append(character); }
 
     void endLine()
     {
@@ -116,9 +117,9 @@ std::u16string fixedWhitespace(std::u16string_view text)
         } else if (c == lineFeed) {
             fixer.endLine();
         } else if (c == tab || isSpecialSpace(c)) {
-            fixer.add(u" ");
+            fixer.add(space);
         } else if (!isZeroWidth(c)) {
-            fixer.add(text.substr(i, 1));
+            fixer.add(c);
         }
     }
     return fixer.finish();
@@ -141,7 +142,9 @@ std::string fixedWhitespaceInUtf8(std::string_view text)
         } else if (c == lineFeed) {
             fixer.endLine();
         } else if (c == tab || isBmpIn(c, isSpecialSpace)) {
-            fixer.add(" ");
+            fixer.add(' ');
+        } else if (c < 0x80) {
+            fixer.add(static_cast<char>(c));
         } else if (!isBmpIn(c, isZeroWidth)) {
             fixer.add(text.substr(start, i - start));
         }

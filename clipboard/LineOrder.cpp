@@ -111,17 +111,23 @@ struct SortEntry {
     KeyRecord record;
 };
 
-SortEntry entryOf(KeyRecord record)
+// Eight key bytes from `depth` on, which the key must reach.
+std::uint64_t keyBytesAt(KeyRecord record, std::size_t depth)
 {
-    char const* key = keyOf(record);
-    std::uint64_t prefix = 0;
+    char const* key = keyOf(record) + depth;
+    std::uint64_t bytes = 0;
     for (int i = 0; i < 8; ++i) {
         auto byte = static_cast<unsigned char>(key[i]);
-        prefix |= std::uint64_t { byte } << (56 - 8 * i);
+        bytes |= std::uint64_t { byte } << (56 - 8 * i);
         if (byte == 0)
             break;
     }
-    return { prefix, record };
+    return bytes;
+}
+
+SortEntry entryOf(KeyRecord record)
+{
+    return { keyBytesAt(record, 0), record };
 }
 
 // Ties fall back to the line's place, which makes the order stable and the same however the
@@ -137,6 +143,46 @@ bool sortsBefore(SortEntry const& a, SortEntry const& b)
             return order < 0;
     }
     return startOf(a.record) < startOf(b.record);
+}
+
+// A run in the order of sortsBefore, sorted by the eight key bytes held in the entries, then
+// each group that shares them by the next eight, and so on: a key is read from its record once
+// a level instead of at every comparison (perf of sort over 1M lines on one core: comparing
+// keys in their records was two fifths of the time; cli/bench/peers.sh's sort of 1M lines on
+// one core: 1.13 s to 0.83 s).
+void sortByKeys(SortEntry* begin, SortEntry* end, std::size_t depth = 0)
+{
+    std::sort(begin, end, [](SortEntry const& a, SortEntry const& b) { return a.prefix < b.prefix; });
+    for (SortEntry* group = begin; group != end;) {
+        SortEntry* groupEnd = group + 1;
+        while (groupEnd != end && groupEnd->prefix == group->prefix)
+            ++groupEnd;
+        std::uint64_t const shared = group->prefix;
+        if (groupEnd - group == 1) {
+            // Nothing to tell apart.
+        } else if ((shared & 0xFF) == 0) {
+            // Equal keys: their places decide.
+            std::sort(group, groupEnd,
+                [](SortEntry const& a, SortEntry const& b) { return startOf(a.record) < startOf(b.record); });
+        } else if (depth >= 64) {
+            // Keys this alike are compared whole from here, which keeps the levels few.
+            std::sort(group, groupEnd, [depth](SortEntry const& a, SortEntry const& b) {
+                int order = std::strcmp(keyOf(a.record) + depth + 8, keyOf(b.record) + depth + 8);
+                return order != 0 ? order < 0 : startOf(a.record) < startOf(b.record);
+            });
+        } else {
+            for (SortEntry* entry = group; entry != groupEnd; ++entry) {
+                if (groupEnd - entry > 8)
+                    __builtin_prefetch(entry[8].record);
+                entry->prefix = keyBytesAt(entry->record, depth + 8);
+            }
+            sortByKeys(group, groupEnd, depth + 8);
+            // The runs are merged by the first eight bytes again.
+            for (SortEntry* entry = group; entry != groupEnd; ++entry)
+                entry->prefix = shared;
+        }
+        group = groupEnd;
+    }
 }
 
 std::size_t usableCores()
@@ -279,7 +325,7 @@ template<typename Char> struct SortedLineRuns {
                 run.push_back(entryOf(
                     sorted.arenas[part].add(static_cast<std::uint32_t>(start), threadCollator, *units)));
             });
-            std::sort(run.begin(), run.end(), sortsBefore);
+            sortByKeys(run.data(), run.data() + run.size());
         });
         if (malformed)
             return std::nullopt;

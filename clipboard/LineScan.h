@@ -104,7 +104,8 @@ template<typename Unit, typename Visit> bool forEachLine(std::basic_string_view<
     }
 }
 
-// What isBlankLine and trimmedSpaces decide for the UTF-16 of a UTF-8 line.
+// What isBlankLine, trimmedSpaces and trimmedSpacesAndNewlines decide for the UTF-16 of a
+// UTF-8 text.
 bool isBlankLine(std::string_view line);
 std::string_view trimmedSpaces(std::string_view line);
 std::string_view trimmedSpacesAndNewlines(std::string_view text);
@@ -152,8 +153,8 @@ private:
 
 // A result handed on in pieces through a buffer that stays in the cache: the output of a
 // large text is written as it is made instead of first filling fresh pages (cli/bench/peers.sh,
-// 1M lines, with the line-feed scan above: remove-empty, number and join take half the time they took).
-// A long piece goes out on its own.
+// 1M lines, with the line-feed scan above: remove-empty, number and join take half the time
+// they took). A long piece goes out on its own.
 class StreamedBytes {
 public:
     using Unit = char;

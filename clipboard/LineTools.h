@@ -122,6 +122,9 @@ std::optional<std::u16string> splitText(std::u16string_view text, std::u16string
 LinesMatchingResult linesMatching(
     std::u16string_view text, LinePattern const& pattern, MatchLimits limits = {});
 std::u16string linesContaining(std::u16string_view text, std::u16string_view query);
+std::u16string fixedWhitespace(std::u16string_view text);
+std::u16string replacedText(
+    std::u16string_view text, std::u16string_view find, std::u16string_view replacement, bool matchCase);
 
 // The tools above over well-formed UTF-8, for the filter, with the UTF-8 of the same results
 // handed over in pieces of some thousand bytes as they are made: the kept lines go out as the
@@ -137,6 +140,7 @@ void streamJoinedLines(std::string_view text, std::string_view separator, ByteSi
 void streamBulletedLines(std::string_view text, ByteSink const& sink);
 // Nothing for an empty delimiter.
 void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink);
+// Made whole: the blank lines and spaces at the end are only known there.
 std::string fixedWhitespaceInUtf8(std::string_view text);
 // replacedText ignoring case.
 void streamReplacedCaselessly(
@@ -191,8 +195,5 @@ std::optional<LineSelection> selectLinesMatching(
 LineSelection selectLinesContaining(std::string_view text, std::u16string_view query);
 // The kept lines as linesMatching and linesContaining give them (nothing at all when none is).
 void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink);
-std::u16string fixedWhitespace(std::u16string_view text);
-std::u16string replacedText(
-    std::u16string_view text, std::u16string_view find, std::u16string_view replacement, bool matchCase);
 
 } // namespace wordloom

@@ -18,6 +18,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace wordloom::fast {
@@ -455,8 +456,13 @@ public:
     {
         if (threads < 2 || parts < 2)
             return;
-        for (std::size_t i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { run(); });
+        // Where no thread can be had (too little memory for its stack, say), the parts are
+        // transformed here, one after the other.
+        try {
+            for (std::size_t i = 0; i < threads; ++i)
+                m_threads.emplace_back([this] { run(); });
+        } catch (std::system_error const&) {
+        }
     }
 
     ~PartWorkers()
