@@ -24,16 +24,6 @@ FilterResult failed(std::u16string_view message)
     return FilterResult::inputBack(utf8FromUtf16(message) + "\n", exitInvalidInput);
 }
 
-// The menu's strict read: text that is blank counts as no text.
-std::optional<FilterResult> refusedInput(DecodedInput const& input)
-{
-    if (!input.text)
-        return input.refusal;
-    if (trimmedSpacesAndNewlines(*input.text).empty())
-        return failed(lineToolMessages::noText);
-    return std::nullopt;
-}
-
 // A tool that works on the UTF-8 as it came and writes its result as it makes it, from the
 // bytes of the lines it keeps: the text never exists in UTF-16 (cli/bench/peers.sh, 1M lines:
 // peak memory of remove-empty, number, join and matching from 4 to 8 times the input down to
@@ -46,8 +36,8 @@ FilterResult streamedBytes(StreamedBytes output)
     return { std::move(output), {}, 0 };
 }
 
-// The checks of refusedInput without decoding.
-std::optional<FilterResult> refusedBytes(std::string_view input)
+// The menu's strict read, checked without decoding: text that is blank counts as no text.
+std::optional<FilterResult> refusedInput(std::string_view input)
 {
     if (auto refused = undecodableInput(input))
         return refused;
@@ -56,17 +46,12 @@ std::optional<FilterResult> refusedBytes(std::string_view input)
     return std::nullopt;
 }
 
-FilterAction lineToolAction(
-    TextCheck check, std::function<PreparedLineTool()> prepare, Utf8LineTool utf8Tool = {})
+// The menu command's prompts and checks decide whether the tool runs at all.
+FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare, Utf8LineTool tool)
 {
-    return [check, prepare = std::move(prepare), utf8Tool = std::move(utf8Tool)](
+    return [check, prepare = std::move(prepare), tool = std::move(tool)](
                std::string_view input) -> FilterResult {
-        std::optional<DecodedInput> decoded;
-        std::optional<FilterResult> refused;
-        if (utf8Tool)
-            refused = refusedBytes(input);
-        else
-            refused = refusedInput(decoded.emplace(decodedInput(input)));
+        auto refused = refusedInput(input);
         if (check == TextCheck::beforePrompt && refused)
             return *refused;
         PreparedLineTool prepared = prepare();
@@ -76,14 +61,7 @@ FilterAction lineToolAction(
             return FilterResult::inputBack();
         if (refused)
             return *refused;
-        if (utf8Tool)
-            return utf8Tool(input);
-        LineToolResult result = (*prepared.run)(*decoded->text);
-        if (result.failureMessage)
-            return failed(*result.failureMessage);
-        if (!result.newText)
-            return FilterResult::inputBack();
-        return { std::move(*result.newText), {}, 0 };
+        return tool(input);
     };
 }
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // wordloom-text as a pipeline meets it: a process with bytes in and out, an exit status, and
 // the application's defaults file under a private XDG_CONFIG_HOME.
+#include "engine/DefaultTerms.h"
+#include "engine/TextTransformer.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/tests/TemporaryFolder.h"
 #include "settings/ProtectedTermsStore.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,31 @@ TEST_F(FilterCommandLineTest, EachOperationWritesItsResultWithoutAddingANewline)
         EXPECT_EQ(result.output, c.output) << c.operation << " of " << c.input;
         EXPECT_EQ(result.error, "");
         EXPECT_EQ(result.exitCode, 0);
+    }
+}
+
+// The filter transforms a large text a block of lines at a time, on several threads: the result
+// must be the one the engine gives for the text whole, also where a code span runs on across
+// blocks, lines end in CR LF or a final sigma meets a block's end.
+TEST_F(FilterCommandLineTest, ALargeTextComesOutAsTheEngineTransformsItWhole)
+{
+    std::string input;
+    for (int i = 0; input.size() < (3u << 20); ++i) {
+        input += "see https://Example.com/" + std::to_string(i)
+            + " or mail a.b@EXAMPLE.org, #tag @name ~/x ΟΔΟΣ\n";
+        input += i % 7 ? "the iphone's `code` in the usa\r\n" : "an open `span that runs on\n";
+        if (i % 5000 == 0)
+            input += std::string(200000, 'x') + "\n";
+    }
+    TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
+    std::u16string const text = *utf16FromUtf8(input);
+    for (auto [operation, kind] : { std::pair { "uppercase", TextTransformKind::uppercase },
+             std::pair { "lowercase", TextTransformKind::lowercase },
+             std::pair { "capitalize-words", TextTransformKind::capitalizeWords },
+             std::pair { "title-case", TextTransformKind::titleCase } }) {
+        auto result = run({ operation }, input);
+        EXPECT_EQ(result.exitCode, 0) << operation;
+        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transform(text, kind))) << operation;
     }
 }
 
