@@ -38,8 +38,10 @@ std::vector<std::u16string> const& termList(std::size_t count)
     };
     while (terms.size() < count) {
         std::u16string term = word();
-        if (shape(random) < 3)
-            term += u" " + word();
+        if (shape(random) < 3) {
+            term += u' ';
+            term += word();
+        }
         terms.push_back(std::move(term));
     }
     return lists.emplace(count, std::move(terms)).first->second;

@@ -17,7 +17,6 @@
 #include <bit>
 #include <deque>
 #include <mutex>
-#include <tuple>
 
 namespace wordloom::fast {
 
@@ -119,7 +118,7 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
 TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan)
     : m_listEmpty(terms.empty())
     , m_search(search)
-    , m_classifiedScan(scan == BlockScan::fastest && hasSsse3())
+    , m_classifiedScan(scan == BlockScan::classified && hasSsse3())
 {
     struct Sortable {
         std::u16string_view spelling;
@@ -252,7 +251,6 @@ void TermMatcher::buildClassTables(
 
 void TermMatcher::buildStartUnits()
 {
-    std::vector<char16_t> others;
     for (std::uint32_t edge = m_edgesStart[root]; edge < m_edgesStart[root + 1]; ++edge) {
         char16_t unit = m_edgeUnits[edge];
         if (U16_IS_LEAD(unit))
@@ -261,14 +259,8 @@ void TermMatcher::buildStartUnits()
             continue;
         // A folded term holds no capital; the text's capitals fold onto these.
         m_asciiStarts[unit] = true;
-        if (isAsciiLetter(unit)) {
+        if (isAsciiLetter(unit))
             m_asciiStarts[unit & ~0x20] = true;
-            m_wordUnitStarts = true;
-        } else if (isAsciiDigit(unit)) {
-            m_wordUnitStarts = true;
-        } else {
-            others.push_back(unit);
-        }
     }
     // Pairs of a first unit and the unit after it, and first units of terms of one unit.
     std::vector<std::pair<char16_t, char16_t>> pairs;
@@ -288,13 +280,9 @@ void TermMatcher::buildStartUnits()
         }
     }
     buildClassTables(firsts, pairs);
-    m_anyUnitStarts = others.size() > m_otherAsciiStarts.size();
-    m_otherAsciiStarts.fill(0xFFFF); // in no ASCII block
-    std::copy_n(
-        others.begin(), std::min(others.size(), m_otherAsciiStarts.size()), m_otherAsciiStarts.begin());
 }
 
-// Inlined: most steps of a walk take one.
+// Inlined into the walk, as part of the gain measured there.
 [[gnu::always_inline]] inline TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
 {
     auto const* first = m_edgeUnits.data() + m_edgesStart[node];
@@ -369,23 +357,6 @@ inline bool TermMatcher::mayStartAt(std::u16string_view text, std::size_t positi
 #if defined(__SSE2__)
 namespace {
 
-// ASCII letters and digits among eight units known to be ASCII.
-__m128i asciiWordUnits(__m128i block)
-{
-    __m128i lower = _mm_or_si128(block, _mm_set1_epi16(0x20));
-    __m128i letter = _mm_and_si128(
-        _mm_cmpgt_epi16(lower, _mm_set1_epi16('a' - 1)), _mm_cmplt_epi16(lower, _mm_set1_epi16('z' + 1)));
-    __m128i digit = _mm_and_si128(
-        _mm_cmpgt_epi16(block, _mm_set1_epi16('0' - 1)), _mm_cmplt_epi16(block, _mm_set1_epi16('9' + 1)));
-    return _mm_or_si128(letter, digit);
-}
-
-__m128i nonAsciiUnits(__m128i block)
-{
-    __m128i high = _mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    return _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
-}
-
 __m128i loadUnits(char16_t const* units)
 {
     return _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
@@ -445,8 +416,9 @@ __m128i loadTable(std::array<std::uint8_t, 16> const& table)
 #endif
 
 // Most places cannot start a term: the inside of words, and units no term begins with.
-// engine_benchmark transformKind/uppercase/1000000: the block scans make the whole transform
-// about CLASSIFIED_GAIN faster than testing unit by unit.
+// engine_benchmark transformKind/uppercase/1000000: sixteen places a step make the whole
+// transform about 20 % faster than testing unit by unit (eight a step by word starts alone,
+// with SSE2, gained nothing and was dropped).
 std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t position) const
 {
     std::size_t const size = text.size();
@@ -458,10 +430,6 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
 #if defined(__SSE2__)
     if (m_classifiedScan)
         return nextPossibleStartClassified(text, position);
-    std::size_t found = nextPossibleStartByWordStarts(text, position);
-    if (found != noStart)
-        return found;
-    position = std::max(position, size > 8 ? size - 8 : position);
 #endif
     for (; position < size; ++position) {
         if (mayStartAt(text, position))
@@ -530,40 +498,6 @@ __attribute__((target("ssse3"))) std::size_t TermMatcher::nextPossibleStartClass
     }
     return size;
 }
-
-// Eight places at a time; noStart where none is found before the last eight units.
-std::size_t TermMatcher::nextPossibleStartByWordStarts(std::u16string_view text, std::size_t position) const
-{
-    constexpr std::size_t lanes = 8;
-    std::size_t const size = text.size();
-    char16_t const* units = text.data();
-    __m128i const every = m_anyUnitStarts ? _mm_set1_epi16(-1) : _mm_setzero_si128();
-    __m128i others[std::tuple_size_v<decltype(m_otherAsciiStarts)>];
-    for (std::size_t i = 0; i < m_otherAsciiStarts.size(); ++i)
-        others[i] = _mm_set1_epi16(static_cast<short>(m_otherAsciiStarts[i]));
-    while (position + lanes <= size) {
-        __m128i block = loadUnits(units + position);
-        __m128i before = loadUnits(units + position - 1);
-        // Where the unit or the one before is outside ASCII, the tables decide.
-        __m128i outside = _mm_or_si128(nonAsciiUnits(block), nonAsciiUnits(before));
-        // Elsewhere a superset of the starts, made exact by the tables.
-        __m128i starts = m_wordUnitStarts ? _mm_or_si128(every, asciiWordUnits(block)) : every;
-        for (__m128i const& other : others)
-            starts = _mm_or_si128(starts, _mm_cmpeq_epi16(block, other));
-        __m128i candidates = _mm_or_si128(outside, _mm_andnot_si128(asciiWordUnits(before), starts));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates));
-        auto slow = static_cast<unsigned>(_mm_movemask_epi8(outside));
-        for (; mask; mask &= mask - 1) {
-            auto bit = static_cast<unsigned>(std::countr_zero(mask));
-            std::size_t start = position + bit / 2;
-            if ((slow >> bit) & 1 ? mayStartAt(text, start) : mayStartWithAsciiPair(text, start))
-                return start;
-            mask &= mask - 1; // both bits of the unit
-        }
-        position += lanes;
-    }
-    return noStart;
-}
 #endif
 
 // Of the terms whose folding the text's folding from here follows, and that end at a word
@@ -575,6 +509,8 @@ TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size
     std::size_t position = start;
     while (position < text.size()) {
         char16_t unit = text[position];
+        // engine_benchmark transformKind/uppercase/1000000: stepping ASCII in place, with the
+        // edge look-up inlined, about 10 % faster than folding every scalar.
         if (isAscii(unit)) {
             ++position;
             node = node == root ? m_rootChildren[asciiLower(unit)] : child(node, asciiLower(unit));

@@ -40,14 +40,14 @@ public:
     // a place costs at most the longest term. The automaton (Aho–Corasick over the folded
     // units) stays linear whatever the terms' length, for lists with a very long term.
     enum class Search { fromWordStarts, automaton };
+    // How places where a term may start are found: sixteen at a time where the processor
+    // allows, or one by one.
+    enum class BlockScan { classified, none };
 
     explicit TermMatcher(std::vector<std::u16string> const& terms);
-    // The block scan for places where a term may start: the fastest the processor has, or
-    // the one every x86-64 processor has.
-    enum class BlockScan { fastest, sse2 };
-
     // A chosen search and scan, so that tests hold each to the reference.
-    TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::fastest);
+    TermMatcher(
+        std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::classified);
 
     bool empty() const { return m_terms.empty(); }
     Search search() const { return m_search; }
@@ -127,7 +127,6 @@ private:
     // A candidate place: no term can start at the places before it (from `position` on).
     std::size_t nextPossibleStart(std::u16string_view text, std::size_t position) const;
     std::size_t nextPossibleStartClassified(std::u16string_view text, std::size_t position) const;
-    std::size_t nextPossibleStartByWordStarts(std::u16string_view text, std::size_t position) const;
     bool mayStartAt(std::u16string_view text, std::size_t position) const;
     bool mayStartWith(char16_t unit) const;
     bool mayStartWithNonAscii(char16_t unit) const;
@@ -148,18 +147,16 @@ private:
     bool m_listEmpty { true };
     Search m_search { Search::fromWordStarts };
     std::size_t m_longestFolded { 0 };
-    // ASCII units a term's folding may begin with, and whether one begins with a lead
+    // ASCII units (and capitals) a term's folding may begin with, and whether one begins with a lead
     // surrogate (any supplementary scalar may then start one).
     std::array<bool, 128> m_asciiStarts {};
     bool m_leadStarts { false };
     // By a folded ASCII first unit, the folded ASCII units that may follow it in a term.
     std::array<std::array<std::uint64_t, 2>, 128> m_asciiPairs {};
-    // What the block scan looks for in ASCII text. Where the processor has SSSE3, sixteen
-    // places at a time are sorted by nibble tables: a place's folded unit into up to eight
+    // What the block scan looks for in ASCII text, where the processor has SSSE3: sixteen
+    // places at a time are sorted by nibble tables, a place's folded unit into up to eight
     // classes of first units, the next unit's into the classes it may follow in a term; a
-    // place where the two meet may start one. Otherwise eight places at a time: letters and
-    // digits where a term begins with one, and up to four other units (0xFFFF for none), or
-    // every unit where more begin terms.
+    // place where the two meet may start one.
     struct ClassTables {
         alignas(16) std::array<std::uint8_t, 16> firstLow;
         alignas(16) std::array<std::uint8_t, 16> firstHigh;
@@ -168,9 +165,6 @@ private:
     };
     ClassTables m_classes {};
     bool m_classifiedScan { false };
-    bool m_wordUnitStarts { false };
-    bool m_anyUnitStarts { false };
-    std::array<char16_t, 4> m_otherAsciiStarts {};
     // Terms whose folding starts with a trail surrogate: they alone can start inside a pair.
     std::vector<std::uint32_t> m_termsStartingWithTrail;
 

@@ -367,10 +367,11 @@ void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind
         writer, taken(std::move(text), spanOptionsOf(options)), kind, *sharedMatcher, withoutMasking);
 }
 
-// Parts transform on their own when no detector's match, term or text a placeholder could
-// stand for reaches from one to the next: no U+E000 in the text (a placeholder written in it
-// would name a span of the whole text), no term with a placeholder unit or a line break, and
-// a kind that works line by line.
+// Parts transform on their own when nothing reaches from one to the next and nothing depends
+// on how the placeholders of the whole text are numbered (each part numbers its own): no U+E000
+// in the text (a placeholder written in it would name a span of the whole text), no term with
+// a placeholder unit or a line break, no term of digits alone (it matches the digits of a
+// placeholder, which cuts the words of Title Case there), and a kind that works line by line.
 bool transformsInParts(
     std::string_view utf8, TextTransformKind kind, std::vector<std::u16string> const& terms)
 {
@@ -378,8 +379,10 @@ bool transformsInParts(
         return false;
     if (utf8.find("\xEE\x80\x80") != std::string_view::npos || anyTermHoldsPlaceholderUnits(terms))
         return false;
-    return std::none_of(terms.begin(), terms.end(),
-        [](std::u16string const& term) { return term.find_first_of(u"\n\r") != std::u16string::npos; });
+    return std::none_of(terms.begin(), terms.end(), [](std::u16string const& term) {
+        return term.find_first_of(u"\n\r") != std::u16string::npos
+            || (!term.empty() && std::all_of(term.begin(), term.end(), isAsciiDigit));
+    });
 }
 
 // Where the UTF-8 is cut into parts of about `partBytes`: just after a line feed (for Title

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -155,13 +157,18 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "ΑΣ`c`Σ ΑΣ#t ΑΣ~ Σ",
         // Enough spans that placeholders have two digits, which a term of digits can match.
         "#a #b #c #d #e #f #g #h #i #j #k #l #m 10 11 12",
+        // The same across lines: a text taken in parts numbers its placeholders per part.
+        "`a`x\n`b`y\n`c`z",
     };
-    std::vector<std::u16string> terms = testing::defaultTerms();
-    for (std::u16string term : { u"10", u"12", u"usa", u"\uE0000" })
-        terms.push_back(term);
+    // Terms of digits may match inside a placeholder; one with a placeholder unit across one.
+    std::vector<std::u16string> digitTerms = testing::defaultTerms();
+    for (std::u16string term : { u"1", u"10", u"12", u"usa" })
+        digitTerms.push_back(term);
+    std::vector<std::u16string> placeholderTerms = testing::defaultTerms();
+    placeholderTerms.push_back(u"\uE0000");
     for (std::string const& trap : traps) {
         std::u16string text = u16(trap);
-        for (auto const& termList : { testing::defaultTerms(), terms }) {
+        for (auto const& termList : { testing::defaultTerms(), digitTerms, placeholderTerms }) {
             TextTransformer transformer { termList, testing::allProtections() };
             for (TextTransformKind kind : allTextTransformKinds) {
                 std::u16string expected = transformer.transformReference(text, kind);
@@ -205,7 +212,7 @@ std::vector<TextTransformer::Segment> segmentsOf(TermMatcher const& matcher, std
 
 std::vector<TextTransformer::Segment> fastSegments(std::u16string_view text,
     std::vector<std::u16string> const& terms, TermMatcher::Search search,
-    TermMatcher::BlockScan scan = TermMatcher::BlockScan::fastest)
+    TermMatcher::BlockScan scan = TermMatcher::BlockScan::classified)
 {
     return segmentsOf(TermMatcher(terms, search, scan), text);
 }
@@ -224,7 +231,7 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
     terms.insert(terms.end(), more.begin(), more.end());
     auto expected = segmentsByProtectedTerms(text, terms);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
-    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2)
+    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none)
         == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
     // Many first units and pairs: each class of the block scan then holds several.
@@ -287,11 +294,35 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         auto expected = segmentsByProtectedTerms(c.text, c.terms);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
         EXPECT_EQ(
-            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2),
+            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none),
             expected)
             << u8(c.text);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
     }
+}
+
+// Units outside ASCII whose folding begins with an ASCII unit (by ICU, so that a new one is
+// found) start the terms they fold onto, in a text long enough for the block scan.
+TEST(FastTerms, findsTermsAtEveryUnitThatFoldsOntoAscii)
+{
+    int checked = 0;
+    for (char32_t scalar = 0x80; scalar < 0x10000; ++scalar) {
+        if (U_IS_SURROGATE(scalar))
+            continue;
+        std::u16string unit(1, static_cast<char16_t>(scalar));
+        UErrorCode status = U_ZERO_ERROR;
+        char16_t buffer[8];
+        int32_t length = u_strFoldCase(buffer, 8, unit.data(), 1, U_FOLD_CASE_DEFAULT, &status);
+        if (U_FAILURE(status) || length <= 0 || buffer[0] >= 0x80)
+            continue;
+        ++checked;
+        std::vector<std::u16string> terms { std::u16string(buffer, static_cast<std::size_t>(length)) };
+        std::u16string text = u"one two three " + unit + u" four five six seven eight";
+        EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts),
+            segmentsByProtectedTerms(text, terms))
+            << std::hex << static_cast<unsigned>(scalar);
+    }
+    EXPECT_GT(checked, 10);
 }
 
 // A list with a term longer than a walk from a place should take is searched by the
@@ -327,7 +358,7 @@ TEST(FastTerms, segmentsAsTheReferenceWithThousandsOfTerms)
         text += u"see term" + u16(std::to_string(i * 7)) + (i % 2 ? u" co, " : u"x and the usa ");
     auto expected = segmentsByProtectedTerms(text, terms);
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts), expected);
-    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::sse2),
+    EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none),
         expected);
     EXPECT_EQ(fastSegments(text, terms, TermMatcher::Search::automaton), expected);
 }
