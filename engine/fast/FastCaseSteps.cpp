@@ -594,19 +594,20 @@ void appendTitleCased(std::u16string& out, std::u16string_view text, TermMatcher
     appendTitleCasedLine(out, text.substr(lineStart), terms);
 }
 
-bool isAllCapsProse(std::u16string_view text)
+namespace {
+
+// The letters and capitals of a text; with `mayStopEarly`, nothing once the share of capitals
+// can no longer reach that of shouted prose, however the text goes on.
+template<bool mayStopEarly> std::optional<CaseLetterCounts> countedCaseLetters(std::u16string_view text)
 {
     std::size_t letters = 0;
     std::size_t capitals = 0;
     GraphemeCursor cursor(text);
     std::size_t nextCheck = 4096;
     for (std::size_t offset = 0; offset < text.size();) {
-        if (offset >= nextCheck) {
-            // Even if every unit left were a capital letter the share would stay below 85%
-            // (with a margin far above rounding): the answer is already no.
-            uint64_t rest = text.size() - offset;
-            if (100 * (capitals + rest) + 100 < 85 * (letters + rest))
-                return false;
+        if (mayStopEarly && offset >= nextCheck) {
+            if (!mayBeAllCapsProse(CaseLetterCounts { letters, capitals }, text.size() - offset))
+                return std::nullopt;
             nextCheck = offset + 4096;
         }
         // Below U+0300 a unit followed by another is a character of its own (CR is no letter).
@@ -641,9 +642,35 @@ bool isAllCapsProse(std::u16string_view text)
         if (isUppercaseLetterCharacter(character))
             ++capitals;
     }
-    if (letters < 4)
+    return CaseLetterCounts { letters, capitals };
+}
+
+} // namespace
+
+bool mayBeAllCapsProse(CaseLetterCounts counts, std::size_t unitsLeft)
+{
+    // Even if every unit left were a capital letter the share would stay below 85% (with a
+    // margin far above rounding): the answer is already no.
+    uint64_t rest = unitsLeft;
+    return !(100 * (counts.capitals + rest) + 100 < 85 * (counts.letters + rest));
+}
+
+CaseLetterCounts caseLetterCounts(std::u16string_view text)
+{
+    return *countedCaseLetters<false>(text);
+}
+
+bool isAllCapsProse(CaseLetterCounts counts)
+{
+    if (counts.letters < 4)
         return false;
-    return static_cast<double>(capitals) / static_cast<double>(letters) >= 0.85;
+    return static_cast<double>(counts.capitals) / static_cast<double>(counts.letters) >= 0.85;
+}
+
+bool isAllCapsProse(std::u16string_view text)
+{
+    std::optional<CaseLetterCounts> counts = countedCaseLetters<true>(text);
+    return counts && isAllCapsProse(*counts);
 }
 
 void capitalizeShoutedWords(std::u16string_view text, std::u16string& result)

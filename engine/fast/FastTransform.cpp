@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -201,20 +202,24 @@ void writeRestored(PieceWriter& writer, std::u16string_view text, Placeholders c
         [&](std::u16string& out, std::u16string_view part) { appendRestored(part, placeholders, out); });
 }
 
-void smartCased(std::u16string&& text, std::vector<std::u16string> const& terms,
-    TextProtectionOptions const& options, PieceWriter& writer)
+// The text of Smart Case with its spans and then its terms masked.
+std::u16string maskedForSmartCase(std::u16string&& text, std::vector<SpanRange> const& spans,
+    TermMatcher const& matcher, TextProtectionOptions const& options, Placeholders& placeholders)
 {
-    Placeholders placeholders;
-    std::vector<SpanRange> spans = takeSpans(text, options, placeholders);
-    Buffers buffers;
-    buffers.current = maskedInPlace(std::move(text), spans);
-    auto const sharedMatcher = termMatcherFor(terms);
-    TermMatcher const& matcher = *sharedMatcher;
-    if (options.preserveProtectedTerms && !buffers.current.empty() && !matcher.empty())
-        buffers.apply(
-            [&](std::u16string_view in, std::u16string& out) { maskTerms(in, matcher, placeholders, out); });
+    std::u16string masked = maskedInPlace(std::move(text), spans);
+    if (!options.preserveProtectedTerms || masked.empty() || matcher.empty())
+        return masked;
+    std::u16string withTerms;
+    maskTerms(masked, matcher, placeholders, withTerms);
+    return withTerms;
+}
+
+// The case steps of Smart Case on a masked text; `shouted` tells whether the whole text the
+// masked one belongs to is shouted prose.
+void smartCaseSteps(Buffers& buffers, TextProtectionOptions const& options, bool shouted)
+{
     if (options.correctAllUppercaseProse) {
-        if (isAllCapsProse(buffers.current)) {
+        if (shouted) {
             buffers.apply(capitalizeShoutedWords);
             buffers.apply(lowercaseMinorWords);
         } else {
@@ -223,6 +228,17 @@ void smartCased(std::u16string&& text, std::vector<std::u16string> const& terms,
     }
     buffers.apply(sentenceCased);
     std::u16string().swap(buffers.next);
+}
+
+void smartCased(std::u16string&& text, std::vector<std::u16string> const& terms,
+    TextProtectionOptions const& options, PieceWriter& writer)
+{
+    Placeholders placeholders;
+    std::vector<SpanRange> spans = takeSpans(text, options, placeholders);
+    auto const sharedMatcher = termMatcherFor(terms);
+    Buffers buffers;
+    buffers.current = maskedForSmartCase(std::move(text), spans, *sharedMatcher, options, placeholders);
+    smartCaseSteps(buffers, options, options.correctAllUppercaseProse && isAllCapsProse(buffers.current));
     writeRestored(writer, buffers.current, placeholders);
 }
 
@@ -334,6 +350,24 @@ void mappedThroughMask(
     writeRestored(writer, mapped, text.placeholders);
 }
 
+// How a part of a text is transformed: Smart Case needs to know whether the whole text is
+// shouted prose.
+struct PartContext {
+    TextTransformKind kind;
+    TextProtectionOptions options;
+    bool shouted { false };
+};
+
+void smartCasedTaken(
+    TakenText&& text, TermMatcher const& matcher, PartContext const& context, PieceWriter& writer)
+{
+    Buffers buffers;
+    buffers.current
+        = maskedForSmartCase(std::move(text.text), text.spans, matcher, context.options, text.placeholders);
+    smartCaseSteps(buffers, context.options, context.shouted);
+    writeRestored(writer, buffers.current, text.placeholders);
+}
+
 // Every kind but Smart Case, once the spans are taken.
 void transformTaken(PieceWriter& writer, TakenText&& text, TextTransformKind kind, TermMatcher const& matcher,
     bool withoutMasking)
@@ -372,11 +406,8 @@ void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind
 // in the text (a placeholder written in it would name a span of the whole text), no term with
 // a placeholder unit or a line break, no term of digits alone (it matches the digits of a
 // placeholder, which cuts the words of Title Case there), and a kind that works line by line.
-bool transformsInParts(
-    std::string_view utf8, TextTransformKind kind, std::vector<std::u16string> const& terms)
+bool transformsInParts(std::string_view utf8, std::vector<std::u16string> const& terms)
 {
-    if (kind == TextTransformKind::smartCase)
-        return false;
     if (utf8.find("\xEE\x80\x80") != std::string_view::npos || anyTermHoldsPlaceholderUnits(terms))
         return false;
     return std::none_of(terms.begin(), terms.end(), [](std::u16string const& term) {
@@ -385,10 +416,19 @@ bool transformsInParts(
     });
 }
 
+// Title Case works line by line and Smart Case starts a sentence at each line feed, but
+// neither takes a line feed after CR for the end of a line.
+bool cutsOnlyWhereLinesEnd(TextTransformKind kind)
+{
+    return kind == TextTransformKind::titleCase || kind == TextTransformKind::smartCase;
+}
+
 // Where the UTF-8 is cut into parts of about `partBytes`: just after a line feed (for Title
-// Case one that ends a line, not one after CR), which never lies inside a multi-byte sequence.
-// No link, address, path, tag, term, character, word or case context reaches across a line
-// feed; only a code span can, which a part that leaves a backtick open reports.
+// Case and Smart Case one that ends a line, not one after CR), which never lies inside a
+// multi-byte sequence. No link, address, path, tag, term, character, word, sentence or case
+// context reaches across a line feed; only a code span can, which a part that leaves a
+// backtick open reports. The one context of the whole text, whether Smart Case takes it for
+// shouted prose, is found over the parts first.
 std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind, std::size_t partBytes)
 {
     std::vector<std::size_t> ends;
@@ -396,8 +436,7 @@ std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind,
     while (from < utf8.size()) {
         std::size_t at = from + partBytes - 1 < utf8.size() ? utf8.find('\n', from + partBytes - 1)
                                                             : std::string_view::npos;
-        while (at != std::string_view::npos && kind == TextTransformKind::titleCase && at > 0
-            && utf8[at - 1] == '\r')
+        while (at != std::string_view::npos && cutsOnlyWhereLinesEnd(kind) && at > 0 && utf8[at - 1] == '\r')
             at = utf8.find('\n', at + 1);
         if (at == std::string_view::npos || at + 1 == utf8.size()) {
             ends.push_back(utf8.size());
@@ -413,23 +452,52 @@ struct PartOutcome {
     // A code span may reach from this part into the next: it has no result of its own.
     bool leftOpen { false };
     std::u16string text;
+    CaseLetterCounts letters;
 };
 
-// Whole lines from a cut on, transformed alone; nothing when they are not UTF-8.
-std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, TextTransformKind kind,
-    TermMatcher const& matcher, TextProtectionOptions const& spanOptions)
+// Whole lines from a cut on, decoded with their spans taken; nothing when they are not UTF-8.
+std::optional<TakenText> takenPart(std::string_view bytes, TextProtectionOptions const& spanOptions)
 {
     std::u16string text(bytes.size(), u'\0');
     auto decoded = decodeUtf8(bytes, text.data());
     if (!decoded)
         return std::nullopt;
     text.resize(*decoded);
-    TakenText spansTaken = taken(std::move(text), spanOptions);
-    if (!last && spansTaken.codeLeftOpen)
-        return PartOutcome { true, {} };
-    PieceWriter writer(nullptr, 0, spansTaken.text.size());
-    transformTaken(writer, std::move(spansTaken), kind, matcher, true);
-    return PartOutcome { false, std::move(writer.buffer()) };
+    return taken(std::move(text), spanOptions);
+}
+
+// Whole lines from a cut on, transformed alone; nothing when they are not UTF-8.
+std::optional<PartOutcome> transformedPart(
+    std::string_view bytes, bool last, TermMatcher const& matcher, PartContext const& context)
+{
+    std::optional<TakenText> spansTaken = takenPart(bytes, spanOptionsOf(context.options));
+    if (!spansTaken)
+        return std::nullopt;
+    if (!last && spansTaken->codeLeftOpen)
+        return PartOutcome { true, {}, {} };
+    PieceWriter writer(nullptr, 0, spansTaken->text.size());
+    if (context.kind == TextTransformKind::smartCase)
+        smartCasedTaken(std::move(*spansTaken), matcher, context, writer);
+    else
+        transformTaken(writer, std::move(*spansTaken), context.kind, matcher, true);
+    return PartOutcome { false, std::move(writer.buffer()), {} };
+}
+
+// The outcome of the parts from `first` to `last`, taken as one.
+using PartWork = std::function<std::optional<PartOutcome>(std::size_t first, std::size_t last)>;
+
+// The letters and capitals of whole lines from a cut on, masked as Smart Case masks them.
+std::optional<PartOutcome> countedPart(
+    std::string_view bytes, bool last, TermMatcher const& matcher, TextProtectionOptions const& options)
+{
+    std::optional<TakenText> spansTaken = takenPart(bytes, spanOptionsOf(options));
+    if (!spansTaken)
+        return std::nullopt;
+    if (!last && spansTaken->codeLeftOpen)
+        return PartOutcome { true, {}, {} };
+    std::u16string masked = maskedForSmartCase(
+        std::move(spansTaken->text), spansTaken->spans, matcher, options, spansTaken->placeholders);
+    return PartOutcome { false, {}, caseLetterCounts(masked) };
 }
 
 // The processors this process may run on, up to four: more parts in flight cost memory for
@@ -558,6 +626,35 @@ private:
     std::vector<std::jthread> m_threads;
 };
 
+// Goes through the parts in order, each taken by `use` (which may stop the walk by answering
+// false); false when a part is not UTF-8.
+template<typename Use>
+bool throughParts(
+    std::vector<std::size_t> const& ends, std::size_t threads, PartWork const& work, Use const& use)
+{
+    PartWorkers workers(ends.size(), threads, [&](std::size_t part) { return work(part, part); });
+    auto startOf = [&](std::size_t part) { return part ? ends[part - 1] : 0; };
+    for (std::size_t part = 0; part < ends.size();) {
+        std::optional<PartOutcome> outcome = workers.take(part);
+        // A backtick left open may pair with one further on: the part takes in the next ones,
+        // twice as much text each time, until none is.
+        std::size_t last = part;
+        while (outcome && outcome->leftOpen) {
+            std::size_t wanted = 2 * (ends[last] - startOf(part));
+            while (last + 1 < ends.size() && ends[last] - startOf(part) < wanted)
+                ++last;
+            outcome = work(part, last);
+        }
+        if (!outcome)
+            return false;
+        if (!use(*outcome, last))
+            return true;
+        part = last + 1;
+        workers.skipTo(part);
+    }
+    return true;
+}
+
 } // namespace
 
 std::u16string transformed(std::u16string&& text, TextTransformKind kind,
@@ -587,39 +684,49 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
     std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
 {
-    if (!transformsInParts(utf8, kind, terms)) {
+    if (!transformsInParts(utf8, terms)) {
         auto text = utf16FromUtf8(utf8);
         return text && transformInPieces(std::move(*text), kind, terms, options, sink, pieceUnits);
     }
-    PieceWriter writer(&sink, pieceUnits, std::min(utf8.size(), partBytes));
     auto const sharedMatcher = termMatcherFor(terms);
-    TextProtectionOptions const spanOptions = spanOptionsOf(options);
     std::vector<std::size_t> const ends = partEnds(utf8, kind, std::max<std::size_t>(partBytes, 1));
-    auto startOf = [&](std::size_t part) { return part ? ends[part - 1] : 0; };
-    auto transformParts = [&](std::size_t first, std::size_t last) {
-        return transformedPart(utf8.substr(startOf(first), ends[last] - startOf(first)),
-            last + 1 == ends.size(), kind, *sharedMatcher, spanOptions);
+    std::size_t const workers = threads ? threads : workerThreads();
+    auto bytesOf = [&](std::size_t first, std::size_t last) {
+        std::size_t start = first ? ends[first - 1] : 0;
+        return utf8.substr(start, ends[last] - start);
     };
-    PartWorkers workers(ends.size(), threads ? threads : workerThreads(),
-        [&](std::size_t part) { return transformParts(part, part); });
-    for (std::size_t part = 0; part < ends.size() && !writer.stopped();) {
-        std::optional<PartOutcome> outcome = workers.take(part);
-        // A backtick left open may pair with one further on: the part takes in the next ones,
-        // twice as much text each time, until none is.
-        std::size_t last = part;
-        while (outcome && outcome->leftOpen) {
-            std::size_t wanted = 2 * (ends[last] - startOf(part));
-            while (last + 1 < ends.size() && ends[last] - startOf(part) < wanted)
-                ++last;
-            outcome = transformParts(part, last);
-        }
-        if (!outcome)
+    PartContext context { kind, options, false };
+    if (kind == TextTransformKind::smartCase && options.correctAllUppercaseProse) {
+        // Each letter of what is left is at least one of its bytes, so the walk stops as soon
+        // as the text can no longer be shouted prose.
+        CaseLetterCounts counts;
+        bool stoppedEarly = false;
+        bool decoded = throughParts(
+            ends, workers,
+            [&](std::size_t first, std::size_t last) {
+                return countedPart(bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, options);
+            },
+            [&](PartOutcome const& outcome, std::size_t last) {
+                counts.letters += outcome.letters.letters;
+                counts.capitals += outcome.letters.capitals;
+                stoppedEarly = !mayBeAllCapsProse(counts, utf8.size() - ends[last]);
+                return !stoppedEarly;
+            });
+        if (!decoded)
             return false;
-        writer.appendWhole(outcome->text);
-        part = last + 1;
-        workers.skipTo(part);
+        context.shouted = !stoppedEarly && isAllCapsProse(counts);
     }
-    return writer.finish();
+    PieceWriter writer(&sink, pieceUnits, std::min(utf8.size(), partBytes));
+    bool decoded = throughParts(
+        ends, workers,
+        [&](std::size_t first, std::size_t last) {
+            return transformedPart(bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, context);
+        },
+        [&](PartOutcome const& outcome, std::size_t) {
+            writer.appendWhole(outcome.text);
+            return !writer.stopped();
+        });
+    return decoded && writer.finish();
 }
 
 } // namespace wordloom::fast

@@ -159,6 +159,18 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "#a #b #c #d #e #f #g #h #i #j #k #l #m 10 11 12",
         // The same across lines: a text taken in parts numbers its placeholders per part.
         "`a`x\n`b`y\n`c`z",
+        // Smart Case decides on the whole text whether it shouts: a part alone may decide
+        // otherwise, either way.
+        "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG\nand so\nIT WENT ON AND ON TO THE END OF THE DAY.\n",
+        "THIS LINE SHOUTS\nbut this one does not and goes on for a while\n",
+        "all lower here\nAND THEN SHOUTING ALL THE WAY DOWN\nTO THE END\n",
+        // A line feed after CR starts no sentence and no line.
+        "THE CAT SAT ON\r\nTHE MAT OF THE HOUSE\r\nAND THE DOG\r\n",
+        "this runs\r\nacross. next\r\none of them\r\n",
+        "sentence runs\nacross lines. and then\nends here. of the",
+        // List markers at the start of a part, one whose blank runs over the line feed.
+        "intro line\n- first item\n12) twelve\n\xE2\x80\xA2 dot\n-\n  indented\n3.\n",
+        "`CODE\nSPAN` AND MORE SHOUTING HERE\nOF THE DAY ACME LLC\n",
     };
     // Terms of digits may match inside a placeholder; one with a placeholder unit across one.
     std::vector<std::u16string> digitTerms = testing::defaultTerms();
@@ -174,11 +186,14 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
                 std::u16string expected = transformer.transformReference(text, kind);
                 EXPECT_EQ(u8(transformed(text, kind, termList, transformer.protectionOptions)), u8(expected))
                     << trap << " / " << u8(rawValue(kind));
-                for (std::size_t partBytes : { 1, 4, 9 })
-                    EXPECT_EQ(u8(transformedFromUtf8(
-                                  text, kind, termList, transformer.protectionOptions, partBytes)),
-                        u8(expected))
-                        << trap << " / " << u8(rawValue(kind)) << " / parts of " << partBytes;
+                for (std::size_t partBytes : { 1, 4, 9 }) {
+                    for (std::size_t threads : { 1, 3 })
+                        EXPECT_EQ(u8(transformedFromUtf8(text, kind, termList, transformer.protectionOptions,
+                                      partBytes, threads)),
+                            u8(expected))
+                            << trap << " / " << u8(rawValue(kind)) << " / parts of " << partBytes << " / "
+                            << threads << " threads";
+                }
                 for (std::size_t pieceUnits : { 2, 3, 5 })
                     EXPECT_EQ(u8(transformedInPieces(
                                   text, kind, termList, transformer.protectionOptions, pieceUnits)),
