@@ -188,11 +188,13 @@ LineSelection selectInStretches(std::string_view text, std::size_t parts, Select
     return all;
 }
 
-// Threads pay for their start and for a matcher each only over a good share of text
-// (cli/bench/peers.sh, matching '\\d' over 1M lines).
+// A thread pays for its start and its matcher from about a quarter of a megabyte of lines on
+// (matching '\\d' over the first megabyte of the lines of cli/bench/peers.sh on 8 cores:
+// 18 ms with a thread a megabyte, 13 ms with one a quarter; the whole 14 MB, 1M lines: 0.15 s
+// on one thread, 0.07 s on eight).
 std::size_t threadsForFiltering(std::size_t bytes)
 {
-    constexpr std::size_t bytesPerThread = std::size_t { 1 } << 20;
+    constexpr std::size_t bytesPerThread = std::size_t { 1 } << 18;
     constexpr std::size_t mostThreads = 8;
     return std::clamp<std::size_t>(bytes / bytesPerThread, 1, std::min(mostThreads, usableCores()));
 }

@@ -126,17 +126,27 @@ void checkUtf8Tools(std::u16string_view text, std::size_t parameterLength)
     }
     require(fixedWhitespaceInUtf8(bytes) == utf8FromUtf16(fixedWhitespace(text)));
     auto containing = selectLinesContaining(bytes, parameter);
-    require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); })
-        == utf8FromUtf16(linesContaining(text, parameter)));
+    auto const contained = utf8FromUtf16(linesContaining(text, parameter));
+    require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, containing, sink); }) == contained);
+    auto containingInParts = detail::selectLinesContainingInParts(bytes, parameter, 7, 3);
+    require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, containingInParts, sink); })
+        == contained);
     if (auto pattern = LinePattern::compile(parameter)) {
         // ICU counts steps, not time: both runs give up on the same line or not at all.
         MatchLimits const limits { 20, 40 };
         auto whole = linesMatching(text, *pattern, limits);
         auto selection = selectLinesMatching(bytes, *pattern, limits);
         require(whole.gaveUp == !selection);
+        // Shared out among threads, a few bytes decoded at a time: the same lines, and the same
+        // verdict, since a line's steps do not depend on where it is tested.
+        auto inParts = detail::selectLinesMatchingInParts(bytes, *pattern, limits, 7, 3);
+        require(whole.gaveUp == !inParts);
         if (selection) {
-            require(utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, *selection, sink); })
-                == utf8FromUtf16(whole.text.value_or(u"")));
+            auto kept = utf8FromUtf16(whole.text.value_or(u""));
+            require(
+                utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, *selection, sink); }) == kept);
+            require(
+                utf8Stream([&](auto const& sink) { streamSelectedLines(bytes, *inParts, sink); }) == kept);
         }
     }
 }
