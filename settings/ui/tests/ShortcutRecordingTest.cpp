@@ -55,14 +55,23 @@ protected:
         ASSERT_EQ(m_view->recordingShortcut().id(), id);
     }
 
+    // A test that stops while still recording (a failed check, a key taken by another client)
+    // leaves the window to bring the hot keys back as it goes.
+    void TearDown() override
+    {
+        m_view.reset();
+        EXPECT_EQ(m_steps.count(QStringLiteral("off")), m_steps.count(QStringLiteral("on")));
+    }
+
     KeyboardShortcutChord chord(KeyboardShortcutID id) const { return m_settings.shortcut(id); }
 
     MemoryUserDefaults m_defaults;
     AppSettings m_settings { m_defaults };
     ProtectedTermsStore m_terms { m_defaults };
-    std::unique_ptr<ProtectedTermsEditorView> m_view;
     QStringList m_steps;
     int m_beeps { 0 };
+    // Last, so it goes first: closing it calls back into the members above.
+    std::unique_ptr<ProtectedTermsEditorView> m_view;
 };
 
 TEST_F(ShortcutRecordingTest, ShiftAloneBeepsTheNextQualifyingChordIsTaken)
@@ -176,6 +185,15 @@ TEST_F(ShortcutRecordingTest, MovingToAnotherRowKeepsTheHotKeysOffClosingBringsT
 
     m_view.reset();
     EXPECT_EQ(m_steps, (QStringList { "off", "on" }));
+}
+
+TEST_F(ShortcutRecordingTest, ClosingTheWindowWhileRecordingBringsTheHotKeysBack)
+{
+    startRecording(KeyboardShortcutID::screenCapture);
+    pressKeys({ QStringLiteral("F5") });
+    EXPECT_EQ(m_beeps, 1);
+    EXPECT_EQ(m_steps, (QStringList { "off" }));
+    // The window closes at the end of the test with the recording still on.
 }
 
 TEST_F(ShortcutRecordingTest, RestoreDefaultShortcutsEndsTheRecording)
