@@ -24,6 +24,26 @@ bool isTriviallyNormalized(std::u16string_view line)
     return std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x300; });
 }
 
+std::uint64_t hashOfBytes(std::string_view key)
+{
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
+    auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
+    std::size_t remaining = key.size();
+    for (; remaining >= 8; remaining -= 8, bytes += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes, remaining);
+    hash = (hash ^ tail) * multiplier;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ULL;
+    return hash ^ (hash >> 32);
+}
+
 // Lines already seen. Open addressing over a table sized for every line at half load, so it
 // never grows.
 class SeenLines {
@@ -39,22 +59,8 @@ public:
 
     static std::uint64_t hashOf(std::u16string_view key)
     {
-        constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
-        std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
-        auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
-        std::size_t remaining = key.size() * sizeof(char16_t);
-        for (; remaining >= 8; remaining -= 8, bytes += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes, 8);
-            hash = (hash ^ word) * multiplier;
-            hash ^= hash >> 32;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, bytes, remaining);
-        hash = (hash ^ tail) * multiplier;
-        hash ^= hash >> 29;
-        hash *= 0xBF58476D1CE4E5B9ULL;
-        return hash ^ (hash >> 32);
+        return hashOfBytes(
+            std::string_view(reinterpret_cast<char const*>(key.data()), key.size() * sizeof(char16_t)));
     }
 
     // True the first time a key is offered. Keys must stay valid while the set is in use.
@@ -143,26 +149,6 @@ bool isTriviallyNormalized(std::string_view line)
 {
     return std::all_of(
         line.begin(), line.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0xCC; });
-}
-
-std::uint64_t hashOfBytes(std::string_view key)
-{
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t hash = 0x243F6A8885A308D3ULL ^ key.size();
-    auto const* bytes = reinterpret_cast<unsigned char const*>(key.data());
-    std::size_t remaining = key.size();
-    for (; remaining >= 8; remaining -= 8, bytes += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * multiplier;
-        hash ^= hash >> 32;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes, remaining);
-    hash = (hash ^ tail) * multiplier;
-    hash ^= hash >> 29;
-    hash *= 0xBF58476D1CE4E5B9ULL;
-    return hash ^ (hash >> 32);
 }
 
 // The composed form (NFC) of a well-formed UTF-8 line, as UTF-8: the line itself when it is
