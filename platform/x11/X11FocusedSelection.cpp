@@ -85,10 +85,12 @@ struct X11FocusedSelection::Connection {
         for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
              xcb_res_client_id_value_next(&it)) {
             auto const* value = it.data;
-            // The answer names the client it describes; a process id comes as the value.
-            if (value->spec.mask & XCB_RES_CLIENT_ID_MASK_CLIENT_XID)
-                identity.base = value->spec.client;
-            if ((value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+            // The answer names the client it describes (the value opens with the query it
+            // answers); a process id comes as the value.
+            auto const& answered = *reinterpret_cast<xcb_res_client_id_spec_t const*>(value);
+            if (answered.mask & XCB_RES_CLIENT_ID_MASK_CLIENT_XID)
+                identity.base = answered.client;
+            if ((answered.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
                 && xcb_res_client_id_value_value_length(value) >= 1)
                 identity.pid = *xcb_res_client_id_value_value(value);
         }
