@@ -3,24 +3,16 @@
 
 // How the line tools share work out among threads. Not for use outside clipboard/.
 
+#include "text/UsableCores.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <sched.h>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace wordloom::lines {
-
-// The cores this process may run on, which may be fewer than the machine has.
-inline std::size_t usableCores()
-{
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
-        return static_cast<std::size_t>(std::max(CPU_COUNT(&cores), 1));
-    return std::max(std::thread::hardware_concurrency(), 1U);
-}
 
 // Runs work(part) for every part, on threads but for the first; the first exception is
 // rethrown here, so running out of memory on a thread reports as it would without threads.

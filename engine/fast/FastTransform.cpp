@@ -6,11 +6,10 @@
 #include "engine/fast/FastSpans.h"
 #include "engine/fast/FastTerms.h"
 #include "engine/fast/FastText.h"
+#include "text/UsableCores.h"
 #include "text/Utf8.h"
 
 #include <unicode/utf16.h>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -504,11 +503,7 @@ std::optional<PartOutcome> countedPart(
 // little more speed on a shared desktop.
 std::size_t workerThreads()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return 1;
-    return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&allowed)), 1, 4);
+    return std::min<std::size_t>(usableCores(), 4);
 }
 
 // Parts transformed ahead of the one being written, by a few threads, at most a few parts
