@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -307,9 +308,12 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
 
     // A newer message replaces it at once, and then has its own full time.
     pumpFor(1000ms);
+    // The replaced message is deleted later: only a guarded pointer may look at it then.
+    QPointer<CaptureStatusHUDView> const replaced = panel;
     coordinator.hud().showHUD(ScreenTextCaptureCoordinator::textCopiedMessage, anchor);
     pumpFor(50ms);
-    EXPECT_TRUE(!panel || !panel->isVisible());
+    auto const* stillThere = replaced.data();
+    EXPECT_TRUE(!stillThere || !stillThere->isVisible());
     auto* newer = coordinator.hud().currentPanel();
     ASSERT_TRUE(newer);
     pumpFor(1000ms);
