@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: MIT
 
-# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN])
+# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN] [THREADED])
 # One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
-# QT_MAIN gives it the shared entry point that makes a QApplication first.
+# QT_MAIN gives it the shared entry point that makes a QApplication first. THREADED marks the
+# tests of code that runs on threads of its own: the ThreadSanitizer build runs those.
 function(wordloom_add_test)
   if(NOT WORDLOOM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;THREADED" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
     target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
@@ -24,6 +25,9 @@ function(wordloom_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_LABELS)
     set(T_LABELS headless)
+  endif()
+  if(T_THREADED)
+    list(APPEND T_LABELS threads)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -6,6 +6,7 @@
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "platform/xdg/tests/TemporaryFolder.h"
 #include "settings/ProtectedTermsStore.h"
+#include "testsupport/Sanitizers.h"
 #include "text/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,11 @@ protected:
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
             return {};
         auto variables = environment();
-        variables.insert(variables.end(), setup.extraEnvironment.begin(), setup.extraEnvironment.end());
+        for (auto const& extra : setup.extraEnvironment) {
+            auto const name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(variables, [&](std::string const& variable) { return variable.starts_with(name); });
+            variables.push_back(extra);
+        }
         std::string const folder = home.path().string();
         pid_t child = ::fork();
         if (child == 0) {
@@ -339,7 +344,9 @@ TEST_F(FilterCommandLineTest, AnInputThatCannotBeReadToItsEndComesBackWithAMessa
     for (auto const& c : {
              Case { "read error",
                  { .extraEnvironment
-                     = { "LD_PRELOAD=" STDIN_READ_FAULT_LIBRARY, "WORDLOOM_TEST_STDIN_FAILS_AFTER=70000" } },
+                     = { "LD_PRELOAD=" STDIN_READ_FAULT_LIBRARY, "WORDLOOM_TEST_STDIN_FAILS_AFTER=70000",
+                         // A sanitized filter wants its runtime first; the fault only wraps read.
+                         "ASAN_OPTIONS=verify_asan_link_order=0" } },
                  std::string(70000, 'a'), "Input/output error" },
              Case { "directory", { .input = Input::directory }, "", "Is a directory" },
              Case { "closed", { .input = Input::closed }, "", "Bad file descriptor" },
@@ -373,6 +380,8 @@ TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)
 
 TEST_F(FilterCommandLineTest, TooLittleMemoryGivesTheInputBack)
 {
+    if (testing::builtWithSanitizer)
+        GTEST_SKIP() << testing::addressSpaceLimitUnderSanitizer;
     // Each of the 100,000 letters becomes 100 kB: far more than four gigabytes of address space.
     std::string const input(100000, 'a');
     auto result = run({ "replace", "--find", "a", "--with", std::string(100000, 'b') }, input,
