@@ -55,10 +55,11 @@ void FloatingPaletteController::showPalette(std::uint32_t userTime)
 {
     m_services.monitor.refresh();
     auto const request = ++m_showRequest;
-    m_textSource->whenCurrentText([self = QPointer(this), request, userTime](TextSourceProviding::Text text) {
-        if (self && request == self->m_showRequest)
-            self->presentPalette(hasUsableText(text), userTime);
-    });
+    m_textSource->whenCurrentText(
+        [this, alive = QPointer(this), request, userTime](TextSourceProviding::Text text) {
+            if (alive && request == m_showRequest)
+                presentPalette(hasUsableText(text), userTime);
+        });
 }
 
 void FloatingPaletteController::presentPalette(bool hasText, std::uint32_t userTime)
