@@ -27,6 +27,12 @@
 #include <functional>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#define WORDLOOM_CLANG_SANITIZER (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
+#else
+#define WORDLOOM_CLANG_SANITIZER 0
+#endif
+
 namespace wordloom {
 namespace {
 
@@ -196,7 +202,7 @@ TEST_F(ScreenTextCaptureFlowTest, FailuresShowTheMessageAndLogTheirFixedTexts)
 
 TEST_F(ScreenTextCaptureFlowTest, TheFrozenScreenIsFreedWhenTheCaptureEnds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || WORDLOOM_CLANG_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident, so memory cannot tell";
 #endif
     // A frame far above the allocator's reuse sizes: it is handed back to the system when freed.
