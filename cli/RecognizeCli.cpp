@@ -43,7 +43,7 @@ std::string helperPath()
     return {};
 }
 
-// Recognition runs on one thread of its own (capture/RecognitionEnvironment.h); the engine
+// Recognition runs on one thread of its own; the engine
 // reads the limit as it is loaded, so the helper starts with it.
 int runHelper(RecognizeOptions const& options)
 {
