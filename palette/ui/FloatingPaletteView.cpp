@@ -103,8 +103,8 @@ void FloatingPaletteView::keyPressEvent(QKeyEvent* event)
     // A push button outside a dialog answers only Space; Return presses it as well here.
     bool const isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-    if (isReturn && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button && button->isEnabled()
-        && isAncestorOf(button)) {
+    if (isReturn && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button
+        && button->isEnabled() && isAncestorOf(button)) {
         button->animateClick();
         return;
     }
