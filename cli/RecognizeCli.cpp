@@ -85,7 +85,8 @@ void addRecognizeCommand(CLI::App& app, FileCommand& chosen)
 {
     auto options = std::make_shared<RecognizeOptions>();
     auto* command = app.add_subcommand("recognize",
-        "Text of screenshots (PNG, JPEG), as Capture Text from Screen reads it; needs no display; pictures over "
+        "Text of screenshots (PNG, JPEG), as Capture Text from Screen reads it; needs no display; pictures "
+        "over "
             + std::to_string(largestPictureMegapixels) + " megapixels are refused");
     command
         ->add_option("--scale", options->scale, "Pixels per point of the pictures (2 for a HiDPI screenshot)")

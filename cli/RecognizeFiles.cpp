@@ -99,8 +99,8 @@ std::variant<std::u16string, std::string> textOf(
     std::variant<PixelImage, std::string> read;
     {
         DecoderMessagesSilenced quiet;
-        read = readImageFile(
-            path, [pixelsPerPoint](int width, int height) { return tooLarge(width, height, pixelsPerPoint); });
+        read = readImageFile(path,
+            [pixelsPerPoint](int width, int height) { return tooLarge(width, height, pixelsPerPoint); });
     }
     if (auto const* problem = std::get_if<std::string>(&read))
         return *problem;

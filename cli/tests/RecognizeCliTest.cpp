@@ -45,9 +45,9 @@ Run recognize(std::string const& arguments, std::string const& prefix = {})
 {
     auto folder = std::filesystem::temp_directory_path() / ("recognize-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    std::string command = prefix + "env -u DISPLAY -u WAYLAND_DISPLAY " WORDLOOM_BINARY_DIR
-                          "/cli/wordloom-text recognize "
-        + arguments + " </dev/null >" + (folder / "out").string() + " 2>" + (folder / "err").string();
+    std::string command = prefix
+        + "env -u DISPLAY -u WAYLAND_DISPLAY " WORDLOOM_BINARY_DIR "/cli/wordloom-text recognize " + arguments
+        + " </dev/null >" + (folder / "out").string() + " 2>" + (folder / "err").string();
     int status = std::system(command.c_str());
     Run run { contents(folder / "out"), contents(folder / "err"),
         WIFEXITED(status) ? WEXITSTATUS(status) : -1 };
@@ -179,8 +179,8 @@ TEST_F(RecognizeFilesTest, PicturesLargerThanAnyScreenAreRefusedBeforeTheyAreDec
     for (auto const& c : cases) {
         auto path = write(c.name, c.bytes);
         // Room for the engine, not for the picture.
-        auto run = recognize(std::string("--scale ") + c.scale + " " + path + " " + image("light.png"),
-            withMemoryLimit(700));
+        auto run = recognize(
+            std::string("--scale ") + c.scale + " " + path + " " + image("light.png"), withMemoryLimit(700));
         EXPECT_EQ(run.error, "wordloom-text: " + path + ": " + c.refusal + "\n") << c.name;
         EXPECT_EQ(run.exitCode, 1) << c.name;
         if (std::string(c.scale) == "1") {

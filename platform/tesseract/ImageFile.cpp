@@ -73,7 +73,8 @@ std::optional<Size> sizeFromFirstBytes(std::FILE* file, l_int32 format)
         if (readHeaderMemWebP(bytes.data(), count, &size.width, &size.height, &samples) != 0)
             return std::nullopt;
     } else if (format == IFF_GIF && count >= 10) {
-        size = { static_cast<l_int32>(littleEndian(&bytes[6], 2)), static_cast<l_int32>(littleEndian(&bytes[8], 2)) };
+        size = { static_cast<l_int32>(littleEndian(&bytes[6], 2)),
+            static_cast<l_int32>(littleEndian(&bytes[8], 2)) };
     } else if (format == IFF_BMP && count >= 26) {
         // The oldest header keeps 16-bit sides; the others 32-bit ones, the height negative
         // for rows stored top down.
@@ -155,8 +156,8 @@ std::optional<PixelImage> grayImage(PixPtr pix)
         for (l_int32 index = 0; index < pixcmapGetCount(colormap) && index < 256; ++index) {
             l_int32 r = 0, g = 0, b = 0;
             pixcmapGetColor(colormap, index, &r, &g, &b);
-            palette[static_cast<std::size_t>(index)]
-                = grayOf(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(b));
+            palette[static_cast<std::size_t>(index)] = grayOf(
+                static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(b));
         }
     }
 
@@ -193,7 +194,8 @@ std::optional<PixelImage> grayImage(PixPtr pix)
 
 } // namespace
 
-std::variant<PixelImage, std::string> readImageFile(std::string const& path, PictureSizeCheck const& checkSize)
+std::variant<PixelImage, std::string> readImageFile(
+    std::string const& path, PictureSizeCheck const& checkSize)
 {
     setMsgSeverity(L_SEVERITY_NONE);
     auto opened = openRegularFile(path);

@@ -17,6 +17,7 @@ using PictureSizeCheck = std::function<std::optional<std::string>(int width, int
 // display, as the grey the recognition reads. Only a regular file is read, and opening it
 // never blocks, so a FIFO or a device named by mistake cannot hold the caller up. On
 // failure, a sentence saying why.
-std::variant<PixelImage, std::string> readImageFile(std::string const& path, PictureSizeCheck const& checkSize);
+std::variant<PixelImage, std::string> readImageFile(
+    std::string const& path, PictureSizeCheck const& checkSize);
 
 } // namespace wordloom

@@ -33,7 +33,8 @@ PixelImage asPaddedGray(PixelImage const& image)
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(
         static_cast<std::size_t>(gray.bytesPerLine * gray.height), std::uint8_t { 0x55 });
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(bytes->data() + y * gray.bytesPerLine, image.row(y), static_cast<std::size_t>(image.width));
+        std::memcpy(
+            bytes->data() + y * gray.bytesPerLine, image.row(y), static_cast<std::size_t>(image.width));
     gray.bytes = std::move(bytes);
     return gray;
 }
@@ -98,7 +99,8 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
         EXPECT_EQ(result, TextRecognitionResult(c.text)) << c.file;
     }
     for (auto const& picture : { asPaddedGray(fixture("light.png")), asColour(fixture("light.png")) })
-        EXPECT_EQ(performTextRecognition(recognizer(), picture, 1, patient), TextRecognitionResult(cases[0].text));
+        EXPECT_EQ(
+            performTextRecognition(recognizer(), picture, 1, patient), TextRecognitionResult(cases[0].text));
 }
 
 TEST_F(TesseractTextRecognizerTest, LinesComeWithBoxesNormalisedToTheImageFromTheBottomLeft)
