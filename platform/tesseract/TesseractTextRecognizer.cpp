@@ -2,6 +2,7 @@
 #include "platform/tesseract/TesseractTextRecognizer.h"
 
 #include "engine/CharacterClasses.h"
+#include "platform/tesseract/Gray.h"
 #include "text/Utf8.h"
 
 #include <leptonica/allheaders.h>
@@ -44,10 +45,7 @@ using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 std::uint8_t luma(std::uint32_t xrgb)
 {
-    auto r = (xrgb >> 16) & 0xffu;
-    auto g = (xrgb >> 8) & 0xffu;
-    auto b = xrgb & 0xffu;
-    return static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29 + 128) >> 8);
+    return grayOf((xrgb >> 16) & 0xffu, (xrgb >> 8) & 0xffu, xrgb & 0xffu);
 }
 
 PixPtr grayPix(PixelImage const& image)
