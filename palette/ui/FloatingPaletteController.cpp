@@ -55,11 +55,11 @@ void FloatingPaletteController::showPalette(std::uint32_t userTime)
 {
     m_services.monitor.refresh();
     auto const request = ++m_showRequest;
-    m_textSource->whenCurrentText(
-        [this, alive = QPointer(this), request, userTime](TextSourceProviding::Text text) {
-            if (alive && request == m_showRequest)
-                presentPalette(hasUsableText(text), userTime);
-        });
+    m_textSource->whenCurrentText([self = QPointer(this), request, userTime](TextSourceProviding::Text text) {
+        auto* controller = self.data();
+        if (controller && request == controller->m_showRequest)
+            controller->presentPalette(hasUsableText(text), userTime);
+    });
 }
 
 void FloatingPaletteController::presentPalette(bool hasText, std::uint32_t userTime)
