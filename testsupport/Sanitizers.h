@@ -3,6 +3,8 @@
 
 namespace wordloom::testing {
 
+// Address and thread sanitizers bring allocators and shadow memory of their own: tests that
+// measure memory or limit address space cannot tell anything under them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool builtWithSanitizer = true;
 #elif defined(__has_feature)
@@ -14,10 +16,5 @@ inline constexpr bool builtWithSanitizer = false;
 #else
 inline constexpr bool builtWithSanitizer = false;
 #endif
-
-// Address and thread sanitizers map terabytes of shadow memory at start-up, so a program of
-// this build cannot even start under a small address-space limit.
-inline constexpr char const* addressSpaceLimitUnderSanitizer
-    = "a sanitizer's shadow memory does not fit under an address-space limit";
 
 } // namespace wordloom::testing

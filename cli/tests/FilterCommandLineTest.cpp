@@ -381,7 +381,7 @@ TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)
 TEST_F(FilterCommandLineTest, TooLittleMemoryGivesTheInputBack)
 {
     if (testing::builtWithSanitizer)
-        GTEST_SKIP() << testing::addressSpaceLimitUnderSanitizer;
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
     // Each of the 100,000 letters becomes 100 kB: far more than four gigabytes of address space.
     std::string const input(100000, 'a');
     auto result = run({ "replace", "--find", "a", "--with", std::string(100000, 'b') }, input,
