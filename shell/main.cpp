@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "capture/RecognitionEnvironment.h"
 #include "clipboard/ClipboardManager.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/SettingsPanel.h"
@@ -56,7 +55,6 @@ int main(int argc, char** argv)
         return wordloom::handRequestToRunningWordloom(command.request);
     }
 
-    wordloom::restartWithSingleThreadedRecognition(argv);
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setDesktopFileName(QLatin1String(wordloom::buildinfo::applicationId));
