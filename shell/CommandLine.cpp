@@ -87,7 +87,8 @@ ParsedCommandLine parseCommandLine(QStringList const& arguments)
 
     ParsedCommandLine parsed;
     auto usageError = [&](QString const& message) {
-        printTo(stderr, QStringLiteral("wordloom: ") + message + QLatin1Char('\n') + helpTextOf(parser, arguments));
+        printTo(stderr,
+            QStringLiteral("wordloom: ") + message + QLatin1Char('\n') + helpTextOf(parser, arguments));
         parsed.exitStatus = usageErrorStatus;
         return parsed;
     };

@@ -52,7 +52,8 @@ bool isRunning(qint64 pid)
 
 // The tray program we started answers once it listens; one that ended first (no display, say)
 // never will, and waiting for it would only delay the bad news.
-std::optional<RequestAnswer> askOnceStarted(SingleInstance& instance, StartRequest const& request, qint64 tray)
+std::optional<RequestAnswer> askOnceStarted(
+    SingleInstance& instance, StartRequest const& request, qint64 tray)
 {
     constexpr int attemptMs = 250;
     QElapsedTimer waited;

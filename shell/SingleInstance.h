@@ -39,14 +39,14 @@ class RequestReply {
 public:
     RequestReply() = default;
     template<typename Function>
-        requires std::invocable<Function, RequestAnswer>
-    RequestReply(Function function) // NOLINT(google-explicit-constructor): a callback
+    requires std::invocable<Function, RequestAnswer> RequestReply(
+        Function function) // NOLINT(google-explicit-constructor): a callback
         : m_answer(std::move(function))
     {
     }
     template<typename Function>
-        requires(std::invocable<Function, RequestStatus> && !std::invocable<Function, RequestAnswer>)
-    RequestReply(Function function) // NOLINT(google-explicit-constructor): a callback
+    requires(std::invocable<Function, RequestStatus> && !std::invocable<Function, RequestAnswer>)
+        RequestReply(Function function) // NOLINT(google-explicit-constructor): a callback
         : m_answer([function = std::move(function)](RequestAnswer const& answer) { function(answer.status); })
     {
     }

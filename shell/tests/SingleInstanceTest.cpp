@@ -261,7 +261,8 @@ TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedTo
     QProcess first;
     first.setProcessEnvironment(m_environment);
     // `timeout` ends its whole process group when its time is up, as a launcher may.
-    first.start("timeout", { "--kill-after=1", "25", QStringLiteral(WORDLOOM_EXECUTABLE), "--action", "title-case" });
+    first.start(
+        "timeout", { "--kill-after=1", "25", QStringLiteral(WORDLOOM_EXECUTABLE), "--action", "title-case" });
     ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
     EXPECT_EQ(readClipboardFromOutside(), "War and Peace");

@@ -89,7 +89,8 @@ TEST_F(WordloomProgramTest, ASecondStartBringsSettingsForward)
     auto settings = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Settings$" });
     ASSERT_TRUE(settings);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return xdotool({ "getactivewindow" }).value_or(QString()).trimmed() == settings->trimmed(); }, 5000));
+        [&] { return xdotool({ "getactivewindow" }).value_or(QString()).trimmed() == settings->trimmed(); },
+        5000));
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
