@@ -222,12 +222,12 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 return;
             }
             if (!provider) {
-                reply(RequestStatus::declined);
+                reply(RequestStatus::declined, QStringLiteral("Wordloom is still starting"));
                 return;
             }
-            provider->performService(*kind, [reply](ServiceOutcome outcome) {
-                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
-                                                            : RequestStatus::declined);
+            provider->performService(*kind, [reply, provider](ServiceOutcome outcome) {
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut : RequestStatus::declined,
+                    QString::fromStdString(provider->explanation()));
             });
         });
     instance.setRequestHandler(
