@@ -33,7 +33,7 @@ ScreenTextCaptureCoordinator::ScreenTextCaptureCoordinator(
     ScreenTextCaptureServices services, QObject* parent)
     : QObject(parent)
     , m_services(services)
-    , m_requiredAlert(runScreenRecordingRequiredAlert)
+    , m_requiredAlert([this] { return runScreenRecordingRequiredAlert(offersScreenAccessSettings()); })
     , m_worker(std::make_unique<RecognitionWorker>(services.recognizer, recognitionTimeLimit))
 {
     m_overlay.onSelect = [self = QPointer(this)](ScreenRect rect, QScreen* screen) {
@@ -147,7 +147,7 @@ void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
         return;
     }
     auto self = QPointer(this);
-    m_explanationPanel = new ScreenRecordingExplanationPanel(
+    m_explanationPanel = new ScreenRecordingExplanationPanel(offersScreenAccessSettings(),
         [self] {
             if (!self)
                 return;
@@ -160,6 +160,11 @@ void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
         });
     m_explanationPanel->bringToFront();
     m_services.defaults.setBool(true, permissionExplainedKey);
+}
+
+bool ScreenTextCaptureCoordinator::offersScreenAccessSettings() const
+{
+    return m_services.settingsPanes.hasSettingsPane(SettingsPane::screenRecording);
 }
 
 void ScreenTextCaptureCoordinator::closeExplanationPanel()

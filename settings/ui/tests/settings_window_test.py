@@ -93,14 +93,14 @@ class SettingsWindowTest(unittest.TestCase):
         press(title_case)
         keys("shift+t", "shift+alt+t")
         self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (17, 0xA00), 5))
-        self.assertIn("\u2325\u21e7T applies Title Case to the clipboard.", self.general_help())
+        self.assertIn("Alt+Shift+T applies Title Case to the clipboard.", self.general_help())
 
         # Escape keeps the chord; Delete gives back the default.
         press(title_case)
         keys("Escape")
         press(title_case)
         keys("ctrl+shift+u")
-        self.assertTrue(wait_for(lambda: "\u2303\u21e7U applies Title Case" in self.general_help(), 5))
+        self.assertTrue(wait_for(lambda: "Ctrl+Shift+U applies Title Case" in self.general_help(), 5))
         press(title_case)
         keys("Escape", "ctrl+shift+y")
         self.assertEqual(self.program.stored_chord("shortcut.titleCase"), (32, 0x1200))
