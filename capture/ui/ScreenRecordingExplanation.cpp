@@ -26,10 +26,9 @@ ScreenRecordingExplanationPanel::ScreenRecordingExplanationPanel(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    auto* purpose
-        = new QLabel(QStringLiteral("Screen access is used only when you capture a region to copy "
-                                    "text from the screen. Other Wordloom tools do not need this "
-                                    "permission."));
+    auto* purpose = new QLabel(QStringLiteral("Screen access is used only when you capture a region to copy "
+                                              "text from the screen. Other Wordloom tools do not need this "
+                                              "permission."));
     purpose->setWordWrap(true);
     layout->addWidget(purpose);
     auto* privacy = new QLabel(

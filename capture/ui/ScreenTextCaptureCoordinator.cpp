@@ -145,7 +145,8 @@ void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
         return;
     }
     auto self = QPointer(this);
-    m_explanationPanel = new ScreenRecordingExplanationPanel(offersScreenAccessSettings(),
+    m_explanationPanel = new ScreenRecordingExplanationPanel(
+        offersScreenAccessSettings(),
         [self] {
             if (!self)
                 return;

@@ -415,7 +415,8 @@ QWidget* ProtectedTermsEditorView::buildAboutSection()
         section.layout->addWidget(link);
     };
     QString const review = QStringLiteral("Love Wordloom? Your review helps us grow!");
-    addLink(review, review, QStringLiteral("Opens the review page in your browser so you can write a review"), reviewUrl());
+    addLink(review, review, QStringLiteral("Opens the review page in your browser so you can write a review"),
+        reviewUrl());
     addLink(QStringLiteral("Feedback / Questions"), QStringLiteral("Send feedback or questions by email"), {},
         supportUrl());
     addLink(QStringLiteral("More Apps"), QStringLiteral("Visit the Wordloom web site for more apps"), {},

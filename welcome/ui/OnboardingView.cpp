@@ -264,9 +264,9 @@ QWidget* OnboardingView::buildTryPage()
     column->addLayout(actions);
 
     auto* terms = group(2, page);
-    terms->addWidget(
-        label(QStringLiteral("Protected Terms keep names like LLC, JavaScript, and iPhone correctly capitalized."),
-            TextStyle::callout, true, page));
+    terms->addWidget(label(
+        QStringLiteral("Protected Terms keep names like LLC, JavaScript, and iPhone correctly capitalized."),
+        TextStyle::callout, true, page));
     auto* edit = linkButton(QStringLiteral("Edit Protected Terms"), page);
     connect(edit, &QPushButton::clicked, this, [this] {
         if (m_environment.editProtectedTerms)
@@ -302,8 +302,8 @@ QWidget* OnboardingView::buildAnywherePage()
     column->addWidget(shortcut->parentWidget());
 
     auto* services = group(6, page);
-    services->addWidget(
-        new SymbolTextLabel(QStringLiteral("checkmark.circle"), QStringLiteral("In-Place Transforms"), true, page));
+    services->addWidget(new SymbolTextLabel(
+        QStringLiteral("checkmark.circle"), QStringLiteral("In-Place Transforms"), true, page));
     services->addWidget(
         label(QStringLiteral(
                   "Wordloom needs no special access to replace selected text. Give a Wordloom transform a "
@@ -316,9 +316,9 @@ QWidget* OnboardingView::buildAnywherePage()
             m_environment.showServicesHelp();
     });
     services->addWidget(help);
-    services->addWidget(
-        label(QStringLiteral("Clipboard formatting and in-place transforms work without special permissions."),
-            TextStyle::callout, true, page));
+    services->addWidget(label(
+        QStringLiteral("Clipboard formatting and in-place transforms work without special permissions."),
+        TextStyle::callout, true, page));
     column->addWidget(services->parentWidget());
     page->finish();
     return page;
@@ -334,11 +334,10 @@ QWidget* OnboardingView::buildReadyPage()
     m_paletteRow = new WelcomeFeatureRow(
         QStringLiteral("keyboard"), QStringLiteral("Floating Palette"), QString(), page);
     rows->addWidget(m_paletteRow);
-    rows->addWidget(
-        new WelcomeFeatureRow(QStringLiteral("menubar.rectangle"), QStringLiteral("Tray Tools"),
-            QStringLiteral(
-                "Format clipboard text, capture text from your screen, and access additional utilities."),
-            page));
+    rows->addWidget(new WelcomeFeatureRow(QStringLiteral("menubar.rectangle"), QStringLiteral("Tray Tools"),
+        QStringLiteral(
+            "Format clipboard text, capture text from your screen, and access additional utilities."),
+        page));
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("gearshape"), QStringLiteral("Make It Yours"),
         QStringLiteral("Customize Protected Terms, shortcuts, and preferences in Settings."), page));
     column->addWidget(rows->parentWidget());

@@ -411,8 +411,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAScreenAccessPaneTheExplanationOnlyInfor
     NoScreens noScreens;
     MemoryTextRecognizer unused;
     panes.hasPanes = false;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, clipboard, history, monitor, captures,
-        settings, defaults, panes } };
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
+        panes } };
     refused.setLog([](char const*) {});
     refused.beginCapture();
     auto* panel = refused.explanationPanel();

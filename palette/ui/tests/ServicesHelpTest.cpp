@@ -58,7 +58,8 @@ TEST(ServicesHelpTest, ShowsTheFourParagraphsAndOkClosesWithoutOpeningSettings)
             QStringLiteral(
                 "Available actions: Smart Case, Title Case, UPPERCASE, lowercase, and Capitalize Words."));
         EXPECT_EQ(paragraphs[2],
-            QStringLiteral("In-place transforms replace the selection and do not require any special permission."));
+            QStringLiteral(
+                "In-place transforms replace the selection and do not require any special permission."));
         EXPECT_TRUE(paragraphs[3].startsWith(QStringLiteral(
             "To add a keyboard shortcut, open Settings \u2192 Keyboard \u2192 Application Shortcuts and add "
             "the command wordloom --service transformTitleCase")));

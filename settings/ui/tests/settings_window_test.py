@@ -148,7 +148,7 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
         shutil.rmtree(self.bin, ignore_errors=True)
 
     def test_the_recognition_thread_limit_stays_with_the_recognition(self):
-        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Services Shortcuts Settings"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Keyboard Shortcuts Settings"))
         self.assertTrue(wait_for(lambda: os.path.exists(self.record), 10), "the settings program did not start")
         with open(self.record) as file:
             environment = dict(line.split("=", 1) for line in file.read().splitlines() if "=" in line)
