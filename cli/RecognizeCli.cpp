@@ -44,8 +44,8 @@ std::string helperPath()
     return {};
 }
 
-// Recognition runs on one thread of its own (capture/RecognitionEnvironment.h); the engine
-// reads the limit as it is loaded, so the helper starts with it.
+// The helper does nothing but recognise, so the engine's OpenMP threads are limited for the
+// whole of it; OpenMP reads the limit as it is loaded, so the helper starts with it.
 int runHelper(RecognizeOptions const& options)
 {
     std::string path = helperPath();

@@ -272,11 +272,12 @@ void AppDelegate::applicationDidBecomeActive()
         m_objects->menuBar.rebuildMenu();
 }
 
+// Starting a program that already runs asks to see it: Settings comes forward, tray or not,
+// since an icon cannot tell the user it heard them.
 void AppDelegate::applicationReopened()
 {
     applicationDidBecomeActive();
-    if (!hasTray())
-        presentSettings(m_objects->termsStore);
+    presentSettings(m_objects->termsStore);
 }
 
 QString trayMissingNotice()

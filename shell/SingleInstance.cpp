@@ -20,18 +20,22 @@ namespace wordloom {
 
 namespace {
 
-constexpr int connectAttempts = 40;
+constexpr int defaultConnectTimeoutMs = 4000;
 constexpr int connectWaitMs = 50;
 // A request is one short line; a peer that sends more, or nothing, is not one of ours.
 constexpr qsizetype maximumRequestBytes = 4096;
-// The asking side's patience for handing over its line.
+// The asking side's patience for handing over its line and for the explanation.
 constexpr int sendTimeoutMs = 5000;
 QString const activateVerb = QStringLiteral("activate");
 char const* const requestProperty = "wordloomRequest";
 
-QByteArray statusLine(RequestStatus status)
+QByteArray answerLines(RequestAnswer const& answer)
 {
-    return QByteArray::number(static_cast<int>(status)) + '\n';
+    auto lines = QByteArray::number(static_cast<int>(answer.status)) + '\n';
+    auto explanation = answer.explanation.simplified();
+    if (!explanation.isEmpty())
+        lines += explanation.toUtf8().left(maximumRequestBytes) + '\n';
+    return lines;
 }
 
 std::optional<RequestStatus> parseStatus(QByteArray line)
@@ -172,31 +176,43 @@ void SingleInstance::readRequest(QLocalSocket* socket)
     auto verb = space < 0 ? line : line.left(space);
     auto argument = space < 0 ? QString() : line.mid(space + 1);
     QPointer<QLocalSocket> guarded(socket);
-    dispatch(verb, argument, [guarded](RequestStatus status) {
+    dispatch(verb, argument, [guarded](RequestAnswer const& answer) {
         if (!guarded)
             return;
-        guarded->write(statusLine(status));
+        guarded->write(answerLines(answer));
         guarded->flush();
         guarded->disconnectFromServer();
     });
 }
 
+// The running instance may still be starting up, so its socket can appear a little later.
+std::optional<RequestStatus> SingleInstance::sendRequest(
+    QString const& verb, QString const& argument, int replyTimeoutMs)
+{
+    auto answer = ask(verb, argument, defaultConnectTimeoutMs, replyTimeoutMs);
+    if (!answer)
+        return std::nullopt;
+    return answer->status;
+}
+
 namespace {
 
-// The running instance may still be starting up, so its socket can appear a little later.
-bool connectToRunning(QLocalSocket& socket, QString const& path)
+bool connectToRunning(QLocalSocket& socket, QString const& path, int connectTimeoutMs)
 {
-    for (int attempt = 0; attempt < connectAttempts; ++attempt) {
+    QElapsedTimer connecting;
+    connecting.start();
+    for (;;) {
         socket.connectToServer(path);
         if (socket.waitForConnected(connectWaitMs))
             return true;
+        if (connecting.elapsed() >= connectTimeoutMs)
+            return false;
         QThread::msleep(connectWaitMs);
     }
-    return false;
 }
 
 struct Exchange {
-    std::optional<RequestStatus> status;
+    std::optional<RequestAnswer> answer;
     // Closed before a byte of answer: the running one had no room for us and never read the
     // request, so asking again cannot carry it out twice.
     bool refused { false };
@@ -213,19 +229,29 @@ Exchange exchange(QLocalSocket& socket, QByteArray const& request, int replyTime
         if (left <= 0 || socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(left))
             break;
     }
+    if (!socket.canReadLine())
+        return { std::nullopt,
+            socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0 };
+    auto status = parseStatus(socket.readLine());
+    if (!status)
+        return {};
+    RequestAnswer answer { *status, {} };
+    // The explanation follows at once, or the running side has closed the connection.
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState
+        && socket.waitForReadyRead(sendTimeoutMs)) { }
     if (socket.canReadLine())
-        return { parseStatus(socket.readLine()) };
-    return { std::nullopt, socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0 };
+        answer.explanation = QString::fromUtf8(socket.readLine(maximumRequestBytes)).trimmed();
+    return { answer };
 }
 
 } // namespace
 
-std::optional<RequestStatus> SingleInstance::sendRequest(
-    QString const& verb, QString const& argument, int replyTimeoutMs)
+std::optional<RequestAnswer> SingleInstance::ask(
+    QString const& verb, QString const& argument, int connectTimeoutMs, int replyTimeoutMs)
 {
     if (verb.contains(QLatin1Char('\n')) || verb.contains(QLatin1Char(' '))
         || argument.contains(QLatin1Char('\n')))
-        return RequestStatus::unknown;
+        return RequestAnswer { RequestStatus::unknown, {} };
     auto request = verb.toUtf8();
     if (!argument.isEmpty())
         request += ' ' + argument.toUtf8();
@@ -236,11 +262,11 @@ std::optional<RequestStatus> SingleInstance::sendRequest(
     trying.start();
     for (;;) {
         QLocalSocket socket;
-        if (!connectToRunning(socket, m_socketPath))
+        if (!connectToRunning(socket, m_socketPath, connectTimeoutMs))
             return std::nullopt;
         auto outcome = exchange(socket, request, replyTimeoutMs);
         if (!outcome.refused || trying.elapsed() > 3 * requestTimeoutMs)
-            return outcome.status;
+            return outcome.answer;
         QThread::msleep(connectWaitMs);
     }
 }

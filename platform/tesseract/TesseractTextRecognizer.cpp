@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <dlfcn.h>
+
 namespace wordloom {
 
 namespace {
@@ -22,6 +24,19 @@ namespace {
 // Screen text is drawn at this many pixels per point for the engine: measured on UI text,
 // fewer pixels lose thin strokes and more only cost time.
 constexpr double targetPixelsPerPoint = 2.0;
+
+// The engine's OpenMP threads only fight the recognition's own thread: a full-screen
+// recognition took twice as long with them. The setting is the calling thread's own, so the
+// rest of the program, and every program it starts, keeps OpenMP as the user has it. Looked up
+// at run time: it belongs to the OpenMP library the engine was built with, if any.
+void keepEngineOnThisThread()
+{
+    using SetMaxActiveLevels = void (*)(int);
+    static auto const setMaxActiveLevels
+        = reinterpret_cast<SetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setMaxActiveLevels)
+        setMaxActiveLevels(0);
+}
 
 struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -218,6 +233,7 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
         return std::vector<RecognizedFragment> {};
     if (limits.cancelled && limits.cancelled->load())
         return RecognitionError::cancelled;
+    keepEngineOnThisThread();
     Prepared prepared = preparePicture(image, pixelsPerPoint);
     if (!prepared.pix)
         return RecognitionError::failed;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <thread>
 
 namespace wordloom {
 namespace {
@@ -154,6 +157,32 @@ TEST_F(TesseractTextRecognizerTest, ARecognitionStopsAtItsTimeLimitOrWhenCancell
     EXPECT_EQ(performTextRecognition(recognizer(), fixture("light.png"), 1, patient),
         TextRecognitionResult(u"Save changes to report.txt before closing?\nYour changes will be lost if you "
                               u"don't save them."));
+}
+
+std::size_t threadsOfThisProcess()
+{
+    std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator {}));
+}
+
+// The engine would start a team of OpenMP threads of its own, which only slow the recognition
+// down; keeping it to one thread must not need a setting in the environment (which every
+// program started from ours would inherit).
+TEST_F(TesseractTextRecognizerTest, ARecognitionStartsNoThreadsOfItsOwn)
+{
+    ASSERT_EQ(std::getenv("OMP_THREAD_LIMIT"), nullptr) << "run without the limit: it is what is tested";
+    auto const page = tiled(fixture("light.png"), 2, 4);
+    std::size_t before = 0;
+    std::size_t during = 0;
+    std::thread recognition([&] {
+        before = threadsOfThisProcess();
+        auto const result = performTextRecognition(recognizer(), page, 1, patient);
+        // An OpenMP team outlives its parallel region, idle, until its thread ends.
+        during = threadsOfThisProcess();
+        EXPECT_TRUE(std::holds_alternative<std::u16string>(result));
+    });
+    recognition.join();
+    EXPECT_EQ(during, before);
 }
 
 } // namespace
