@@ -168,6 +168,72 @@ TEST_F(InPlaceTransformTest, ASelectionInAWordloomWindowIsTransformedToo)
         << field->text().toStdString();
 }
 
+// A second request while the first waits for the shortcut's keys: one paste, and Restore still
+// has the user's clipboard, not the first request's answer.
+TEST_F(InPlaceTransformTest, ASecondRequestWhileTheFirstWaitsForTheKeysIsDeclined)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("the user's own clipboard"));
+    TextWindow window("Wordloom test twice", "hello world");
+    window.select(0, 11);
+    EXPECT_TRUE(xdotool({ "keydown", "ctrl+alt" }));
+    QProcess first;
+    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--service", "transformUppercase" });
+    Application::settle(400);
+    int const second = runService("transformTitleCase");
+    EXPECT_TRUE(xdotool({ "keyup", "ctrl+alt" }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second, 1);
+    Application::settle(500);
+    EXPECT_EQ(window.text(), "HELLO WORLD");
+
+    auto& app = Application::instance();
+    app.openMenu();
+    app.choose("restoreClipboard");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "the user's own clipboard");
+}
+
+// Another program took the clipboard with nothing Restore could keep (an image) between two
+// requests: Restore then brings back nothing rather than the text from before the first.
+TEST_F(InPlaceTransformTest, RestoreNeverBringsBackATextFromTwoRequestsAgo)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("two requests ago"));
+    TextWindow window("Wordloom test two ago", "one two");
+    window.select(0, 3);
+    EXPECT_EQ(runService("transformUppercase"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "ONE two"; }, 5000))
+        << window.text().toStdString();
+
+    QByteArray const png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==");
+    EXPECT_TRUE(testing::setClipboardFromOutside(png, "image/png"));
+    window.select(4, 3);
+    EXPECT_EQ(runService("transformUppercase"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "ONE TWO"; }, 5000))
+        << window.text().toStdString();
+
+    auto& app = Application::instance();
+    app.openMenu();
+    app.choose("restoreClipboard");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "TWO");
+}
+
+// While our own tray menu holds the keyboard the paste would reach the menu: nothing is
+// changed and the command says so.
+TEST_F(InPlaceTransformTest, ARequestWhileOurMenuIsOpenIsDeclinedAndChangesNothing)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("clipboard as it was"));
+    TextWindow window("Wordloom test menu", "under the menu");
+    window.select(0, 5);
+    auto& app = Application::instance();
+    app.openMenu();
+    EXPECT_EQ(runService("transformUppercase"), 1);
+    app.closeMenu();
+    Application::settle(300);
+    EXPECT_EQ(window.text(), "under the menu");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard as it was");
+}
+
 TEST_F(InPlaceTransformTest, AnUnknownServiceNameIsAUsageError)
 {
     EXPECT_EQ(runService("transformEverything"), 2);
