@@ -3,8 +3,6 @@
 // in place when it belongs to the focused window, and nothing changes otherwise.
 #include "shell/tests/ShellTestSupport.h"
 
-#include "shell/SingleInstance.h"
-
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -80,22 +78,17 @@ int runService(QString const& name)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// Runs the service on the window's selection and waits for the window to show `expected`.
+void expectReplaced(TextWindow const& window, QString const& service, QString const& expected)
+{
+    EXPECT_EQ(runService(service), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == expected; }, 5000))
+        << window.text().toStdString();
+}
+
 class InPlaceTransformTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto& app = Application::instance();
-        instance = new SingleInstance;
-        ASSERT_TRUE(instance->claim());
-        app.delegate().serveRequests(*instance);
-    }
-    static void TearDownTestSuite()
-    {
-        delete instance;
-        instance = nullptr;
-    }
-
-    static inline SingleInstance* instance { nullptr };
+    static void SetUpTestSuite() { ASSERT_TRUE(Application::instance().serveRequests()); }
 };
 
 TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBackTheClipboard)
@@ -104,14 +97,10 @@ TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBa
     TextWindow window("Wordloom test editor", "keep the wind in the willows keep");
     window.select(5, 23);
 
-    EXPECT_EQ(runService("transformTitleCase"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "keep The Wind in the Willows keep"; }, 5000))
-        << window.text().toStdString();
+    expectReplaced(window, "transformTitleCase", "keep The Wind in the Willows keep");
     EXPECT_EQ(testing::readClipboardFromOutside(), "The Wind in the Willows");
 
-    auto& app = Application::instance();
-    app.openMenu();
-    app.choose("restoreClipboard");
+    Application::instance().restoreFromMenu();
     EXPECT_EQ(testing::readClipboardFromOutside(), "what was copied before");
 }
 
@@ -187,9 +176,7 @@ TEST_F(InPlaceTransformTest, ASecondRequestWhileTheFirstWaitsForTheKeysIsDecline
     Application::settle(500);
     EXPECT_EQ(window.text(), "HELLO WORLD");
 
-    auto& app = Application::instance();
-    app.openMenu();
-    app.choose("restoreClipboard");
+    Application::instance().restoreFromMenu();
     EXPECT_EQ(testing::readClipboardFromOutside(), "the user's own clipboard");
 }
 
@@ -200,21 +187,15 @@ TEST_F(InPlaceTransformTest, RestoreNeverBringsBackATextFromTwoRequestsAgo)
     EXPECT_TRUE(testing::setClipboardFromOutside("two requests ago"));
     TextWindow window("Wordloom test two ago", "one two");
     window.select(0, 3);
-    EXPECT_EQ(runService("transformUppercase"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "ONE two"; }, 5000))
-        << window.text().toStdString();
+    expectReplaced(window, "transformUppercase", "ONE two");
 
     QByteArray const png = QByteArray::fromBase64(
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==");
     EXPECT_TRUE(testing::setClipboardFromOutside(png, "image/png"));
     window.select(4, 3);
-    EXPECT_EQ(runService("transformUppercase"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "ONE TWO"; }, 5000))
-        << window.text().toStdString();
+    expectReplaced(window, "transformUppercase", "ONE TWO");
 
-    auto& app = Application::instance();
-    app.openMenu();
-    app.choose("restoreClipboard");
+    Application::instance().restoreFromMenu();
     EXPECT_EQ(testing::readClipboardFromOutside(), "TWO");
 }
 
