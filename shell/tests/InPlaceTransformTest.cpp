@@ -301,7 +301,10 @@ TEST_F(InPlaceTransformTest, ATerminalIsSentNoKeysAndTheCommandSaysItIsOne)
     EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays");
     // The terminal does pass keys on: a key typed now arrives.
     EXPECT_TRUE(xdotool({ "type", "q" }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.received() == "q"; }, 5000)) << terminal.received().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.received() == "q"; }, 5000))
+        << terminal.received().toStdString();
+}
+
 // A second request while the first waits for the shortcut's keys: one paste, and Restore still
 // has the user's clipboard, not the first request's answer.
 TEST_F(InPlaceTransformTest, ASecondRequestWhileTheFirstWaitsForTheKeysIsDeclined)
