@@ -236,7 +236,8 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 return;
             }
             provider->performService(*kind, [reply, provider](ServiceOutcome outcome) {
-                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut : RequestStatus::declined,
+                reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
+                                                            : RequestStatus::declined,
                     QString::fromStdString(provider->explanation()));
             });
         });

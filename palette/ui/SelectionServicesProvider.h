@@ -67,8 +67,8 @@ public:
     std::string const& explanation() const { return m_explanation; }
 
 private:
-    void replaceCut(std::u16string result, std::u16string selected, std::optional<std::u16string> userText,
-        Done done);
+    void replaceCut(
+        std::u16string result, std::u16string selected, std::optional<std::u16string> userText, Done done);
     void declineUncut(SelectionCut::Outcome cut, std::optional<std::u16string> userText, Done done);
     void paste(std::u16string selected, Done done);
     void finish(Done const& done, ServiceOutcome outcome, std::string explanation = {});

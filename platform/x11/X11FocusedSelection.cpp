@@ -100,8 +100,8 @@ struct X11FocusedSelection::Connection {
     {
         constexpr int maximumDepth = 16;
         for (int depth = 0; depth < maximumDepth && window != XCB_NONE && window != root; ++depth) {
-            XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(xcb,
-                xcb_get_property(xcb, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+            XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(
+                xcb, xcb_get_property(xcb, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
             if (property && xcb_get_property_value_length(property.get()) > 0) {
                 std::string_view value(static_cast<char const*>(xcb_get_property_value(property.get())),
                     static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
@@ -126,18 +126,15 @@ struct X11FocusedSelection::Connection {
 
     std::string name(xcb_window_t window)
     {
-        XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(
-            xcb, xcb_get_property(xcb, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+        XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(xcb,
+            xcb_get_property(xcb, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
         if (!property)
             return {};
         return { static_cast<char const*>(xcb_get_property_value(property.get())),
             static_cast<std::size_t>(xcb_get_property_value_length(property.get())) };
     }
 
-    bool isTerminal(xcb_window_t window)
-    {
-        return std::ranges::any_of(classNames(window), isTerminalClass);
-    }
+    bool isTerminal(xcb_window_t window) { return std::ranges::any_of(classNames(window), isTerminalClass); }
 
     std::optional<ClientIdentity> identify(xcb_window_t window)
     {

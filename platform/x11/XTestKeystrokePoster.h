@@ -14,9 +14,9 @@
 
 namespace wordloom {
 
-// Ctrl+V (and Ctrl+X) through XTest, the paste (and cut) keystroke of X11 applications. The user's chord that started
-// the paste is usually still held; we poll the keymap until every key is up, bounded, so the
-// target sees Ctrl+V alone and our own hot-key grab does not swallow it.
+// Ctrl+V (and Ctrl+X) through XTest, the paste (and cut) keystroke of X11 applications. The user's chord that
+// started the paste is usually still held; we poll the keymap until every key is up, bounded, so the target
+// sees Ctrl+V alone and our own hot-key grab does not swallow it.
 class XTestKeystrokePoster final : public QObject, public KeystrokePoster {
     Q_OBJECT
 public:

@@ -3,8 +3,8 @@
 // in place when it belongs to the focused window, and nothing changes otherwise.
 #include "shell/tests/ShellTestSupport.h"
 
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
@@ -67,7 +67,8 @@ public:
             m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), { title, text });
             break;
         }
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_ready; }, 15000)) << nameOf(toolkit) << " did not start";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_ready; }, 15000))
+            << nameOf(toolkit) << " did not start";
         auto window = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
         EXPECT_TRUE(window);
         m_window = window ? window->split('\n').first().trimmed() : QString();
@@ -140,8 +141,9 @@ public:
     {
         m_received.open();
         auto const script = QStringLiteral("printf '%s\\n' \"$1\"; stty raw -echo; exec cat > \"$2\"");
-        m_process.start("xterm", { "-T", title, "-geometry", "60x4+150+150", "-e", "/bin/sh", "-c", script, "sh",
-                                     line, m_received.fileName() });
+        m_process.start("xterm",
+            { "-T", title, "-geometry", "60x4+150+150", "-e", "/bin/sh", "-c", script, "sh", line,
+                m_received.fileName() });
         auto window = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
         EXPECT_TRUE(window) << "xterm did not start";
         m_window = window ? window->split('\n').first().trimmed() : QString();
@@ -256,8 +258,8 @@ TEST_F(InPlaceTransformTest, EachToolkitEndsWithTheSelectionReplacedOnce)
 {
     for (auto toolkit : { Toolkit::gtk, Toolkit::tk, Toolkit::qt }) {
         EXPECT_TRUE(testing::setClipboardFromOutside("what was copied before"));
-        TextWindow window(QStringLiteral("Wordloom test ") + nameOf(toolkit), "keep the wind in the willows keep",
-            toolkit);
+        TextWindow window(
+            QStringLiteral("Wordloom test ") + nameOf(toolkit), "keep the wind in the willows keep", toolkit);
         window.select(5, 23);
         auto run = runServiceFully("transformTitleCase");
         EXPECT_EQ(run.exitCode, 0) << nameOf(toolkit) << ": " << run.errors.toStdString();
