@@ -6,20 +6,20 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/DialogPresenter.h"
 #include "palette/ServicesRequest.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
 #include "settings/AppSettings.h"
-#include "settings/HotKeyManager.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/HotKeyActions.h"
+#include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
-#include "shell/symbols/Symbols.h"
+#include "widgets/DialogPresenter.h"
+#include "widgets/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

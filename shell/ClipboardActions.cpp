@@ -4,12 +4,13 @@
 #include "capture/CaptureHistory.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
-#include "clipboard/ui/Background.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/Presenter.h"
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
+#include "widgets/Background.h"
+#include "widgets/FreedMemory.h"
+#include "widgets/Presenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -8,7 +8,6 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/QtText.h"
 #include "engine/TextTransformer.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
@@ -16,6 +15,7 @@
 #include "platform/x11/QtPixelImage.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
+#include "widgets/QtText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
