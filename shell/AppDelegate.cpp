@@ -5,7 +5,9 @@
 #include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtRewriteRunner.h"
 #include "palette/ServicesRequest.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
@@ -44,31 +46,32 @@ struct AppDelegate::Objects {
     ClipboardManager clipboard { pasteboard };
     ClipboardHistory history { pasteboard };
     ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    QtRewriteRunner rewriteRunner { monitor };
+    ClipboardRewrite rewrite { clipboard, history, rewriteRunner,
+        [this] { return settings.protectionOptions(); } };
     CaptureHistory captures { defaults };
     std::unique_ptr<Presenter> presenterOwner;
     Presenter& presenter { *presenterOwner };
     KeystrokePoster& keystrokes { *services.keystrokes };
-    ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
-        keystrokes, termsStore } };
+    ClipboardActions actions { { rewrite, monitor, captures, settings, defaults, presenter, keystrokes,
+        termsStore } };
     MenuBarController menuBar { actions, monitor, history, captures, settings };
     WindowActivation& windows { *services.windows };
     SettingsPaneOpener& settingsPanes { *services.settingsPanes };
-    FloatingPaletteController palette { { clipboard, history, monitor, settings, defaults, windows,
-        symbolIcon, [this] { showServicesHelp(settingsPanes); } } };
+    FloatingPaletteController palette { { rewrite, monitor, defaults, windows, symbolIcon,
+        [this] { showServicesHelp(settingsPanes); } } };
     FocusedSelection& focusedSelection { *services.focusedSelection };
     std::unique_ptr<SelectionServicesProvider> servicesProvider;
     ScreenGrabber& screenGrabber { *services.screenGrabber };
     TextRecognizer& textRecognizer { *services.textRecognizer };
-    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, clipboard, history, monitor,
-        captures, settings, defaults, settingsPanes } };
+    ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, rewrite, captures, settings,
+        defaults, settingsPanes } };
     GlobalHotKeys& globalHotKeys { *services.hotKeys };
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
         .settings = settings,
         .userDefaults = defaults,
-        .clipboard = clipboard,
-        .history = history,
-        .refreshMonitor = [this] { monitor.refresh(); },
+        .rewrite = rewrite,
         .pastePlainText = [this] { actions.pastePlainText(PasteMode::silent); },
         .scheduleOnMainThread
         = [this](std::function<void()> task) { QTimer::singleShot(0, &menuBar, std::move(task)); },
@@ -120,8 +123,7 @@ LaunchHooks AppDelegate::builtInHooks()
         = [&objects](ProtectedTermsStore& store) { objects.palette.setTermsStore(&store); };
     hooks.installServicesProvider = [&objects](ProtectedTermsStore& store) {
         objects.servicesProvider = std::make_unique<SelectionServicesProvider>(store,
-            SelectionServicesServices { objects.focusedSelection, objects.clipboard, objects.history,
-                objects.monitor, objects.settings, objects.keystrokes });
+            SelectionServicesServices { objects.focusedSelection, objects.rewrite, objects.keystrokes });
     };
     hooks.closePalette = [&objects] { objects.palette.closePalette(); };
     hooks.registerHotKeys = [this, &objects] {
@@ -233,6 +235,12 @@ void AppDelegate::serveRequests(SingleInstance& instance)
             for (auto const& action : hotKeyActions) {
                 if (name != QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size())))
                     continue;
+                // The answer waits for the new text, which may wait for another program.
+                if (action.hotKeyID == HotKeyManager::titleCaseID) {
+                    m_objects->hotKeys.titleCaseClipboardFromHotKey(
+                        [reply] { reply(RequestStatus::carriedOut); });
+                    return;
+                }
                 m_objects->hotKeys.handleHotKeyEvent({ 0, action.hotKeyID });
                 QTimer::singleShot(0, this, [reply] { reply(RequestStatus::carriedOut); });
                 return;

@@ -4,11 +4,11 @@
 #include "capture/CaptureHistory.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
-#include "widgets/Background.h"
 #include "widgets/FreedMemory.h"
 #include "widgets/Presenter.h"
 
@@ -22,18 +22,13 @@ namespace {
 
 constexpr auto memoryReleaseDelay = std::chrono::milliseconds(500);
 
-// A command's new text with the clipboard text it replaces, when that is to be saved.
-struct Rewrite {
-    LineToolResult result;
-    std::optional<std::u16string> saved;
-};
-
 } // namespace
 
 ClipboardActions::ClipboardActions(ClipboardActionServices services)
     : m_services(services)
     , m_context(std::make_unique<QObject>())
 {
+    m_services.rewrite.setLargeWorkObserver([this] { setBusy(true); });
 }
 
 ClipboardActions::~ClipboardActions() = default;
@@ -84,105 +79,29 @@ void ClipboardActions::setBusy(bool busy)
         m_busyObserver(busy);
 }
 
-template<typename Read, typename Then> void ClipboardActions::readClipboard(Read read, Then then)
+void ClipboardActions::rewriteClipboard(ReadMode mode, Compute compute, Done done, bool blankIsNoText)
 {
-    m_services.clipboard.whenReadable([this, guard = QPointer(m_context.get()), read, then]() mutable {
-        if (!guard)
-            return;
-        auto frozen = m_services.clipboard.pasteboard().snapshot();
-        if (!frozen) {
-            then(read(m_services.clipboard));
-            return;
-        }
-        // Copying a large text out of the clipboard is already more than a frame's work.
-        runInBackground(
-            m_context.get(),
-            [frozen, read] {
-                ClipboardManager reader(*frozen);
-                return read(reader);
-            },
-            std::move(then));
-    });
-}
-
-template<typename Work, typename Then> void ClipboardActions::workOn(std::size_t length, Work work, Then then)
-{
-    if (length <= largeText) {
-        then(work());
-        return;
-    }
-    setBusy(true);
-    runInBackground(m_context.get(), std::move(work), std::move(then));
-}
-
-void ClipboardActions::saveAndWrite(
-    std::optional<std::u16string> saved, std::u16string text, std::function<void(bool)> then)
-{
-    std::optional<std::optional<std::u16string>> earlier;
-    if (saved)
-        earlier = m_services.history.save(std::move(*saved));
-    m_services.clipboard.writePlainText(std::move(text),
-        [this, guard = QPointer(m_context.get()), earlier = std::move(earlier), then](bool written) mutable {
-            if (!guard)
-                return;
-            // Another program's copy won: nothing was replaced, so there is nothing to restore.
-            if (!written && earlier)
-                m_services.history.revert(std::move(*earlier));
-            m_services.monitor.refresh();
-            then(written);
-        });
-}
-
-void ClipboardActions::rewriteClipboard(ReadMode mode, Compute compute, Done done)
-{
-    readClipboard([mode](ClipboardManager& clipboard) { return clipboard.readTextWithSource(mode); },
-        [this, compute, done](std::optional<ClipboardManager::ReadText> read) {
-            if (!read) {
-                m_services.monitor.refresh();
+    m_services.rewrite.rewrite(
+        mode, std::move(compute),
+        [this, done](ClipboardRewrite::Outcome outcome) {
+            if (outcome.status == ClipboardRewrite::Status::noText)
                 showAlert(lineToolMessages::noText);
-                done();
-                return;
-            }
-            auto const length = read->text.size();
-            auto text = std::make_shared<ClipboardManager::ReadText>(std::move(*read));
-            // Computing is pure, so it may go first: a computation that gives up then leaves
-            // nothing saved, as every other failure does.
-            workOn(
-                length,
-                [text, compute] {
-                    Rewrite rewrite { compute(text->text), std::nullopt };
-                    if (rewrite.result.newText && text->fromPlainString)
-                        rewrite.saved = std::move(text->text);
-                    return rewrite;
-                },
-                [this, done](Rewrite rewrite) {
-                    if (rewrite.result.failureMessage) {
-                        showAlert(*rewrite.result.failureMessage);
-                        done();
-                        return;
-                    }
-                    if (!rewrite.result.newText) {
-                        done();
-                        return;
-                    }
-                    saveAndWrite(std::move(rewrite.saved), std::move(*rewrite.result.newText),
-                        [done](bool) { done(); });
-                });
-        });
+            else if (outcome.failureMessage)
+                showAlert(*outcome.failureMessage);
+            done();
+        },
+        blankIsNoText);
 }
 
 void ClipboardActions::transformClipboard(TextTransformKind kind)
 {
     enqueue([this, kind](Done done) {
-        TextTransformer transformer;
-        transformer.protectedTerms = m_services.termsStore.terms();
-        transformer.protectionOptions = m_services.settings.protectionOptions();
-        rewriteClipboard(
-            ReadMode::strict,
-            [transformer, kind](std::u16string_view text) {
-                return LineToolResult::write(transformer.transform(text, kind));
-            },
-            done);
+        m_services.rewrite.transform(
+            kind, m_services.termsStore.terms(), [this, done](ClipboardRewrite::Outcome outcome) {
+                if (outcome.status == ClipboardRewrite::Status::noText)
+                    showAlert(lineToolMessages::noText);
+                done();
+            });
     });
 }
 
@@ -202,17 +121,13 @@ void ClipboardActions::switchOnAutomaticClearFormatting()
 {
     enqueue([this](Done done) {
         m_services.settings.setAutomaticallyClearFormatting(true);
-        readClipboard([](ClipboardManager& clipboard) { return clipboard.plainTextIfRich(); },
+        m_services.rewrite.read([](ClipboardManager& clipboard) { return clipboard.plainTextIfRich(); },
             [this, done](std::optional<std::u16string> text) {
                 if (!text) {
                     done();
                     return;
                 }
-                m_services.clipboard.writePlainText(std::move(*text), [this, done](bool written) {
-                    if (written)
-                        m_services.monitor.refresh();
-                    done();
-                });
+                m_services.rewrite.write(std::move(*text), [done](bool) { done(); });
             });
     });
 }
@@ -221,58 +136,38 @@ void ClipboardActions::pastePlainText(PasteMode mode)
 {
     bool const interactive = mode == PasteMode::interactive;
     enqueue([this, interactive](Done done) {
-        readClipboard(
-            [](ClipboardManager& clipboard) { return clipboard.readTextWithSource(ReadMode::lenient); },
-            [this, interactive, done](std::optional<ClipboardManager::ReadText> read) {
-                if (!read || ClipboardManager::isBlank(read->text)) {
-                    if (interactive) {
+        m_services.rewrite.rewrite(
+            ReadMode::lenient,
+            [](std::u16string_view text) {
+                return LineToolResult::write(ClipboardManager::normalizeLineBreaks(text));
+            },
+            [this, interactive, done](ClipboardRewrite::Outcome outcome) {
+                if (outcome.status == ClipboardRewrite::Status::noText && interactive)
+                    showAlert(lineToolMessages::noText);
+                // Pasting after a lost write would paste the other program's copy.
+                if (outcome.status == ClipboardRewrite::Status::written) {
+                    m_services.keystrokes.postPasteKeystroke();
+                    if (interactive)
                         m_services.monitor.refresh();
-                        showAlert(lineToolMessages::noText);
-                    }
-                    done();
-                    return;
                 }
-                auto const length = read->text.size();
-                auto text = std::make_shared<ClipboardManager::ReadText>(std::move(*read));
-                workOn(
-                    length,
-                    [text] {
-                        Rewrite rewrite { LineToolResult::write(
-                                              ClipboardManager::normalizeLineBreaks(text->text)),
-                            std::nullopt };
-                        if (text->fromPlainString)
-                            rewrite.saved = std::move(text->text);
-                        return rewrite;
-                    },
-                    [this, interactive, done](Rewrite rewrite) {
-                        saveAndWrite(std::move(rewrite.saved), std::move(*rewrite.result.newText),
-                            [this, interactive, done](bool written) {
-                                // Pasting now would paste the other program's copy.
-                                if (written) {
-                                    m_services.keystrokes.postPasteKeystroke();
-                                    if (interactive)
-                                        m_services.monitor.refresh();
-                                }
-                                done();
-                            });
-                    });
-            });
+                done();
+            },
+            true);
     });
 }
 
 void ClipboardActions::restoreClipboard()
 {
     enqueue([this](Done done) {
-        auto saved = m_services.history.savedText();
+        auto saved = m_services.rewrite.history().savedText();
         if (!saved) {
             done();
             return;
         }
-        m_services.clipboard.writePlainText(*saved, [this, done](bool written) {
+        m_services.rewrite.write(*saved, [this, done](bool written) {
             // A restore that did not happen leaves the saved text to be restored later.
             if (written)
-                m_services.history.clear();
-            m_services.monitor.refresh();
+                m_services.rewrite.history().clear();
             done();
         });
     });
@@ -289,13 +184,8 @@ void ClipboardActions::restoreCaptureFromHistory(std::string_view identifier)
             done();
             return;
         }
-        readClipboard(
-            [](ClipboardManager& clipboard) {
-                return clipboard.pasteboard().stringForType(PasteboardType::string);
-            },
-            [this, text = std::move(*text), done](std::optional<std::u16string> plain) {
-                saveAndWrite(std::move(plain), text, [done](bool) { done(); });
-            });
+        m_services.rewrite.replaceCurrent(
+            std::move(*text), false, [done](ClipboardRewrite::Replaced) { done(); });
     });
 }
 
@@ -323,7 +213,7 @@ void ClipboardActions::htmlToPlainText()
             std::optional<std::u16string> text;
             std::optional<std::u16string> plain;
         };
-        readClipboard(
+        m_services.rewrite.read(
             [](ClipboardManager& clipboard) {
                 Html html { clipboard.readHTMLText(), std::nullopt };
                 if (html.text) {
@@ -338,7 +228,8 @@ void ClipboardActions::htmlToPlainText()
                     done();
                     return;
                 }
-                saveAndWrite(std::move(html.plain), std::move(*html.text), [done](bool) { done(); });
+                m_services.rewrite.replace({ std::move(*html.text), std::move(html.plain), false },
+                    [done](ClipboardRewrite::Replaced) { done(); });
             });
     });
 }

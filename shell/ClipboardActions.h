@@ -18,8 +18,7 @@ namespace wordloom {
 
 class AppSettings;
 class CaptureHistory;
-class ClipboardHistory;
-class ClipboardManager;
+class ClipboardRewrite;
 enum class ReadMode;
 class ClipboardMonitor;
 class KeystrokePoster;
@@ -33,8 +32,7 @@ enum class PasteMode { interactive, silent };
 
 // What the clipboard commands work on; all of it outlives the actions.
 struct ClipboardActionServices {
-    ClipboardManager& clipboard;
-    ClipboardHistory& history;
+    ClipboardRewrite& rewrite;
     ClipboardMonitor& monitor;
     CaptureHistory& captures;
     AppSettings& settings;
@@ -52,10 +50,6 @@ struct ClipboardActionServices {
 // it may end after the call returns; commands run one at a time, in the order asked for.
 class ClipboardActions {
 public:
-    // Texts longer than this (in UTF-16 code units, about 1 MB) are worked on away from the
-    // event loop, and the tray says so meanwhile.
-    static constexpr std::size_t largeText = std::size_t { 1 } << 19;
-
     explicit ClipboardActions(ClipboardActionServices services);
     ~ClipboardActions();
     ClipboardActions(ClipboardActions const&) = delete;
@@ -90,17 +84,8 @@ private:
     void enqueue(Step step);
     void runNext();
     void finish();
-    // Hands `then` what `read` found on the clipboard once it could be read, reading a frozen
-    // copy of another program's clipboard away from the event loop.
-    template<typename Read, typename Then> void readClipboard(Read read, Then then);
-    // Runs `work` away from the event loop when the text is large, else at once.
-    template<typename Work, typename Then> void workOn(std::size_t length, Work work, Then then);
-    // Read, save for restoring, write the new text as plain text only, refresh the monitor.
-    void rewriteClipboard(ReadMode mode, Compute compute, Done done);
-    // Saves `saved` (when there is one), writes `text`, and takes the save back when the write
-    // lost to another program's copy.
-    void saveAndWrite(
-        std::optional<std::u16string> saved, std::u16string text, std::function<void(bool)> then);
+    // The rewrite, with its failures shown in the warning alert.
+    void rewriteClipboard(ReadMode mode, Compute compute, Done done, bool blankIsNoText = false);
     void setBusy(bool busy);
 
     ClipboardActionServices m_services;

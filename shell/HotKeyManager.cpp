@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/HotKeyManager.h"
 
-#include "clipboard/ClipboardHistory.h"
-#include "clipboard/ClipboardManager.h"
-#include "engine/TextTransformer.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 
@@ -139,19 +137,15 @@ bool HotKeyManager::handleHotKeyEvent(HotKeyIdentity identity)
     }
 }
 
-void HotKeyManager::titleCaseClipboardFromHotKey()
+void HotKeyManager::titleCaseClipboardFromHotKey(std::function<void()> done)
 {
     // The list as stored right now, not a copy some window holds.
     ProtectedTermsStore store(m_services.userDefaults);
-    TextTransformer transformer;
-    transformer.protectedTerms = store.terms();
-    transformer.protectionOptions = m_services.settings.protectionOptions();
-    if (auto text = m_services.clipboard.readText(ReadMode::strict)) {
-        m_services.history.saveCurrentClipboard();
-        m_services.clipboard.writePlainText(transformer.transform(*text, TextTransformKind::titleCase));
-    }
-    if (m_services.refreshMonitor)
-        m_services.refreshMonitor();
+    m_services.rewrite.transform(
+        TextTransformKind::titleCase, store.terms(), [done = std::move(done)](ClipboardRewrite::Outcome) {
+            if (done)
+                done();
+        });
 }
 
 bool HotKeyManager::isLive(KeyboardShortcutID id) const

@@ -14,8 +14,7 @@
 namespace wordloom {
 
 class AppSettings;
-class ClipboardHistory;
-class ClipboardManager;
+class ClipboardRewrite;
 class UserDefaults;
 
 // What the hot keys work on; all of it outlives the manager.
@@ -24,9 +23,7 @@ struct HotKeyManagerServices {
     AppSettings& settings;
     // The store a fresh protected-terms list is read from at every Title Case press.
     UserDefaults& userDefaults;
-    ClipboardManager& clipboard;
-    ClipboardHistory& history;
-    std::function<void()> refreshMonitor;
+    ClipboardRewrite& rewrite;
     // Paste as Plain Text without alerts, as the menu's command runs it when not interactive.
     std::function<void()> pastePlainText;
     // Runs a task on the main thread after the current event has been handled.
@@ -67,8 +64,9 @@ public:
     static bool hotKeyEventCallback(HotKeyManager* userData, HotKeyIdentity identity);
     // What a press does: ids 1 to 4 schedule their action and are handled; any other is not.
     bool handleHotKeyEvent(HotKeyIdentity identity);
-    // Title-cases the clipboard text in place, silently, also when there is no text.
-    void titleCaseClipboardFromHotKey();
+    // Title-cases the clipboard text in place, silently, also when there is no text; `done`
+    // hears when the clipboard has its new text (or will not get one).
+    void titleCaseClipboardFromHotKey(std::function<void()> done = {});
 
     // Whether the chord of this shortcut is registered right now.
     bool isLive(KeyboardShortcutID id) const;

@@ -5,9 +5,7 @@
 #include "capture/CaptureHistory.h"
 #include "capture/ui/QtScreens.h"
 #include "capture/ui/ScreenRecordingExplanation.h"
-#include "clipboard/ClipboardHistory.h"
-#include "clipboard/ClipboardManager.h"
-#include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "engine/TextTransformer.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
@@ -248,16 +246,22 @@ void ScreenTextCaptureCoordinator::deliverText(std::u16string text, ScreenPoint 
         return;
     }
     if (m_services.settings.applySmartCaseToAllCapsCaptures() && looksAllCaps(text)) {
-        TextTransformer transformer;
-        transformer.protectedTerms = ProtectedTermsStore(m_services.defaults).terms();
-        transformer.protectionOptions = m_services.settings.protectionOptions();
+        auto const transformer
+            = m_services.rewrite.transformer(ProtectedTermsStore(m_services.defaults).terms());
         text = transformer.transform(text, TextTransformKind::smartCase);
     }
-    m_services.history.saveCurrentClipboard();
-    m_services.clipboard.writePlainText(text);
-    m_services.captures.add(text);
-    m_services.monitor.refresh();
-    m_hud.showHUD(textCopiedMessage, anchor);
+    m_services.rewrite.replaceCurrent(
+        text, false, [self = QPointer(this), text, anchor](ClipboardRewrite::Replaced replaced) {
+            if (!self)
+                return;
+            // Another program's copy won the clipboard: saying "Text copied" would be untrue.
+            if (!replaced.written) {
+                self->m_hud.showHUD(failedMessage, anchor);
+                return;
+            }
+            self->m_services.captures.add(text);
+            self->m_hud.showHUD(textCopiedMessage, anchor);
+        });
 }
 
 void ScreenTextCaptureCoordinator::handleCaptureError(ScreenCaptureError error, ScreenPoint anchor)

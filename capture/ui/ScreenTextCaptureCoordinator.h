@@ -24,9 +24,7 @@ namespace wordloom {
 
 class AppSettings;
 class CaptureHistory;
-class ClipboardHistory;
-class ClipboardManager;
-class ClipboardMonitor;
+class ClipboardRewrite;
 class ScreenGrabber;
 class SettingsPaneOpener;
 class TextRecognizer;
@@ -36,9 +34,7 @@ class UserDefaults;
 struct ScreenTextCaptureServices {
     ScreenGrabber& grabber;
     TextRecognizer& recognizer;
-    ClipboardManager& clipboard;
-    ClipboardHistory& history;
-    ClipboardMonitor& monitor;
+    ClipboardRewrite& rewrite;
     CaptureHistory& captures;
     AppSettings& settings;
     UserDefaults& defaults;

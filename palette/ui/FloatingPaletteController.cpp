@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "palette/ui/FloatingPaletteController.h"
 
-#include "clipboard/ClipboardHistory.h"
-#include "clipboard/ClipboardManager.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "engine/CharacterClasses.h"
 #include "palette/ui/PaletteSources.h"
 #include "platform/WindowActivation.h"
-#include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 
 #include <QApplication>
@@ -42,7 +40,7 @@ FloatingPaletteController::FloatingPaletteController(FloatingPaletteServices ser
     : QObject(parent)
     , m_services(std::move(services))
     , m_textSource(
-          textSource ? std::move(textSource) : std::make_unique<ClipboardTextSource>(m_services.clipboard))
+          textSource ? std::move(textSource) : std::make_unique<ClipboardTextSource>(m_services.rewrite))
     , m_anchorProvider(anchor ? std::move(anchor) : std::make_unique<MousePaletteAnchor>())
 {
 }
@@ -56,7 +54,15 @@ FloatingPaletteController::~FloatingPaletteController()
 void FloatingPaletteController::showPalette(std::uint32_t userTime)
 {
     m_services.monitor.refresh();
-    bool const hasText = hasUsableText(m_textSource->currentText());
+    auto const request = ++m_showRequest;
+    m_textSource->whenCurrentText([self = QPointer(this), request, userTime](TextSourceProviding::Text text) {
+        if (self && request == self->m_showRequest)
+            self->presentPalette(hasUsableText(text), userTime);
+    });
+}
+
+void FloatingPaletteController::presentPalette(bool hasText, std::uint32_t userTime)
+{
     int const height = hasText ? heightWithText : heightWithoutText;
 
     QPointer<QWidget> previous = m_panel;
@@ -132,6 +138,7 @@ void FloatingPaletteController::closePalette()
 
 void FloatingPaletteController::close(FocusAfterClosing focus)
 {
+    ++m_showRequest; // a palette still waiting for the clipboard stays closed too
     removeMonitor();
     if (!m_panel)
         return;
@@ -149,26 +156,14 @@ void FloatingPaletteController::close(FocusAfterClosing focus)
 
 void FloatingPaletteController::applyTransform(TextTransformKind kind)
 {
-    TextTransformer transformer;
-    if (m_termsStore) {
-        transformer.protectedTerms = m_termsStore->terms();
-    } else {
-        ProtectedTermsStore shortLived(m_services.defaults);
-        transformer.protectedTerms = shortLived.terms();
-    }
-    transformer.protectionOptions = m_services.settings.protectionOptions();
-
-    // Read as the palette decided it had text: strictly, then leniently (an HTML-only
-    // clipboard), so no enabled button silently does nothing.
-    auto text = m_textSource->currentText();
-    if (!hasUsableText(text)) {
-        m_services.monitor.refresh();
-        return;
-    }
-    m_services.history.saveCurrentClipboard();
-    m_services.clipboard.writePlainText(transformer.transform(*text, kind));
-    m_services.monitor.refresh();
-    closePalette();
+    auto terms = m_termsStore ? m_termsStore->terms() : ProtectedTermsStore(m_services.defaults).terms();
+    // A strict read: an HTML-only clipboard, which Restore could not bring back as it was, is
+    // left alone and the palette stays open.
+    m_services.rewrite.transform(
+        kind, std::move(terms), [self = QPointer(this)](ClipboardRewrite::Outcome outcome) {
+            if (self && outcome.status == ClipboardRewrite::Status::written)
+                self->closePalette();
+        });
 }
 
 void FloatingPaletteController::installMonitor()

@@ -14,20 +14,16 @@
 
 namespace wordloom {
 
-class AppSettings;
-class ClipboardHistory;
-class ClipboardManager;
 class ClipboardMonitor;
+class ClipboardRewrite;
 class ProtectedTermsStore;
 class UserDefaults;
 class WindowActivation;
 
 // What the palette works on; all of it outlives the controller.
 struct FloatingPaletteServices {
-    ClipboardManager& clipboard;
-    ClipboardHistory& history;
+    ClipboardRewrite& rewrite;
     ClipboardMonitor& monitor;
-    AppSettings& settings;
     // Where a short-lived terms store reads from when none was handed over.
     UserDefaults& defaults;
     WindowActivation& windows;
@@ -54,8 +50,9 @@ public:
     void setTermsStore(ProtectedTermsStore* store) { m_termsStore = store; }
     ProtectedTermsStore* termsStore() const { return m_termsStore; }
 
-    // Builds and shows a new palette, replacing an open one. `userTime` is the X time of the
-    // key press or click that asked for it (0: now).
+    // Builds and shows a new palette, replacing an open one, once the clipboard could be read
+    // without waiting on another program. `userTime` is the X time of the key press or click
+    // that asked for it (0: now).
     void showPalette(std::uint32_t userTime = 0);
     void closePalette();
     void applyTransform(TextTransformKind kind);
@@ -69,6 +66,7 @@ protected:
 private:
     enum class FocusAfterClosing { giveBack, leave };
 
+    void presentPalette(bool hasText, std::uint32_t userTime);
     QWidget* buildPanel(bool hasText);
     void close(FocusAfterClosing focus);
     void installMonitor();
@@ -80,6 +78,8 @@ private:
     ProtectedTermsStore* m_termsStore { nullptr };
 
     QPointer<QWidget> m_panel;
+    // Counts the palettes asked for: only the newest one still waiting for the clipboard opens.
+    std::uint64_t m_showRequest { 0 };
     bool m_localMonitor { false };
     // The window that had the focus before the palette took it.
     std::uint64_t m_previousFocus { 0 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "palette/ui/PaletteSources.h"
 
-#include "clipboard/ClipboardManager.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "palette/PalettePlacement.h"
 
 #include <QCursor>
@@ -22,11 +22,25 @@ placement::Rect toPlacement(QRect const& rect)
 
 } // namespace
 
-std::optional<std::u16string> ClipboardTextSource::currentText()
+namespace {
+
+TextSourceProviding::Text strictElseLenient(ClipboardManager& clipboard)
 {
-    if (auto text = m_clipboard.readText(ReadMode::strict))
+    if (auto text = clipboard.readText(ReadMode::strict))
         return text;
-    return m_clipboard.readText(ReadMode::lenient);
+    return clipboard.readText(ReadMode::lenient);
+}
+
+} // namespace
+
+TextSourceProviding::Text ClipboardTextSource::currentText()
+{
+    return strictElseLenient(m_rewrite.clipboard());
+}
+
+void ClipboardTextSource::whenCurrentText(std::function<void(Text)> then)
+{
+    m_rewrite.read(strictElseLenient, std::move(then));
 }
 
 void MousePaletteAnchor::placePanel(QWidget& panel, QSize size)

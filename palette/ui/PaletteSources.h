@@ -3,6 +3,7 @@
 
 #include <QSize>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,13 +11,16 @@ class QWidget;
 
 namespace wordloom {
 
-class ClipboardManager;
+class ClipboardRewrite;
 
 // Where the palette's text comes from.
 class TextSourceProviding {
 public:
+    using Text = std::optional<std::u16string>;
     virtual ~TextSourceProviding() = default;
-    virtual std::optional<std::u16string> currentText() = 0;
+    virtual Text currentText() = 0;
+    // Hands `then` the current text once it can be had without waiting on another program.
+    virtual void whenCurrentText(std::function<void(Text)> then) { then(currentText()); }
 };
 
 // Where the palette's panel goes.
@@ -31,14 +35,15 @@ public:
 // leniently (HTML too).
 class ClipboardTextSource final : public TextSourceProviding {
 public:
-    explicit ClipboardTextSource(ClipboardManager& clipboard)
-        : m_clipboard(clipboard)
+    explicit ClipboardTextSource(ClipboardRewrite& rewrite)
+        : m_rewrite(rewrite)
     {
     }
-    std::optional<std::u16string> currentText() override;
+    Text currentText() override;
+    void whenCurrentText(std::function<void(Text)> then) override;
 
 private:
-    ClipboardManager& m_clipboard;
+    ClipboardRewrite& m_rewrite;
 };
 
 // Next to the mouse pointer, inside the available area of the screen under it.

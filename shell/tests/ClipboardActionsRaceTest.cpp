@@ -4,7 +4,9 @@
 #include "capture/CaptureHistory.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtRewriteRunner.h"
 #include "platform/KeystrokePoster.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryUserDefaults.h"
@@ -81,6 +83,8 @@ struct Actions {
         : clipboard(pasteboard)
         , history(pasteboard)
         , monitor(pasteboard, clipboard, [] { return false; })
+        , runner(monitor)
+        , rewrite(clipboard, history, runner, [this] { return settings.protectionOptions(); })
     {
     }
 
@@ -99,12 +103,14 @@ struct Actions {
     ClipboardManager clipboard;
     ClipboardHistory history;
     ClipboardMonitor monitor;
+    QtRewriteRunner runner;
+    ClipboardRewrite rewrite;
     CaptureHistory captures { defaults };
     ScriptedPresenter presenter;
     CountingKeystrokes keystrokes;
     ProtectedTermsStore terms { defaults };
-    ClipboardActions actions { { clipboard, history, monitor, captures, settings, defaults, presenter,
-        keystrokes, terms } };
+    ClipboardActions actions { { rewrite, monitor, captures, settings, defaults, presenter, keystrokes,
+        terms } };
 };
 
 TEST(ClipboardActionsRace, RestoreKeepsTheTextTheCommandReadEvenIfTheOwnerThenStopsAnswering)

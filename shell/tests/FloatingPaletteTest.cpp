@@ -226,16 +226,18 @@ TEST_F(FloatingPaletteTest, TheHotKeyOpensItAndASecondOpeningReplacesTheFirst)
     EXPECT_EQ(visiblePalettes(), 0);
 }
 
-TEST_F(FloatingPaletteTest, AnHtmlOnlyClipboardIsTransformedRatherThanIgnored)
+TEST_F(FloatingPaletteTest, AnHtmlOnlyClipboardIsLeftAsItWasSinceRestoreCouldNotBringItBack)
 {
     EXPECT_TRUE(testing::setClipboardFromOutside("<p>the <b>wind</b> in the willows</p>", "text/html"));
     auto* panel = openFromMenu();
     ASSERT_TRUE(panel);
     auto* upper = button(panel, "UPPERCASE");
-    ASSERT_TRUE(upper && upper->isEnabled());
+    ASSERT_TRUE(upper && upper->isEnabled()) << "HTML counts as text for the palette's state";
     clickAt(upper->mapToGlobal(upper->rect().center()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !palette.panel(); }, 2000));
-    EXPECT_EQ(testing::readClipboardFromOutside(), "THE WIND IN THE WILLOWS");
+    Application::settle(300);
+    EXPECT_TRUE(palette.panel()) << "a transform that found no text leaves the palette open";
+    EXPECT_EQ(testing::clipboardTargetsFromOutside().filter("html"), QStringList { "text/html" });
+    EXPECT_EQ(testing::readClipboardFromOutside("text/html"), "<p>the <b>wind</b> in the willows</p>");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
+#include "testsupport/InlineRewriteRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ protected:
     MemoryPasteboard pasteboard;
     ClipboardManager clipboard { pasteboard };
     ClipboardHistory history { pasteboard };
+    testing::InlineRewriteRunner runner { [this] { events.push_back("refresh"); } };
+    ClipboardRewrite rewrite { clipboard, history, runner, [this] { return settings.protectionOptions(); } };
     MemoryGlobalHotKeys hotKeys;
     std::deque<std::function<void()>> mainThread;
     std::vector<std::string> events;
@@ -67,9 +70,7 @@ protected:
         .hotKeys = hotKeys,
         .settings = settings,
         .userDefaults = defaults,
-        .clipboard = clipboard,
-        .history = history,
-        .refreshMonitor = [this] { events.push_back("refresh"); },
+        .rewrite = rewrite,
         .pastePlainText = [this] { events.push_back("paste"); },
         .scheduleOnMainThread = [this](std::function<void()> task) { mainThread.push_back(std::move(task)); },
     }) };

@@ -8,6 +8,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtRewriteRunner.h"
 #include "engine/TextTransformer.h"
 #include "platform/SettingsPanes.h"
 #include "platform/memory/MemoryPasteboard.h"
@@ -93,12 +94,14 @@ protected:
     ClipboardManager clipboard { pasteboard };
     ClipboardHistory history { pasteboard };
     ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    QtRewriteRunner runner { monitor };
+    ClipboardRewrite rewrite { clipboard, history, runner, [this] { return settings.protectionOptions(); } };
     CaptureHistory captures { defaults };
     MemoryScreenGrabber grabber;
     MemoryTextRecognizer recognizer;
     NoPanes panes;
-    ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, clipboard, history, monitor, captures,
-        settings, defaults, panes } };
+    ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, rewrite, captures, settings, defaults,
+        panes } };
     std::vector<std::string> logged;
     int ended { 0 };
 };

@@ -8,6 +8,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtRewriteRunner.h"
 #include "engine/TextTransformer.h"
 #include "platform/SettingsPanes.h"
 #include "platform/memory/MemoryTextRecognizer.h"
@@ -173,12 +174,14 @@ protected:
     ClipboardManager clipboard { pasteboard };
     ClipboardHistory history { pasteboard };
     ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    QtRewriteRunner runner { monitor };
+    ClipboardRewrite rewrite { clipboard, history, runner, [this] { return settings.protectionOptions(); } };
     CaptureHistory captures { defaults };
     X11ScreenGrabber grabber;
     RecordingRecognizer recognizer;
     CountingPanes panes;
-    ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, clipboard, history, monitor, captures,
-        settings, defaults, panes } };
+    ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, rewrite, captures, settings, defaults,
+        panes } };
     std::vector<std::string> logged;
     int ended { 0 };
 };
@@ -351,8 +354,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     } noScreens;
     // A recogniser of its own: one instance serves one worker thread.
     MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, clipboard, history, monitor, captures,
-        settings, defaults, panes } };
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
+        panes } };
     std::vector<std::string> refusals;
     refused.setLog([&](char const* text) { refusals.emplace_back(text); });
     int alerts = 0;

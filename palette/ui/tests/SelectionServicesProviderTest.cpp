@@ -4,6 +4,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ui/ClipboardMonitor.h"
+#include "clipboard/ui/QtRewriteRunner.h"
 #include "platform/memory/MemoryFocusedSelection.h"
 #include "platform/memory/MemoryKeystrokePoster.h"
 #include "platform/memory/MemoryPasteboard.h"
@@ -37,9 +38,10 @@ protected:
     ClipboardHistory history { pasteboard };
     AppSettings settings { defaults };
     ClipboardMonitor monitor { pasteboard, clipboard, settings };
+    QtRewriteRunner runner { monitor };
+    ClipboardRewrite rewrite { clipboard, history, runner, [this] { return settings.protectionOptions(); } };
     ProtectedTermsStore terms { defaults };
-    SelectionServicesProvider provider { terms,
-        { selection, clipboard, history, monitor, settings, keystrokes } };
+    SelectionServicesProvider provider { terms, { selection, rewrite, keystrokes } };
 };
 
 TEST_F(SelectionServicesProviderTest, DeclinesWithoutTextOrWithBlankTextAndChangesNothing)
@@ -89,19 +91,63 @@ TEST_F(SelectionServicesProviderTest, EachEntryPointUsesItsKindAndTheTermsOfTheM
     for (auto const& c : cases) {
         (provider.*c.entry)({});
         EXPECT_EQ(pasteboard.stringForType(plain), c.expected);
+        keystrokes.answerPending(true);
     }
     terms.addTerm(u"GizMo");
     provider.transformUppercase({});
     EXPECT_EQ(pasteboard.stringForType(plain), u"SHIP THE GizMo NOW");
 }
 
-TEST_F(SelectionServicesProviderTest, AKeystrokeThatCouldNotBePostedIsNotReportedAsCarriedOut)
+TEST_F(SelectionServicesProviderTest, APasteThatCouldNotBePostedPutsTheUsersClipboardBack)
 {
+    history.save(u"older");
     selection.setSelectedText(u"hello");
     std::optional<ServiceOutcome> outcome;
     provider.transformUppercase([&](ServiceOutcome o) { outcome = o; });
     keystrokes.answerPending(false);
     EXPECT_EQ(outcome, ServiceOutcome::declined);
+    EXPECT_EQ(pasteboard.stringForType(plain), u"earlier clipboard");
+    EXPECT_EQ(history.savedText(), u"older");
+
+    // Without a plain text to put back the transformed text stays, and says so.
+    pasteboard.setContents({ { "public.png", "image" } });
+    provider.transformUppercase([&](ServiceOutcome o) { outcome = o; });
+    keystrokes.answerPending(false);
+    EXPECT_EQ(outcome, ServiceOutcome::notPasted);
+    EXPECT_EQ(pasteboard.stringForType(plain), u"HELLO");
+    EXPECT_FALSE(history.canRestore()) << "Restore must not bring back a text from before the image";
+}
+
+TEST_F(SelectionServicesProviderTest, ASecondRequestWhileThePasteWaitsIsDeclinedAndRestoreKeepsTheUsersText)
+{
+    selection.setSelectedText(u"hello world");
+    std::vector<ServiceOutcome> outcomes;
+    provider.transformUppercase([&](ServiceOutcome o) { outcomes.push_back(o); });
+    provider.transformTitleCase([&](ServiceOutcome o) { outcomes.push_back(o); });
+    EXPECT_EQ(outcomes, std::vector { ServiceOutcome::declined });
+    EXPECT_EQ(keystrokes.requested(), 1);
+    keystrokes.answerPending(true);
+    EXPECT_EQ(outcomes, (std::vector { ServiceOutcome::declined, ServiceOutcome::carriedOut }));
+    EXPECT_EQ(pasteboard.stringForType(plain), u"HELLO WORLD");
+    EXPECT_EQ(history.savedText(), u"earlier clipboard");
+
+    // Once the first has finished, the next one runs.
+    provider.transformTitleCase([&](ServiceOutcome o) { outcomes.push_back(o); });
+    keystrokes.answerPending(true);
+    EXPECT_EQ(outcomes.back(), ServiceOutcome::carriedOut);
+}
+
+TEST_F(
+    SelectionServicesProviderTest, AfterAnotherOwnerTookTheClipboardWithoutTextRestoreBringsBackNothingOlder)
+{
+    selection.setSelectedText(u"hello");
+    provider.transformUppercase({});
+    keystrokes.answerPending(true);
+    ASSERT_EQ(history.savedText(), u"earlier clipboard");
+    pasteboard.setContents({ { "public.png", "image" } });
+    provider.transformTitleCase({});
+    keystrokes.answerPending(true);
+    EXPECT_FALSE(history.canRestore());
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
+#include "clipboard/ClipboardRewrite.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
 #include "shell/HotKeyManager.h"
+#include "testsupport/InlineRewriteRunner.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -27,14 +29,14 @@ std::array<bool, 4> flagsAfterRegistering()
     MemoryPasteboard pasteboard;
     ClipboardManager clipboard(pasteboard);
     ClipboardHistory history(pasteboard);
+    testing::InlineRewriteRunner runner;
+    ClipboardRewrite rewrite(clipboard, history, runner, {});
     X11GlobalHotKeys hotKeys;
     HotKeyManager manager({
         .hotKeys = hotKeys,
         .settings = settings,
         .userDefaults = defaults,
-        .clipboard = clipboard,
-        .history = history,
-        .refreshMonitor = {},
+        .rewrite = rewrite,
         .pastePlainText = {},
         .scheduleOnMainThread
         = [&](std::function<void()> task) { QTimer::singleShot(0, &hotKeys, std::move(task)); },
