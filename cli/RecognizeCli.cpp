@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +44,8 @@ std::string helperPath()
     return {};
 }
 
-// Recognition runs on one thread of its own (capture/RecognitionEnvironment.h); the engine
-// reads the limit as it is loaded, so the helper starts with it.
+// The helper does nothing but recognise, so the engine's OpenMP threads are limited for the
+// whole of it; OpenMP reads the limit as it is loaded, so the helper starts with it.
 int runHelper(RecognizeOptions const& options)
 {
     std::string path = helperPath();
@@ -64,17 +65,33 @@ int runHelper(RecognizeOptions const& options)
     return exitInvalidInput;
 }
 
+// The library's own range check names its bound in 309 digits and lets "nan" through.
+CLI::Validator positiveScale()
+{
+    return CLI::Validator(
+        [](std::string& input) -> std::string {
+            double value = 0;
+            bool number = CLI::detail::lexical_cast(input, value);
+            if (number && std::isfinite(value) && value > 0)
+                return {};
+            return "must be a positive number of pixels per point, such as 1 or 2 (not " + input + ")";
+        },
+        "POSITIVE");
+}
+
 } // namespace
 
 void addRecognizeCommand(CLI::App& app, FileCommand& chosen)
 {
     auto options = std::make_shared<RecognizeOptions>();
     auto* command = app.add_subcommand("recognize",
-        "Text of screenshots (PNG, JPEG), as Capture Text from Screen reads it; needs no display");
+        "Text of screenshots (PNG, JPEG), as Capture Text from Screen reads it; needs no display; pictures "
+        "over "
+            + std::to_string(largestPictureMegapixels) + " megapixels are refused");
     command
         ->add_option("--scale", options->scale, "Pixels per point of the pictures (2 for a HiDPI screenshot)")
         ->default_val(1)
-        ->check(CLI::PositiveNumber);
+        ->check(positiveScale());
     command->add_option("files", options->files, "Picture files")->required();
     command->callback([&chosen, options] { chosen = [options] { return runHelper(*options); }; });
 }

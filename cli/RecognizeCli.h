@@ -19,14 +19,13 @@ using FileCommand = std::function<int()>;
 // clipboard (before any case change), through the capture's own recognition.
 void addRecognizeCommand(CLI::App& app, FileCommand& chosen);
 
-struct RecognizeRun {
-    std::string output;
-    std::string errors;
-    int exitCode { 0 };
-};
-// Files whose pictures hold text give their text, joined by a blank line when there are
-// several. An unreadable file or a failed recognition is named on standard error (status 1);
-// the other files are still read.
-RecognizeRun recognizeFiles(std::vector<std::string> const& paths, double pixelsPerPoint);
+// No screen has this many pixels: a larger picture is refused before it is decoded.
+inline constexpr int largestPictureMegapixels = 100;
+
+// Each file's text is written to `output` as soon as it is read, the texts joined by a blank
+// line; a picture without text gives nothing. An unreadable file, one too large or a failed
+// recognition is named in one line on `errors`, and the other files are still read. The
+// exit status: 1 when any file failed or the output could not be written, else 0.
+int recognizeFiles(std::vector<std::string> const& paths, double pixelsPerPoint, int output, int errors);
 
 } // namespace wordloom::cli

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "capture/RecognitionEnvironment.h"
 #include "clipboard/ClipboardManager.h"
 #include "settings/AppSettings.h"
 #include "settings/ui/SettingsPanel.h"
@@ -35,7 +34,6 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
-    wordloom::restartWithSingleThreadedRecognition(argv);
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wordloom"));

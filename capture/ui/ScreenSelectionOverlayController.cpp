@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace wordloom {
 
 namespace {
@@ -147,11 +149,14 @@ void ScreenSelectionOverlayController::present()
 {
     closeWindows();
     m_finished = false;
+    // The windows hold the pictures from now on and free them as they close: a frozen screen
+    // is tens of megabytes that must not outlive the capture.
+    auto backdrops = std::exchange(m_backdrops, {});
     std::vector<SelectionOverlayWindow*> created;
     for (auto* screen : QGuiApplication::screens()) {
         QImage backdrop;
-        if (auto found = m_backdrops.find(screen->name()); found != m_backdrops.end())
-            backdrop = found->second;
+        if (auto found = backdrops.find(screen->name()); found != backdrops.end())
+            backdrop = std::move(found->second);
         auto* window = new SelectionOverlayWindow(this, screen, backdrop);
         window->show();
         window->raise();
@@ -286,6 +291,7 @@ void ScreenSelectionOverlayController::dismiss()
     removeMonitor();
     stopObservingScreens();
     closeWindows();
+    m_backdrops.clear();
 }
 
 void ScreenSelectionOverlayController::cancel()

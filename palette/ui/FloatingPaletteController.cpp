@@ -56,8 +56,9 @@ void FloatingPaletteController::showPalette(std::uint32_t userTime)
     m_services.monitor.refresh();
     auto const request = ++m_showRequest;
     m_textSource->whenCurrentText([self = QPointer(this), request, userTime](TextSourceProviding::Text text) {
-        if (self && request == self->m_showRequest)
-            self->presentPalette(hasUsableText(text), userTime);
+        auto* controller = self.data();
+        if (controller && request == controller->m_showRequest)
+            controller->presentPalette(hasUsableText(text), userTime);
     });
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "palette/ui/FloatingPaletteView.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,9 @@
 namespace wordloom {
 
 namespace {
+
+// Reached with Tab, but a click leaves the focus where it was.
+constexpr auto buttonFocus = Qt::TabFocus;
 
 constexpr int padding = 14;
 constexpr int spacing = 10;
@@ -79,6 +84,31 @@ FloatingPaletteView::FloatingPaletteView(bool hasText, Callbacks callbacks,
     for (auto kind : modes)
         addModeButton(kind, hasText);
     stack->addStretch();
+    focusFirstEnabledButton();
+}
+
+// The focus starts on the first transform (or, without text, on the help), ready for Space.
+void FloatingPaletteView::focusFirstEnabledButton()
+{
+    for (auto* button : findChildren<QPushButton*>()) {
+        if (button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    }
+}
+
+void FloatingPaletteView::keyPressEvent(QKeyEvent* event)
+{
+    // A push button outside a dialog answers only Space; Return presses it as well here.
+    bool const isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (isReturn && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button
+        && button->isEnabled() && isAncestorOf(button)) {
+        button->animateClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FloatingPaletteView::addHeader()
@@ -92,7 +122,7 @@ void FloatingPaletteView::addHeader()
     close->setObjectName(QStringLiteral("close"));
     close->setIcon(m_symbols ? m_symbols(QStringLiteral("xmark.circle.fill")) : QIcon());
     close->setAutoRaise(true);
-    close->setFocusPolicy(Qt::NoFocus);
+    close->setFocusPolicy(buttonFocus);
     close->setAccessibleName(QStringLiteral("Close"));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, [this] {
@@ -123,7 +153,7 @@ void FloatingPaletteView::addExplanation(bool hasText)
     help->setObjectName(QStringLiteral("servicesHelp"));
     help->setFont(captionFont(help->font()));
     help->setFlat(true);
-    help->setFocusPolicy(Qt::NoFocus);
+    help->setFocusPolicy(buttonFocus);
     help->setCursor(Qt::PointingHandCursor);
     help->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; padding: 0; color: palette(link); }"));
@@ -144,7 +174,7 @@ void FloatingPaletteView::addModeButton(TextTransformKind kind, bool enabled)
     button->setToolTip(mode.help);
     button->setAccessibleName(mode.title);
     button->setAccessibleDescription(mode.help);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(buttonFocus);
     button->setEnabled(enabled);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px 8px; }"));

@@ -9,7 +9,9 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QPaintEvent;
+class QAbstractButton;
 
 namespace wordloom {
 
@@ -23,8 +25,9 @@ struct PaletteMode {
 PaletteMode paletteMode(TextTransformKind kind);
 
 // The palette's card: a title with a close button, one line of explanation and a button per
-// transform. It keeps no state; everything it is told goes out through the callbacks. No
-// control takes the keyboard focus, so clicking one leaves the focus where the palette has it.
+// transform. It keeps no state; everything it is told goes out through the callbacks. Tab
+// moves between its buttons and Space or Return presses the one with the focus, so a palette
+// opened from the keyboard is used from the keyboard; a click does not move the focus.
 class FloatingPaletteView final : public QWidget {
     Q_OBJECT
 public:
@@ -48,11 +51,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void addHeader();
     void addExplanation(bool hasText);
     void addModeButton(TextTransformKind kind, bool enabled);
+    void focusFirstEnabledButton();
 
     Callbacks m_callbacks;
     SymbolIcons m_symbols;

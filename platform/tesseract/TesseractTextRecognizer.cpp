@@ -2,6 +2,7 @@
 #include "platform/tesseract/TesseractTextRecognizer.h"
 
 #include "engine/CharacterClasses.h"
+#include "platform/tesseract/Gray.h"
 #include "text/Utf8.h"
 
 #include <leptonica/allheaders.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <dlfcn.h>
+
 namespace wordloom {
 
 namespace {
@@ -22,6 +25,19 @@ namespace {
 // fewer pixels lose thin strokes and more only cost time.
 constexpr double targetPixelsPerPoint = 2.0;
 
+// The engine's OpenMP threads only fight the recognition's own thread: a full-screen
+// recognition took twice as long with them. The setting is the calling thread's own, so the
+// rest of the program, and every program it starts, keeps OpenMP as the user has it. Looked up
+// at run time: it belongs to the OpenMP library the engine was built with, if any.
+void keepEngineOnThisThread()
+{
+    using SetMaxActiveLevels = void (*)(int);
+    static auto const setMaxActiveLevels
+        = reinterpret_cast<SetMaxActiveLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setMaxActiveLevels)
+        setMaxActiveLevels(0);
+}
+
 struct PixDeleter {
     void operator()(Pix* pix) const { pixDestroy(&pix); }
 };
@@ -29,10 +45,7 @@ using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 std::uint8_t luma(std::uint32_t xrgb)
 {
-    auto r = (xrgb >> 16) & 0xffu;
-    auto g = (xrgb >> 8) & 0xffu;
-    auto b = xrgb & 0xffu;
-    return static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29 + 128) >> 8);
+    return grayOf((xrgb >> 16) & 0xffu, (xrgb >> 8) & 0xffu, xrgb & 0xffu);
 }
 
 PixPtr grayPix(PixelImage const& image)
@@ -220,6 +233,7 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
         return std::vector<RecognizedFragment> {};
     if (limits.cancelled && limits.cancelled->load())
         return RecognitionError::cancelled;
+    keepEngineOnThisThread();
     Prepared prepared = preparePicture(image, pixelsPerPoint);
     if (!prepared.pix)
         return RecognitionError::failed;

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <ostream>
+#include <streambuf>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <syslog.h>
@@ -94,6 +96,10 @@ std::optional<std::string> readWholeFile(std::filesystem::path const& path, bool
     }
 }
 
+// Our own values nest three deep. The bound keeps a hostile value small once parsed, and keeps
+// the writer, which recurses once per level, far from the end of the stack.
+constexpr int deepestNesting = 64;
+
 LoadedFile loadFile(std::filesystem::path const& path)
 {
     bool missing = false;
@@ -102,9 +108,17 @@ LoadedFile loadFile(std::filesystem::path const& path)
         return {};
     if (!bytes)
         return { FileState::unreadable };
+    bool tooDeep = false;
+    // Containers past the bound are discarded as they are met, so the depth costs nothing.
+    auto boundDepth = [&tooDeep](int depth, json::parse_event_t event, json&) {
+        bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (opens && depth >= deepestNesting)
+            tooDeep = true;
+        return !tooDeep;
+    };
     // The parser rejects truncated text, trailing garbage and strings that are not UTF-8.
-    json document = json::parse(*bytes, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    json document = json::parse(*bytes, boundDepth, false);
+    if (tooDeep || document.is_discarded() || !document.is_object())
         return { FileState::unreadable };
     return { FileState::readable, std::move(document) };
 }
@@ -176,12 +190,64 @@ std::optional<json> encodeValue(DefaultsValue const& value)
     return std::visit(Encoder {}, value);
 }
 
+// Collects what the writer produces and fails it once there is more than the file may hold.
+class BoundedText final : public std::streambuf {
+public:
+    explicit BoundedText(std::size_t limit)
+        : m_limit(limit)
+    {
+    }
+    std::string take() { return std::move(m_text); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        char one = traits_type::to_char_type(c);
+        return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(char const* text, std::streamsize count) override
+    {
+        auto length = static_cast<std::size_t>(count);
+        if (length > m_limit - m_text.size())
+            return 0;
+        m_text.append(text, length);
+        return count;
+    }
+
+private:
+    std::size_t m_limit;
+    std::string m_text;
+};
+
+// The text of a document, or nothing when it exceeds `limit`: stops as soon as it does.
+std::optional<std::string> boundedDump(json const& document, int indent, std::size_t limit)
+{
+    BoundedText text(limit);
+    std::ostream stream(&text);
+    stream.exceptions(std::ios::badbit);
+    try {
+        if (indent > 0)
+            stream.width(indent);
+        stream << document << '\n';
+    } catch (std::ios::failure const&) {
+        return std::nullopt;
+    }
+    return text.take();
+}
+
+// Indented for a person who opens the file, but never larger than a file we would read back:
+// compact when the indentation would take it past that (deep values grow with the square of
+// their depth), and nothing when even that is too large, or a string is not UTF-8.
 std::optional<std::string> serialise(json const& document)
 {
     try {
-        return document.dump(2) + "\n";
+        if (auto indented = boundedDump(document, 2, largestDefaultsFile))
+            return indented;
+        return boundedDump(document, 0, largestDefaultsFile);
     } catch (json::exception const&) {
-        return std::nullopt; // a string that is not UTF-8
+        return std::nullopt;
     }
 }
 
@@ -354,9 +420,10 @@ int JsonFileUserDefaults::writeFile()
     json values = onDisk.state == FileState::readable ? std::move(onDisk.document) : m_document->values;
     for (auto const& [key, value] : m_document->unsaved.items())
         values[key] = value;
+    // Every string was checked as it came in, so only the size can fail here.
     auto bytes = serialise(values);
     if (!bytes)
-        return EINVAL;
+        return EFBIG;
 
     removeAbandonedTemporaries(m_file);
     std::string temporary;

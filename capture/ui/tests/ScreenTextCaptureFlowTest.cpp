@@ -24,6 +24,16 @@
 #include <QDialog>
 #include <QScreen>
 
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+#if defined(__has_feature)
+#define WORDLOOM_CLANG_SANITIZER (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
+#else
+#define WORDLOOM_CLANG_SANITIZER 0
+#endif
+
 namespace wordloom {
 namespace {
 
@@ -42,6 +52,16 @@ PixelImage whiteScreen(QScreen const* screen)
     int height = qRound(screen->geometry().height() * screen->devicePixelRatio());
     return { width, height, width * 4, PixelImage::Format::xrgb32,
         std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(width * height * 4), 0xff) };
+}
+
+// Resident memory of this process in megabytes.
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long total = 0;
+    long resident = 0;
+    statm >> total >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 RecognitionOutcome lines(std::vector<std::u16string> texts)
@@ -181,6 +201,39 @@ TEST_F(ScreenTextCaptureFlowTest, FailuresShowTheMessageAndLogTheirFixedTexts)
         (std::vector<std::string> { "Screenshot capture failed", "Capture failed: captureOrRecognition" }));
     EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"before"));
     EXPECT_TRUE(captures.items().empty());
+}
+
+TEST_F(ScreenTextCaptureFlowTest, TheFrozenScreenIsFreedWhenTheCaptureEnds)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || WORDLOOM_CLANG_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident, so memory cannot tell";
+#endif
+    // A frame far above the allocator's reuse sizes: it is handed back to the system when freed.
+    constexpr int side = 4000;
+    constexpr double frameMegabytes = side * side * 4 / (1024.0 * 1024.0);
+    auto* screen = QGuiApplication::primaryScreen();
+    PixelImage frame { side, side, side * 4, PixelImage::Format::xrgb32,
+        std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(side) * side * 4, 0xff) };
+    grabber.setSnapshots({ { screen->name().toStdString(), 1.0, frame } });
+    ScreenRect const screenFrame = globalFrame(screen);
+    auto const select = [&] {
+        coordinator.overlay().finishSelection({ screenFrame.midX() - 100, screenFrame.midY() + 30 },
+            { screenFrame.midX() + 100, screenFrame.midY() - 30 }, screenFrame);
+    };
+    auto const escape = [&] { coordinator.overlay().cancel(); };
+    for (auto const& [name, end] : { std::pair { "selected", std::function<void()>(select) },
+             std::pair { "cancelled", std::function<void()>(escape) } }) {
+        recognizer.answerNext(lines({ u"text" }));
+        ended = 0;
+        double const before = residentMegabytes();
+        coordinator.beginCapture();
+        ASSERT_TRUE(pumpUntil([&] { return coordinator.overlay().isPresented(); }, 3s));
+        EXPECT_GT(residentMegabytes() - before, frameMegabytes / 2) << name << ": the overlay shows a copy";
+        end();
+        ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 5s)) << name;
+        EXPECT_TRUE(pumpUntil([&] { return residentMegabytes() - before < frameMegabytes / 2; }, 3s))
+            << name << ": still held after the capture, in MB: " << residentMegabytes() - before;
+    }
 }
 
 TEST_F(ScreenTextCaptureFlowTest, TooSmallADragEndsSilently)

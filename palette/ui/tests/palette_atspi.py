@@ -10,7 +10,8 @@ import sys
 import unittest
 
 import pyatspi
-from wordloom_atspi import Program, clipboard, descendants, is_enabled, press, set_clipboard, wait_for
+from wordloom_atspi import (Program, clipboard, descendants, is_enabled, keys, press, set_clipboard, wait_for,
+                            xdotool)
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "wordloom"
 MODES = {
@@ -53,6 +54,22 @@ class PaletteThroughAccessibility(unittest.TestCase):
         self.assertTrue(wait_for(lambda: clipboard() == "The Wind in the Willows"), clipboard())
         self.assertTrue(wait_for(lambda: "Title Case" not in buttons(self.program.application())),
                         "the palette stayed open")
+
+    def test_a_keyboard_user_reaches_each_mode_with_tab_and_presses_it(self):
+        # The focus starts on the first mode; Tab walks the modes in their order.
+        cases = [
+            (("Tab", "Tab", "Return"), "THE WIND IN THE WILLOWS"),
+            (("Tab", "Tab", "Tab", "space"), "the wind in the willows"),
+        ]
+        for typed, expected in cases:
+            with self.subTest(typed=typed):
+                set_clipboard("The Wind in the willows")
+                self.assertTrue(self.open_palette(), "the palette did not open")
+                palette = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Wordloom$"))
+                self.assertTrue(wait_for(lambda: xdotool("getactivewindow") in (palette or "").split()),
+                                "the palette does not have the keyboard")
+                keys(*typed)
+                self.assertTrue(wait_for(lambda: clipboard() == expected), clipboard())
 
     def test_without_text_the_modes_are_there_but_disabled(self):
         set_clipboard(b"\x89PNG\r\n", "image/png")

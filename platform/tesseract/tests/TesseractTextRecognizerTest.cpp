@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <thread>
 
 namespace wordloom {
 namespace {
@@ -16,42 +19,57 @@ using namespace std::chrono_literals;
 // A test machine may be busy with other tests: only the time-limit test is about time.
 RecognitionLimits const patient { 120s, nullptr };
 
+// As the command-line filter reads it: grey, one byte per pixel, rows unpadded.
 PixelImage fixture(char const* name)
 {
-    auto read = readImageFile(std::string(WORDLOOM_SOURCE_DIR) + "/platform/tesseract/tests/images/" + name);
+    auto read = readImageFile(std::string(WORDLOOM_SOURCE_DIR) + "/platform/tesseract/tests/images/" + name,
+        [](int, int) { return std::nullopt; });
     EXPECT_TRUE(std::holds_alternative<PixelImage>(read)) << name;
     return std::holds_alternative<PixelImage>(read) ? std::get<PixelImage>(read) : PixelImage {};
 }
 
-// The same picture as 8-bit grey, with rows padded to a multiple of 16 bytes.
+// The same grey picture with rows padded to a multiple of 16 bytes.
 PixelImage asPaddedGray(PixelImage const& image)
 {
     PixelImage gray { image.width, image.height, (image.width + 15) / 16 * 16, PixelImage::Format::gray8,
         {} };
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(
         static_cast<std::size_t>(gray.bytesPerLine * gray.height), std::uint8_t { 0x55 });
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, image.row(y) + x * 4, 4);
-            (*bytes)[static_cast<std::size_t>(y * gray.bytesPerLine + x)]
-                = static_cast<std::uint8_t>(pixel & 0xff);
-        }
-    }
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(
+            bytes->data() + y * gray.bytesPerLine, image.row(y), static_cast<std::size_t>(image.width));
     gray.bytes = std::move(bytes);
     return gray;
+}
+
+// The same grey picture as a screen capture hands it over: 32-bit colour.
+PixelImage asColour(PixelImage const& image)
+{
+    PixelImage colour { image.width, image.height, image.width * 4, PixelImage::Format::xrgb32, {} };
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(
+        static_cast<std::size_t>(colour.bytesPerLine * colour.height));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            std::uint32_t grey = image.row(y)[x];
+            std::uint32_t pixel = 0xff000000u | grey << 16 | grey << 8 | grey;
+            std::memcpy(bytes->data() + y * colour.bytesPerLine + x * 4, &pixel, 4);
+        }
+    }
+    colour.bytes = std::move(bytes);
+    return colour;
 }
 
 // The picture repeated in a grid: a lot of text.
 PixelImage tiled(PixelImage const& image, int across, int down)
 {
-    PixelImage big { image.width * across, image.height * down, image.width * across * 4, image.format, {} };
+    int const rowBytes = image.width * PixelImage::bytesPerPixel(image.format);
+    PixelImage big { image.width * across, image.height * down, rowBytes * across, image.format, {} };
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(
         static_cast<std::size_t>(big.bytesPerLine * big.height));
     for (int y = 0; y < big.height; ++y)
         for (int tile = 0; tile < across; ++tile)
-            std::memcpy(bytes->data() + y * big.bytesPerLine + tile * image.width * 4,
-                image.row(y % image.height), static_cast<std::size_t>(image.width * 4));
+            std::memcpy(bytes->data() + y * big.bytesPerLine + tile * rowBytes, image.row(y % image.height),
+                static_cast<std::size_t>(rowBytes));
     big.bytes = std::move(bytes);
     return big;
 }
@@ -83,8 +101,9 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
         auto result = performTextRecognition(recognizer(), fixture(c.file), c.pixelsPerPoint, patient);
         EXPECT_EQ(result, TextRecognitionResult(c.text)) << c.file;
     }
-    auto gray = performTextRecognition(recognizer(), asPaddedGray(fixture("light.png")), 1, patient);
-    EXPECT_EQ(gray, TextRecognitionResult(cases[0].text));
+    for (auto const& picture : { asPaddedGray(fixture("light.png")), asColour(fixture("light.png")) })
+        EXPECT_EQ(
+            performTextRecognition(recognizer(), picture, 1, patient), TextRecognitionResult(cases[0].text));
 }
 
 TEST_F(TesseractTextRecognizerTest, LinesComeWithBoxesNormalisedToTheImageFromTheBottomLeft)
@@ -138,6 +157,32 @@ TEST_F(TesseractTextRecognizerTest, ARecognitionStopsAtItsTimeLimitOrWhenCancell
     EXPECT_EQ(performTextRecognition(recognizer(), fixture("light.png"), 1, patient),
         TextRecognitionResult(u"Save changes to report.txt before closing?\nYour changes will be lost if you "
                               u"don't save them."));
+}
+
+std::size_t threadsOfThisProcess()
+{
+    std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator {}));
+}
+
+// The engine would start a team of OpenMP threads of its own, which only slow the recognition
+// down; keeping it to one thread must not need a setting in the environment (which every
+// program started from ours would inherit).
+TEST_F(TesseractTextRecognizerTest, ARecognitionStartsNoThreadsOfItsOwn)
+{
+    ASSERT_EQ(std::getenv("OMP_THREAD_LIMIT"), nullptr) << "run without the limit: it is what is tested";
+    auto const page = tiled(fixture("light.png"), 2, 4);
+    std::size_t before = 0;
+    std::size_t during = 0;
+    std::thread recognition([&] {
+        before = threadsOfThisProcess();
+        auto const result = performTextRecognition(recognizer(), page, 1, patient);
+        // An OpenMP team outlives its parallel region, idle, until its thread ends.
+        during = threadsOfThisProcess();
+        EXPECT_TRUE(std::holds_alternative<std::u16string>(result));
+    });
+    recognition.join();
+    EXPECT_EQ(during, before);
 }
 
 } // namespace

@@ -158,6 +158,14 @@ struct UnreadableFile {
     std::string bytes;
 };
 
+// A settings file whose "future" key holds arrays nested `depth` deep around `innermost`.
+std::string nestedFile(int depth, std::string const& innermost = {})
+{
+    auto const width = static_cast<std::size_t>(depth);
+    return R"({"launchAtLogin": true, "future": )" + std::string(width, '[') + innermost
+        + std::string(width, ']') + "}";
+}
+
 class UnreadableFileTest : public JsonFileUserDefaultsTest,
                            public ::testing::WithParamInterface<UnreadableFile> { };
 
@@ -183,8 +191,49 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableFileTest,
         UnreadableFile { "string", R"("launchAtLogin")" },
         UnreadableFile { "notUtf8", "{\"protectedTerms\": [\"Caf\xe9\"]}" },
         UnreadableFile { "trailingGarbage", R"({"launchAtLogin": true} x)" },
-        UnreadableFile { "zeroBytes", "" }),
+        UnreadableFile { "zeroBytes", "" },
+        // Written back indented, the first grew to 800 MB; the second overflowed the stack.
+        UnreadableFile { "nestedTwentyThousandDeep", nestedFile(20000) },
+        UnreadableFile { "nestedTwoHundredThousandDeep", nestedFile(200000) }),
     [](auto const& instance) { return std::string(instance.param.name); });
+
+std::string repeated(std::string const& element, std::size_t count)
+{
+    std::string list;
+    list.reserve((element.size() + 1) * count);
+    for (std::size_t i = 0; i < count; ++i)
+        list += (i ? "," : "") + element;
+    return list;
+}
+
+// A file that was small enough to read must come back small enough to read, however its
+// values would be laid out.
+TEST_F(JsonFileUserDefaultsTest, AWriteNeverMakesTheFileLargerThanAReadableOne)
+{
+    constexpr std::uintmax_t readableSize = 8u << 20;
+    // Deep enough that indenting every element takes 60 times the space.
+    auto const deepList = nestedFile(60, repeated("0", 1'000'000));
+    writeFileBytes(file, deepList);
+    {
+        JsonFileUserDefaults store(file);
+        ASSERT_TRUE(store.boolForKey("launchAtLogin"));
+        ASSERT_TRUE(store.setBool(true, "other"));
+    }
+    EXPECT_LE(std::filesystem::file_size(file), readableSize);
+    auto expected = nlohmann::json::parse(deepList);
+    expected["other"] = true;
+    EXPECT_EQ(nlohmann::json::parse(fileBytes(file)), expected);
+    EXPECT_TRUE(JsonFileUserDefaults(file).boolForKey("other"));
+
+    // Numbers written the short way come back nearly four times as long.
+    auto const shortNumbers = R"({"launchAtLogin": true, "future": [)" + repeated("1e15", 1'600'000) + "]}";
+    ASSERT_LT(shortNumbers.size(), readableSize);
+    writeFileBytes(file, shortNumbers);
+    JsonFileUserDefaults store(file, nullptr);
+    EXPECT_FALSE(store.setBool(true, "other")) << "written past what the next start reads";
+    EXPECT_TRUE(store.boolForKey("other"));
+    EXPECT_EQ(fileBytes(file), shortNumbers);
+}
 
 TEST_F(JsonFileUserDefaultsTest, WritesOfTwoStoresOnOneFileMerge)
 {

@@ -3,8 +3,10 @@
 drive it: controls found by role and accessible name, keys pressed on the X server."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -124,6 +126,34 @@ class SettingsWindowTest(unittest.TestCase):
         keys("ctrl+alt+p", "Return")
         self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
         self.assertEqual(self.program.stored_chord("shortcut.pastePlainText"), (9, 0xB00))
+
+
+class ProgramsStartedFromSettingsTest(unittest.TestCase):
+    """What another program started from Wordloom finds in its environment."""
+
+    def setUp(self):
+        self.bin = tempfile.mkdtemp(prefix="wordloom-bin-")
+        self.record = os.path.join(self.bin, "environment")
+        # The desktop's keyboard settings, which write down the environment they were given.
+        fake = os.path.join(self.bin, "gnome-control-center")
+        with open(fake, "w") as file:
+            file.write("#!/bin/sh\nenv > '%s.partial' && mv '%s.partial' '%s'\n" % ((self.record,) * 3))
+        os.chmod(fake, 0o755)
+        self.program = Program(EXECUTABLE, extra_environment={
+            "XDG_CURRENT_DESKTOP": "GNOME", "PATH": self.bin + os.pathsep + os.environ["PATH"]}).start()
+        self.program.open_settings_from_menu()
+
+    def tearDown(self):
+        self.program.stop()
+        shutil.rmtree(self.bin, ignore_errors=True)
+
+    def test_the_recognition_thread_limit_stays_with_the_recognition(self):
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Services Shortcuts Settings"))
+        self.assertTrue(wait_for(lambda: os.path.exists(self.record), 10), "the settings program did not start")
+        with open(self.record) as file:
+            environment = dict(line.split("=", 1) for line in file.read().splitlines() if "=" in line)
+        self.assertEqual(environment.get("HOME"), self.program.home)
+        self.assertIsNone(environment.get("OMP_THREAD_LIMIT"))
 
 
 class ProtectedTermsEditorTest(unittest.TestCase):
