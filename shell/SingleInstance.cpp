@@ -19,7 +19,7 @@ namespace wordloom {
 
 namespace {
 
-constexpr int connectAttempts = 40;
+constexpr int defaultConnectTimeoutMs = 4000;
 constexpr int connectWaitMs = 50;
 // A request is one short line; a peer that sends more, or nothing, is not one of ours.
 constexpr qsizetype maximumRequestBytes = 4096;
@@ -38,9 +38,13 @@ bool peerIsOurUser(QLocalSocket const& socket)
     return credentials.uid == getuid();
 }
 
-QByteArray statusLine(RequestStatus status)
+QByteArray answerLines(RequestAnswer const& answer)
 {
-    return QByteArray::number(static_cast<int>(status)) + '\n';
+    auto lines = QByteArray::number(static_cast<int>(answer.status)) + '\n';
+    auto explanation = answer.explanation.simplified();
+    if (!explanation.isEmpty())
+        lines += explanation.toUtf8().left(maximumRequestBytes) + '\n';
+    return lines;
 }
 
 std::optional<RequestStatus> parseStatus(QByteArray line)
@@ -180,10 +184,10 @@ void SingleInstance::acceptConnections()
             auto verb = space < 0 ? line : line.left(space);
             auto argument = space < 0 ? QString() : line.mid(space + 1);
             QPointer<QLocalSocket> guarded(socket);
-            dispatch(verb, argument, [guarded](RequestStatus status) {
+            dispatch(verb, argument, [guarded](RequestAnswer const& answer) {
                 if (!guarded)
                     return;
-                guarded->write(statusLine(status));
+                guarded->write(answerLines(answer));
                 guarded->flush();
                 guarded->disconnectFromServer();
             });
@@ -195,21 +199,33 @@ void SingleInstance::acceptConnections()
 std::optional<RequestStatus> SingleInstance::sendRequest(
     QString const& verb, QString const& argument, int replyTimeoutMs)
 {
+    auto answer = ask(verb, argument, defaultConnectTimeoutMs, replyTimeoutMs);
+    if (!answer)
+        return std::nullopt;
+    return answer->status;
+}
+
+std::optional<RequestAnswer> SingleInstance::ask(
+    QString const& verb, QString const& argument, int connectTimeoutMs, int replyTimeoutMs)
+{
     if (verb.contains(QLatin1Char('\n')) || verb.contains(QLatin1Char(' '))
         || argument.contains(QLatin1Char('\n')))
-        return RequestStatus::unknown;
+        return RequestAnswer { RequestStatus::unknown, {} };
     auto request = verb.toUtf8();
     if (!argument.isEmpty())
         request += ' ' + argument.toUtf8();
     request += '\n';
 
     QLocalSocket socket;
+    QElapsedTimer connecting;
+    connecting.start();
     bool connected = false;
-    for (int attempt = 0; attempt < connectAttempts && !connected; ++attempt) {
+    while (!connected) {
         socket.connectToServer(m_socketPath);
         connected = socket.waitForConnected(connectWaitMs);
-        if (!connected)
-            QThread::msleep(connectWaitMs);
+        if (connected || connecting.elapsed() >= connectTimeoutMs)
+            break;
+        QThread::msleep(connectWaitMs);
     }
     if (!connected)
         return std::nullopt;
@@ -226,7 +242,16 @@ std::optional<RequestStatus> SingleInstance::sendRequest(
     }
     if (!socket.canReadLine())
         return std::nullopt;
-    return parseStatus(socket.readLine());
+    auto status = parseStatus(socket.readLine());
+    if (!status)
+        return std::nullopt;
+    RequestAnswer answer { *status, {} };
+    // The explanation follows at once, or the running side has closed the connection.
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState
+        && socket.waitForReadyRead(requestTimeoutMs)) { }
+    if (socket.canReadLine())
+        answer.explanation = QString::fromUtf8(socket.readLine(maximumRequestBytes)).trimmed();
+    return answer;
 }
 
 } // namespace wordloom

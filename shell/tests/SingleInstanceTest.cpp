@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +136,15 @@ protected:
         return process.exitCode();
     }
     bool anyoneRunning() { return QFile::exists(m_home.path() + "/org.wordloom.Wordloom.socket"); }
+    // The process holding the lock of the running Wordloom; 0 when none.
+    qint64 trayProcess()
+    {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QLockFile(m_home.path() + "/org.wordloom.Wordloom.lock").getLockInfo(&pid, &host, &application);
+        return pid;
+    }
 
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
@@ -242,26 +253,31 @@ TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)
 }
 
 // A desktop shortcut bound to `wordloom --action …` works whether or not Wordloom runs: the
-// first use starts it, and it stays in the tray.
+// first use starts the tray program as a process of its own and ends with the action's status;
+// the tray stays, out of reach of whatever ends the command, and later uses are handed to it.
 TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedToIt)
 {
     EXPECT_TRUE(setClipboardFromOutside("war and peace"));
     QProcess first;
     first.setProcessEnvironment(m_environment);
-    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", "title-case" });
-    ASSERT_TRUE(first.waitForStarted(5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "War and Peace"; }, 10000))
-        << readClipboardFromOutside().value_or(QByteArray()).toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
+    // `timeout` ends its whole process group when its time is up, as a launcher may.
+    first.start(
+        "timeout", { "--kill-after=1", "25", QStringLiteral(WORDLOOM_EXECUTABLE), "--action", "title-case" });
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(readClipboardFromOutside(), "War and Peace");
+    auto tray = trayProcess();
+    ASSERT_NE(tray, 0);
+    EXPECT_EQ(::kill(static_cast<pid_t>(tray), 0), 0) << "the tray program ended with the command";
 
     EXPECT_TRUE(setClipboardFromOutside("the old man and the sea"));
     EXPECT_EQ(run({ "--action", "title-case" }), 0);
     EXPECT_EQ(readClipboardFromOutside(), "The Old Man and the Sea");
     EXPECT_EQ(run({ "--action", "no-such-action" }), 2);
-    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(trayProcess(), tray);
 
-    first.terminate();
-    first.waitForFinished(5000);
+    ::kill(static_cast<pid_t>(tray), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(tray), 0) != 0; }, 10000));
 }
 
 TEST_F(WordloomStarts, UsageErrorsExitWithTwoAndStartNothing)

@@ -72,7 +72,10 @@ public:
         opened.push_back(pane);
         return true;
     }
+    bool hasSettingsPane(SettingsPane) const override { return hasPanes; }
+    std::u16string settingsPaneLocation(SettingsPane) const override { return {}; }
     std::vector<SettingsPane> opened;
+    bool hasPanes { true };
 };
 
 // The window with known text, in another process.
@@ -344,14 +347,16 @@ TEST_F(ScreenTextCaptureX11Test, DarkThemesAndAllCapsTextAreReadAndCased)
     EXPECT_EQ(QString::fromStdU16String(captures.items().front().text), copied);
 }
 
+// As in a session where the screens cannot be read.
+class NoScreens final : public ScreenGrabber {
+public:
+    std::vector<ScreenSnapshot> grabAllScreens(bool) override { return {}; }
+    bool canGrabScreens() override { return false; }
+};
+
 TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThenTheAlert)
 {
-    // As in a session where the screens cannot be read.
-    class NoScreens final : public ScreenGrabber {
-    public:
-        std::vector<ScreenSnapshot> grabAllScreens(bool) override { return {}; }
-        bool canGrabScreens() override { return false; }
-    } noScreens;
+    NoScreens noScreens;
     // A recogniser of its own: one instance serves one worker thread.
     MemoryTextRecognizer unused;
     ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
@@ -398,6 +403,26 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     refused.explanationPanel()->openSettingsButton()->click();
     EXPECT_EQ(panes.opened.size(), 2u);
     EXPECT_FALSE(refused.explanationPanel());
+}
+
+// Where the desktop has no pane to send the user to, the panel offers none: it only informs.
+TEST_F(ScreenTextCaptureX11Test, WithoutAScreenAccessPaneTheExplanationOnlyInforms)
+{
+    NoScreens noScreens;
+    MemoryTextRecognizer unused;
+    panes.hasPanes = false;
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
+        panes } };
+    refused.setLog([](char const*) {});
+    refused.beginCapture();
+    auto* panel = refused.explanationPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->openSettingsButton(), nullptr);
+    EXPECT_EQ(panel->notNowButton()->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(panel->notNowButton()->isDefault());
+    panel->notNowButton()->click();
+    EXPECT_FALSE(refused.explanationPanel());
+    EXPECT_TRUE(panes.opened.empty());
 }
 
 } // namespace
