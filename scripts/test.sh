@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs, builds and runs every test the way CI does, with warnings counted as errors:
-# - the asan-ubsan tree runs every headless and display test, the fuzz corpora's replays
-#   among them, under AddressSanitizer and UndefinedBehaviorSanitizer;
+# - the asan-ubsan tree runs every headless, display (a private X desktop) and Wayland (headless
+#   Wayland labs) test, the fuzz corpora's replays among them, under AddressSanitizer and
+#   UndefinedBehaviorSanitizer;
 # - the tsan tree builds only the tests labelled threads and runs them under ThreadSanitizer;
 # - the default tree is built too, since its optimiser finds warnings a -O1 build does not;
 # - the fuzz tree builds the libFuzzer harnesses and replays their corpora through them
@@ -67,6 +68,8 @@ HOME=$(mktemp -d)
 export HOME XDG_CONFIG_HOME="$HOME/.config"
 tests "headless tests, asan-ubsan" ctest --preset asan-ubsan -L headless --no-tests=error -j "$jobs"
 tests "display tests, asan-ubsan" scripts/display-tests.sh --preset asan-ubsan
+# Each Wayland test starts and ends a lab of its own, so they may run side by side.
+tests "wayland tests, asan-ubsan" ctest --preset asan-ubsan -L wayland -j 3
 tests "headless threaded tests, tsan" ctest --preset tsan -L threads -LE x11 --no-tests=error -j "$jobs"
 tests "display threaded tests, tsan" scripts/display-tests.sh --preset tsan -L threads
 tests "fuzz corpora, libFuzzer" ctest --preset fuzz --no-tests=error -j "$jobs"

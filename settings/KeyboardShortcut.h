@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/CarbonModifiers.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,15 +10,6 @@
 #include <string_view>
 
 namespace wordloom {
-
-// Modifier bits as hot-key chords store them; the stored form keeps these values on every
-// platform, so a defaults file means the same everywhere.
-namespace CarbonModifier {
-inline constexpr std::uint32_t command = 0x100;
-inline constexpr std::uint32_t shift = 0x200;
-inline constexpr std::uint32_t option = 0x800;
-inline constexpr std::uint32_t control = 0x1000;
-} // namespace CarbonModifier
 
 // Modifier flags of a key event, in the bit layout recording receives them.
 namespace EventModifierFlag {
@@ -34,7 +27,7 @@ struct KeyboardShortcutChord {
 
     bool operator==(KeyboardShortcutChord const&) const = default;
 
-    // Modifier symbols in the order ⌃⌥⇧⌘, then the key: "⌃⌥⌘T", "⌘Space".
+    // The modifiers as the desktop names them, then the key: "Ctrl+Alt+Super+T", "Super+Space".
     std::u16string displayString() const;
 
     // The stored form: {"keyCode":17,"carbonModifiers":6400}.
@@ -44,8 +37,12 @@ struct KeyboardShortcutChord {
     static std::optional<KeyboardShortcutChord> fromJson(std::string_view json);
 };
 
-// What a key is called in a chord's display: "T", "2", "↩", "F5", or "Key71" for the rest.
+// What a key is called in a chord's display: "T", "2", "Return", "F5", or "Key71" for the rest.
 std::u16string keyName(std::uint32_t keyCode);
+
+// The held modifiers in the order Ctrl, Alt, Shift, Super, each followed by "+"; other bits
+// (caps lock) are not shown.
+std::u16string modifierPrefix(std::uint32_t carbonModifiers);
 
 // The lower-case character a character key types on a US layout, for menu key equivalents;
 // nothing for function, arrow, keypad and other keys.

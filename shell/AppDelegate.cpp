@@ -7,21 +7,21 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/DialogPresenter.h"
 #include "clipboard/ui/QtRewriteRunner.h"
 #include "palette/ServicesRequest.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
 #include "settings/AppSettings.h"
-#include "settings/HotKeyManager.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/HotKeyActions.h"
+#include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
-#include "shell/symbols/Symbols.h"
+#include "widgets/DialogPresenter.h"
+#include "widgets/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -178,6 +178,16 @@ void AppDelegate::wireSettingsWindow()
         actions.showServicesHelp = [panes] { wordloom::showServicesHelp(*panes, SettingsPanel::shared()); };
     if (!actions.openKeyboardShortcutsSettings)
         actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    if (!actions.offersKeyboardShortcutsSettings)
+        actions.offersKeyboardShortcutsSettings
+            = [panes] { return panes->hasSettingsPane(SettingsPane::keyboardShortcuts); };
+    if (!actions.offersScreenRecordingSettings) {
+        // Where the screens can be read there is no permission to give, hence nothing to open.
+        auto* grabber = &m_objects->screenGrabber;
+        actions.offersScreenRecordingSettings = [panes, grabber] {
+            return !grabber->canGrabScreens() && panes->hasSettingsPane(SettingsPane::screenRecording);
+        };
+    }
     if (!actions.openScreenRecordingSettings) {
         auto* capture = &m_objects->screenCapture;
         actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
@@ -222,12 +232,13 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 return;
             }
             if (!provider) {
-                reply(RequestStatus::declined);
+                reply(RequestStatus::declined, QStringLiteral("Wordloom is still starting"));
                 return;
             }
-            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+            provider->performService(*kind, [reply, provider](ServiceOutcome outcome) {
                 reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
-                                                            : RequestStatus::declined);
+                                                            : RequestStatus::declined,
+                    QString::fromStdString(provider->explanation()));
             });
         });
     instance.setRequestHandler(
@@ -272,11 +283,12 @@ void AppDelegate::applicationDidBecomeActive()
         m_objects->menuBar.rebuildMenu();
 }
 
+// Starting a program that already runs asks to see it: Settings comes forward, tray or not,
+// since an icon cannot tell the user it heard them.
 void AppDelegate::applicationReopened()
 {
     applicationDidBecomeActive();
-    if (!hasTray())
-        presentSettings(m_objects->termsStore);
+    presentSettings(m_objects->termsStore);
 }
 
 QString trayMissingNotice()

@@ -7,8 +7,7 @@
 #include "clipboard/ClipboardManager.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
-#include "settings/HotKeyManager.h"
-#include "shell/SingleInstance.h"
+#include "shell/HotKeyManager.h"
 #include "testsupport/StallProbe.h"
 
 #include <QLineEdit>
@@ -51,7 +50,13 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
         EXPECT_TRUE(testing::xdotool({ "windowactivate", "--sync", QString::number(m_window.winId()) }));
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
-        // Selected as a user selects, so that the selection is also the PRIMARY one.
+        select();
+    }
+    // The field's text afresh, selected as a user selects, so that the selection is also the
+    // PRIMARY one: a transform cuts it.
+    void select()
+    {
+        m_field->setText("make this loud");
         EXPECT_TRUE(testing::xdotool({ "key", "End", "shift+Home" }));
         Application::settle(100);
         EXPECT_EQ(m_field->selectedText(), "make this loud");
@@ -73,18 +78,7 @@ bool runCommand(QStringList const& arguments)
 
 class HostileOwnerStallTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto& app = Application::instance();
-        instance = new SingleInstance;
-        ASSERT_TRUE(instance->claim());
-        app.delegate().serveRequests(*instance);
-    }
-    static void TearDownTestSuite()
-    {
-        delete instance;
-        instance = nullptr;
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(Application::instance().serveRequests()); }
 
     // Starts each kind of owner, runs `action` at once (before any read of the new owner has
     // ended) and waits for `finished`.
@@ -112,7 +106,6 @@ protected:
     long changeCount() { return delegate().clipboardManager().pasteboard().changeCount(); }
 
     testing::StallProbe probe;
-    static inline SingleInstance* instance { nullptr };
 };
 
 TEST_F(HostileOwnerStallTest, TheTitleCaseHotKey)
@@ -167,6 +160,7 @@ TEST_F(HostileOwnerStallTest, SavingTheClipboardForAnInPlaceTransform)
         "--service save",
         [&](bool& returnedFirst) {
             done = false;
+            field.select();
             auto const before = changeCount();
             provider->performService(TextTransformKind::uppercase, [&](ServiceOutcome outcome) {
                 outcomes.push_back(outcome);

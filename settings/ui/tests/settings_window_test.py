@@ -95,14 +95,14 @@ class SettingsWindowTest(unittest.TestCase):
         press(title_case)
         keys("shift+t", "shift+alt+t")
         self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (17, 0xA00), 5))
-        self.assertIn("\u2325\u21e7T applies Title Case to the clipboard.", self.general_help())
+        self.assertIn("Alt+Shift+T applies Title Case to the clipboard.", self.general_help())
 
         # Escape keeps the chord; Delete gives back the default.
         press(title_case)
         keys("Escape")
         press(title_case)
         keys("ctrl+shift+u")
-        self.assertTrue(wait_for(lambda: "\u2303\u21e7U applies Title Case" in self.general_help(), 5))
+        self.assertTrue(wait_for(lambda: "Ctrl+Shift+U applies Title Case" in self.general_help(), 5))
         press(title_case)
         keys("Escape", "ctrl+shift+y")
         self.assertEqual(self.program.stored_chord("shortcut.titleCase"), (32, 0x1200))
@@ -148,7 +148,7 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
         shutil.rmtree(self.bin, ignore_errors=True)
 
     def test_the_recognition_thread_limit_stays_with_the_recognition(self):
-        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Services Shortcuts Settings"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Keyboard Shortcuts Settings"))
         self.assertTrue(wait_for(lambda: os.path.exists(self.record), 10), "the settings program did not start")
         with open(self.record) as file:
             environment = dict(line.split("=", 1) for line in file.read().splitlines() if "=" in line)
