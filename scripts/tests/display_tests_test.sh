@@ -4,13 +4,7 @@
 # has on a desktop of their own.
 set -uo pipefail
 scripts="$(cd "$(dirname "$0")/.." && pwd)"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$scripts/../testsupport/script-test-support.sh"
 
 # A build tree as ctest reads it, with the tests given as "name label command".
 tree() {
@@ -39,5 +33,4 @@ grep -q "1 tests passed\|100% tests passed" <<<"$output" || fail "the display te
 failing=$(tree failing on_display x11 /bin/false)
 "$scripts/display-tests.sh" --test-dir "$failing" >/dev/null 2>&1 && fail "a failing display test passed"
 
-[ $failures -eq 0 ] && echo "display-tests: all cases passed"
-exit $((failures > 0))
+finish
