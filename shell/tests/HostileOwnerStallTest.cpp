@@ -7,7 +7,7 @@
 #include "clipboard/ClipboardManager.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
-#include "settings/HotKeyManager.h"
+#include "shell/HotKeyManager.h"
 #include "testsupport/StallProbe.h"
 
 #include <QLineEdit>
