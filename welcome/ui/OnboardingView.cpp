@@ -5,6 +5,7 @@
 #include "engine/CharacterClasses.h"
 #include "settings/ProtectedTermsStore.h"
 #include "welcome/WelcomeGuideRules.h"
+#include "clipboard/ui/ProminentButton.h"
 #include "welcome/ui/WelcomeStyle.h"
 #include "welcome/ui/WelcomeWidgets.h"
 

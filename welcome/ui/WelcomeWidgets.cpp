@@ -4,6 +4,7 @@
 #include "clipboard/ui/QtText.h"
 #include "shell/symbols/Symbols.h"
 #include "welcome/WelcomeGuideRules.h"
+#include "clipboard/ui/ProminentButton.h"
 #include "welcome/ui/WelcomeStyle.h"
 
 #include <QAccessible>

@@ -156,6 +156,41 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
         self.assertIsNone(environment.get("OMP_THREAD_LIMIT"))
 
 
+    def test_services_help_ends_in_its_default_button_on_every_desktop(self):
+        def services_help(program):
+            press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "How to Use Services\u2026"))
+            self.assertTrue(wait_for(lambda: program.find(pyatspi.ROLE_LABEL, "Transform Text with Services")),
+                            "the help did not open")
+            return {name: program.wait_find(pyatspi.ROLE_PUSH_BUTTON, name) for name in ("OK", "Open Shortcuts Settings")}
+
+        # Each desktop lays out dialog buttons its own way. One program at a time: the menu is
+        # found by its tray icon.
+        self.program.stop()
+        for desktop in ("KDE", ""):
+            with self.subTest(desktop=desktop):
+                program = Program(EXECUTABLE, extra_environment={"XDG_CURRENT_DESKTOP": desktop}).start()
+                try:
+                    program.open_settings_from_menu()
+                    buttons = services_help(program)
+                    x = {name: button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+                         for name, button in buttons.items()}
+                    self.assertGreater(x["OK"], x["Open Shortcuts Settings"], "the default button is not the last")
+                finally:
+                    program.stop()
+                    shutil.rmtree(program.home, ignore_errors=True)
+
+        # Return answers OK; the other button opens the desktop's shortcut settings.
+        self.program.start()
+        self.program.open_settings_from_menu()
+        services_help(self.program)
+        keys("Return")
+        self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, "Transform Text with Services"), 5))
+        time.sleep(0.5)
+        self.assertFalse(os.path.exists(self.record), "Return opened the settings")
+        press(services_help(self.program)["Open Shortcuts Settings"])
+        self.assertTrue(wait_for(lambda: os.path.exists(self.record), 10), "the settings program did not start")
+
+
 class ProtectedTermsEditorTest(unittest.TestCase):
     def setUp(self):
         self.program = Program(EXECUTABLE).start()
