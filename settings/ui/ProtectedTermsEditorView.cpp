@@ -429,9 +429,8 @@ QWidget* ProtectedTermsEditorView::buildDoneBar()
     m_quit = new QPushButton(QStringLiteral("Quit Wordloom"), bar);
     m_quit->setAutoDefault(false);
     m_quit->hide();
-    connect(m_quit, &QPushButton::clicked, this, [this] {
-        afterClick(m_actions.quit ? m_actions.quit : [] { QCoreApplication::quit(); });
-    });
+    connect(m_quit, &QPushButton::clicked, this,
+        [this] { afterClick(m_actions.quit ? m_actions.quit : [] { QCoreApplication::quit(); }); });
     layout->addWidget(m_quit);
     layout->addStretch(1);
     m_done = new QPushButton(QStringLiteral("Done"), bar);

@@ -51,8 +51,10 @@ void keepOnScreen(QWidget& window)
         return;
     QRect const available = screen->availableGeometry();
     QRect const frame = window.frameGeometry();
-    int const x = std::clamp(frame.x(), available.left(), std::max(available.left(), available.right() + 1 - frame.width()));
-    int const y = std::clamp(frame.y(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height()));
+    int const x = std::clamp(
+        frame.x(), available.left(), std::max(available.left(), available.right() + 1 - frame.width()));
+    int const y = std::clamp(
+        frame.y(), available.top(), std::max(available.top(), available.bottom() + 1 - frame.height()));
     if (x != frame.x() || y != frame.y())
         window.move(x, y);
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "welcome/ui/WelcomeWidgets.h"
 
+#include "clipboard/ui/ProminentButton.h"
 #include "clipboard/ui/QtText.h"
 #include "shell/symbols/Symbols.h"
 #include "welcome/WelcomeGuideRules.h"
-#include "clipboard/ui/ProminentButton.h"
 #include "welcome/ui/WelcomeStyle.h"
 
 #include <QAccessible>

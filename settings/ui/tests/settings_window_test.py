@@ -29,6 +29,25 @@ TOGGLES = [
 ]
 
 
+def client_frame(window):
+    """(x, y, width, height) of a window's content on the screen, in pixels."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
+    field = lambda name: int(info.split(name + ":")[1].split()[0])
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+
+def work_area():
+    """(x, y, width, height) of the screen without the panel, as the window manager gives it."""
+    values = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True,
+                            timeout=10).stdout.split("=")[1].split(",")
+    return tuple(int(value) for value in values[:4])
+
+
+def visible_window(title):
+    found = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^%s$" % title), 10)
+    return found.split("\n")[0] if found else None
+
+
 class SettingsWindowTest(unittest.TestCase):
     def setUp(self):
         self.program = Program(EXECUTABLE).start()
@@ -89,6 +108,19 @@ class SettingsWindowTest(unittest.TestCase):
         self.program.open_settings_from_menu()
         self.assertTrue(wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
 
+    def test_reopened_it_is_where_the_user_moved_it(self):
+        window = visible_window("Settings")
+        centred = client_frame(window)
+        xdotool("windowmove", "--sync", window, "40", "30")
+        self.assertTrue(wait_for(lambda: client_frame(window)[:2] != centred[:2], 5), "the window did not move")
+        time.sleep(0.3)
+        moved = client_frame(window)
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
+        self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
+        self.program.open_settings_from_menu()
+        time.sleep(0.5)
+        self.assertEqual(client_frame(visible_window("Settings")), moved)
+
     def test_recording_with_real_key_presses(self):
         title_case = self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Title Case")
         # Shift alone does not make a chord; recording goes on and takes the next one.
@@ -126,6 +158,38 @@ class SettingsWindowTest(unittest.TestCase):
         keys("ctrl+alt+p", "Return")
         self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
         self.assertEqual(self.program.stored_chord("shortcut.pastePlainText"), (9, 0xB00))
+
+
+class ScaledScreenTest(unittest.TestCase):
+    """The 1600 × 1000 test screen drawn at a scale at which 520 × 680 points do not fit."""
+
+    def test_settings_and_the_terms_sheet_stay_on_the_screen(self):
+        left, top, width, height = work_area()
+        for scale in ("1.5", "2.5"):
+            with self.subTest(scale=scale):
+                program = Program(EXECUTABLE, extra_environment={"QT_SCALE_FACTOR": scale}).start()
+                try:
+                    program.open_settings_from_menu()
+                    press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Protected Terms"))
+                    self.assertIsNotNone(program.window("Protected Terms"))
+                    time.sleep(0.5)
+                    for title in ("Settings", "Protected Terms"):
+                        x, y, w, h = client_frame(visible_window(title))
+                        self.assertGreaterEqual(y, top, title)
+                        self.assertLessEqual(y + h, top + height, "%s reaches below the screen" % title)
+                        self.assertLessEqual(x + w, left + width, title)
+                    # Done of the sheet, then of Settings, answer the keyboard and the pointer.
+                    keys("Return")
+                    self.assertTrue(wait_for(lambda: not program.find(pyatspi.ROLE_DIALOG, "Protected Terms"), 5))
+                    x, y, w, h = client_frame(visible_window("Settings"))
+                    # Inside the bar's 16-point margins, where Done sits.
+                    margin = int(16 * float(scale)) + 8
+                    xdotool("mousemove", str(x + w - margin), str(y + h - margin), "click", "1")
+                    self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5),
+                                    "the bottom corner of Settings is not its Done button")
+                finally:
+                    program.stop()
+                    shutil.rmtree(program.home, ignore_errors=True)
 
 
 class ProgramsStartedFromSettingsTest(unittest.TestCase):
@@ -279,6 +343,37 @@ class WithoutTrayTest(unittest.TestCase):
         self.assertEqual(self.program.run(), 0)
         self.assertIsNotNone(self.program.window("Settings"))
         self.assertEqual(self.program.process.poll(), None)
+
+    NOTICE = "No system tray found. On GNOME, enable the AppIndicator extension."
+
+    def test_quit_in_settings_ends_the_program(self):
+        self.program.start(expect_tray=False)
+        quit_button = self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Quit Wordloom", timeout=15)
+        self.assertIsNotNone(quit_button, "no way to quit without a tray")
+        process = self.program.process
+        press(quit_button)
+        self.assertTrue(wait_for(lambda: process.poll() is not None, 10), "the program is still running")
+        self.assertEqual(process.returncode, 0)
+
+    def test_a_tray_that_comes_later_takes_the_notice_and_quit_away(self):
+        self.program.start(expect_tray=False)
+        self.assertIsNotNone(self.program.wait_find(pyatspi.ROLE_LABEL, self.NOTICE, timeout=15))
+        environment = dict(os.environ, DISPLAY=self.display)
+        tray = subprocess.Popen(["tint2"], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # The icon's window is taken into the tray host's window.
+            def embedded():
+                tree = subprocess.run(["xwininfo", "-root", "-tree"], env=environment, capture_output=True,
+                                      text=True, timeout=10).stdout
+                return '"tint2"' in tree and '("wordloom" "Wordloom")' in tree.split('"tint2"', 1)[1]
+            self.assertTrue(wait_for(embedded, 20), "the icon did not go into the tray")
+            self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, self.NOTICE), 10),
+                            "the notice stayed")
+            self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_PUSH_BUTTON, "Quit Wordloom"), 5))
+            self.assertIsNotNone(self.program.find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
+        finally:
+            tray.terminate()
+            tray.wait()
 
 
 if __name__ == "__main__":
