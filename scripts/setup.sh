@@ -18,6 +18,13 @@ packages=(
   python3-pyatspi at-spi2-core dbus
   help2man desktop-file-utils appstream dpkg-dev file man-db
   time perl python3
+  # Wayland: the client library, and the headless labs of scripts/wayland-lab.sh
+  libwayland-dev libwayland-bin xwayland wl-clipboard wayland-utils dbus-daemon dbus-bin python3-dbus
+  pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gtk
+  sway waybar xdg-desktop-portal-wlr
+  kwin-wayland xdg-desktop-portal-kde plasma-workspace qtwayland5
+  qml-module-org-kde-kirigami2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
+  gnome-shell mutter xdg-desktop-portal-gnome gnome-shell-extension-appindicator
 )
 
 # The package test runs lintian where the package lists offer it.
@@ -35,5 +42,6 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Several installs may run at once on one machine: each waits for the others' lock.
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -71,21 +71,21 @@ struct SpecialKey {
 };
 
 constexpr SpecialKey specialKeys[] {
-    { 36, u"\u21A9" },
-    { 48, u"\u21E5" },
+    { 36, u"Return" },
+    { 48, u"Tab" },
     { 49, u"Space" },
-    { 51, u"\u232B" },
-    { 53, u"\u238B" },
-    { 76, u"\u2324" },
-    { 115, u"\u2196" },
-    { 116, u"\u21DE" },
-    { 117, u"\u2326" },
-    { 119, u"\u2198" },
-    { 121, u"\u21DF" },
-    { 123, u"\u2190" },
-    { 124, u"\u2192" },
-    { 125, u"\u2193" },
-    { 126, u"\u2191" },
+    { 51, u"Backspace" },
+    { 53, u"Escape" },
+    { 76, u"Enter" },
+    { 115, u"Home" },
+    { 116, u"Page Up" },
+    { 117, u"Delete" },
+    { 119, u"End" },
+    { 121, u"Page Down" },
+    { 123, u"Left" },
+    { 124, u"Right" },
+    { 125, u"Down" },
+    { 126, u"Up" },
     { 122, u"F1" },
     { 120, u"F2" },
     { 99, u"F3" },
@@ -154,18 +154,23 @@ ShortcutEntry const& entry(KeyboardShortcutID id)
 
 } // namespace
 
-std::u16string KeyboardShortcutChord::displayString() const
+std::u16string modifierPrefix(std::uint32_t carbonModifiers)
 {
     std::u16string text;
     if (carbonModifiers & CarbonModifier::control)
-        text += u'\u2303';
+        text += u"Ctrl+";
     if (carbonModifiers & CarbonModifier::option)
-        text += u'\u2325';
+        text += u"Alt+";
     if (carbonModifiers & CarbonModifier::shift)
-        text += u'\u21E7';
+        text += u"Shift+";
     if (carbonModifiers & CarbonModifier::command)
-        text += u'\u2318';
-    return text + keyName(keyCode);
+        text += u"Super+";
+    return text;
+}
+
+std::u16string KeyboardShortcutChord::displayString() const
+{
+    return modifierPrefix(carbonModifiers) + keyName(keyCode);
 }
 
 std::string KeyboardShortcutChord::jsonEncoded() const

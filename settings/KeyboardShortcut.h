@@ -34,7 +34,7 @@ struct KeyboardShortcutChord {
 
     bool operator==(KeyboardShortcutChord const&) const = default;
 
-    // Modifier symbols in the order ⌃⌥⇧⌘, then the key: "⌃⌥⌘T", "⌘Space".
+    // The modifiers as the desktop names them, then the key: "Ctrl+Alt+Super+T", "Super+Space".
     std::u16string displayString() const;
 
     // The stored form: {"keyCode":17,"carbonModifiers":6400}.
@@ -44,8 +44,12 @@ struct KeyboardShortcutChord {
     static std::optional<KeyboardShortcutChord> fromJson(std::string_view json);
 };
 
-// What a key is called in a chord's display: "T", "2", "↩", "F5", or "Key71" for the rest.
+// What a key is called in a chord's display: "T", "2", "Return", "F5", or "Key71" for the rest.
 std::u16string keyName(std::uint32_t keyCode);
+
+// The held modifiers in the order Ctrl, Alt, Shift, Super, each followed by "+"; other bits
+// (caps lock) are not shown.
+std::u16string modifierPrefix(std::uint32_t carbonModifiers);
 
 // The lower-case character a character key types on a US layout, for menu key equivalents;
 // nothing for function, arrow, keypad and other keys.

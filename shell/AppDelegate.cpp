@@ -178,6 +178,16 @@ void AppDelegate::wireSettingsWindow()
         actions.showServicesHelp = [panes] { wordloom::showServicesHelp(*panes, SettingsPanel::shared()); };
     if (!actions.openKeyboardShortcutsSettings)
         actions.openKeyboardShortcutsSettings = [panes] { openKeyboardShortcutsSettings(*panes); };
+    if (!actions.offersKeyboardShortcutsSettings)
+        actions.offersKeyboardShortcutsSettings
+            = [panes] { return panes->hasSettingsPane(SettingsPane::keyboardShortcuts); };
+    if (!actions.offersScreenRecordingSettings) {
+        // Where the screens can be read there is no permission to give, hence nothing to open.
+        auto* grabber = &m_objects->screenGrabber;
+        actions.offersScreenRecordingSettings = [panes, grabber] {
+            return !grabber->canGrabScreens() && panes->hasSettingsPane(SettingsPane::screenRecording);
+        };
+    }
     if (!actions.openScreenRecordingSettings) {
         auto* capture = &m_objects->screenCapture;
         actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
@@ -276,11 +286,12 @@ void AppDelegate::applicationDidBecomeActive()
         m_objects->menuBar.rebuildMenu();
 }
 
+// Starting a program that already runs asks to see it: Settings comes forward, tray or not,
+// since an icon cannot tell the user it heard them.
 void AppDelegate::applicationReopened()
 {
     applicationDidBecomeActive();
-    if (!hasTray())
-        presentSettings(m_objects->termsStore);
+    presentSettings(m_objects->termsStore);
 }
 
 QString trayMissingNotice()

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -43,6 +44,14 @@ QStringList serviceNameList()
     return names;
 }
 
+// The parser names the program after the running application's arguments; it runs before any
+// application exists, so that help needs no display.
+QString helpTextOf(QCommandLineParser const& parser, QStringList const& arguments)
+{
+    auto name = arguments.isEmpty() ? QStringLiteral("wordloom") : QFileInfo(arguments.first()).fileName();
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), name);
+}
+
 } // namespace
 
 std::vector<RequestOption> const& requestOptions()
@@ -78,14 +87,15 @@ ParsedCommandLine parseCommandLine(QStringList const& arguments)
 
     ParsedCommandLine parsed;
     auto usageError = [&](QString const& message) {
-        printTo(stderr, QStringLiteral("wordloom: ") + message + QLatin1Char('\n') + parser.helpText());
+        printTo(stderr,
+            QStringLiteral("wordloom: ") + message + QLatin1Char('\n') + helpTextOf(parser, arguments));
         parsed.exitStatus = usageErrorStatus;
         return parsed;
     };
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
-        printTo(stdout, parser.helpText());
+        printTo(stdout, helpTextOf(parser, arguments));
         parsed.exitStatus = 0;
         return parsed;
     }

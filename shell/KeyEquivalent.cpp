@@ -17,16 +17,7 @@ QString KeyEquivalent::displayText() const
 {
     if (key.isEmpty())
         return {};
-    QString text;
-    if (carbonModifiers & CarbonModifier::control)
-        text += QChar(0x2303);
-    if (carbonModifiers & CarbonModifier::option)
-        text += QChar(0x2325);
-    if (carbonModifiers & CarbonModifier::shift)
-        text += QChar(0x21E7);
-    if (carbonModifiers & CarbonModifier::command)
-        text += QChar(0x2318);
-    return text + key.toUpper();
+    return toQString(modifierPrefix(carbonModifiers)) + key.toUpper();
 }
 
 } // namespace wordloom

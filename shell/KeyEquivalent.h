@@ -16,7 +16,7 @@ struct KeyEquivalent {
     std::uint32_t carbonModifiers { 0 };
 
     static KeyEquivalent fromChord(KeyboardShortcutChord const& chord);
-    // The text after the tab in the item's title: ⌃⌥⇧⌘ as set, then the key in capitals.
+    // The text after the tab in the item's title: the modifiers as set, then the key in capitals.
     QString displayText() const;
 
     bool operator==(KeyEquivalent const&) const = default;

@@ -5,6 +5,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
 #include "shell/PlatformServices.h"
+#include "shell/RequestHandOver.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 #include "shell/symbols/Symbols.h"
@@ -13,16 +14,25 @@
 #include "BuildInfo.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-// A later start: the running Wordloom carries the request out, and its answer is our status.
-int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& request)
+QStringList argumentsOf(int argc, char** argv)
 {
-    auto status = instance.sendRequest(request.verb, request.argument);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// A later plain start: the running Wordloom comes forward, and its answer is our status.
+int handOverActivation(wordloom::SingleInstance& instance)
+{
+    if (wordloom::startedForARequest())
+        return 0;
+    auto status = instance.sendRequest(wordloom::StartRequest {}.verb);
     if (!status) {
         std::fputs("wordloom: the running Wordloom did not answer\n", stderr);
         return static_cast<int>(wordloom::RequestStatus::declined);
@@ -34,22 +44,27 @@ int handOver(wordloom::SingleInstance& instance, wordloom::StartRequest const& r
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Wordloom"));
+    QCoreApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));
+    // Help, the version and usage errors need no display.
+    auto command = wordloom::parseCommandLine(argumentsOf(argc, argv));
+    if (command.exitStatus)
+        return *command.exitStatus;
+    if (command.request != wordloom::StartRequest {}) {
+        QCoreApplication asking(argc, argv);
+        return wordloom::handRequestToRunningWordloom(command.request);
+    }
+
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Wordloom"));
-    QApplication::setApplicationVersion(QLatin1String(wordloom::buildinfo::shortVersion));
     QApplication::setDesktopFileName(QLatin1String(wordloom::buildinfo::applicationId));
     QApplication::setWindowIcon(wordloom::applicationIcon());
     // A tray program has no main window: closing its last prompt must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto command = wordloom::parseCommandLine(QApplication::arguments());
-    if (command.exitStatus)
-        return *command.exitStatus;
-
     wordloom::SingleInstance instance;
     if (!instance.claim())
-        return handOver(instance, command.request);
+        return handOverActivation(instance);
 
     wordloom::TerminationSignals termination;
     wordloom::AppDelegate delegate;
@@ -73,12 +88,5 @@ int main(int argc, char** argv)
         &wordloom::AppDelegate::applicationReopened);
     delegate.serveRequests(instance);
     delegate.applicationDidFinishLaunching();
-    // Started with a request and nobody else running: we carry it out ourselves once launched,
-    // and stay in the tray afterwards.
-    if (command.request != wordloom::StartRequest {}) {
-        QTimer::singleShot(0, &instance, [&instance, request = command.request] {
-            instance.dispatch(request.verb, request.argument, [](wordloom::RequestStatus) {});
-        });
-    }
     return QApplication::exec();
 }

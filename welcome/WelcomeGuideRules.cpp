@@ -72,7 +72,7 @@ WelcomePaletteTexts welcomePaletteTexts(KeyboardShortcutChord paletteShortcut, b
             u"The floating palette shortcut could not be registered. Open it from the Wordloom menu, or "
             u"choose another shortcut in Settings.",
             u"Open the floating palette from the Wordloom menu to format clipboard text. To change a "
-            u"selection in place, use Services \u2192 Wordloom.",
+            u"selection in place, use an in-place transform.",
         };
     }
     auto shortcut = paletteShortcut.displayString();
@@ -80,7 +80,7 @@ WelcomePaletteTexts welcomePaletteTexts(KeyboardShortcutChord paletteShortcut, b
         shortcut,
         u"Opens the floating palette near your pointer so you can format clipboard text.",
         u"Press " + shortcut
-            + u" to format clipboard text. To change a selection in place, use Services \u2192 Wordloom.",
+            + u" to format clipboard text. To change a selection in place, use an in-place transform.",
     };
 }
 

@@ -14,7 +14,7 @@
 namespace wordloom {
 
 ScreenRecordingExplanationPanel::ScreenRecordingExplanationPanel(
-    std::function<void()> onOpenSettings, std::function<void()> onDismiss)
+    bool offersSettings, std::function<void()> onOpenSettings, std::function<void()> onDismiss)
 {
     setWindowTitle(QStringLiteral("Screen Text Capture"));
     setAccessibleName(QStringLiteral("Screen Text Capture"));
@@ -26,14 +26,15 @@ ScreenRecordingExplanationPanel::ScreenRecordingExplanationPanel(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    auto* purpose
-        = new QLabel(QStringLiteral("Screen Recording is used only when you capture a region to copy "
-                                    "text from the screen. Other Wordloom tools do not need this "
-                                    "permission."));
+    auto* purpose = new QLabel(QStringLiteral("Screen access is used only when you capture a region to copy "
+                                              "text from the screen. Other Wordloom tools do not need this "
+                                              "permission."));
     purpose->setWordWrap(true);
     layout->addWidget(purpose);
     auto* privacy = new QLabel(
-        QStringLiteral("Recognition stays on this Mac. Captures are not saved or sent anywhere."));
+        QStringLiteral("Recognition stays on this computer. Screen pictures are never saved or sent "
+                       "anywhere; the text of the last ten captures stays in Capture History until you "
+                       "choose Clear Capture History in the tray menu."));
     privacy->setWordWrap(true);
     QPalette dimmed = privacy->palette();
     // The secondary style: the text colour halfway to the background.
@@ -48,16 +49,18 @@ ScreenRecordingExplanationPanel::ScreenRecordingExplanationPanel(
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_notNow = new QPushButton(QStringLiteral("Not Now"));
+    m_notNow = new QPushButton(offersSettings ? QStringLiteral("Not Now") : QStringLiteral("OK"));
     m_notNow->setAutoDefault(false);
-    m_openSettings = new QPushButton(QStringLiteral("Open Settings"));
-    m_openSettings->setDefault(true);
+    m_notNow->setDefault(!offersSettings);
     buttons->addWidget(m_notNow);
-    buttons->addWidget(m_openSettings);
-    layout->addLayout(buttons);
-
     connect(m_notNow, &QPushButton::clicked, this, [onDismiss] { onDismiss(); });
-    connect(m_openSettings, &QPushButton::clicked, this, [onOpenSettings] { onOpenSettings(); });
+    if (offersSettings) {
+        m_openSettings = new QPushButton(QStringLiteral("Open Settings"));
+        m_openSettings->setDefault(true);
+        buttons->addWidget(m_openSettings);
+        connect(m_openSettings, &QPushButton::clicked, this, [onOpenSettings] { onOpenSettings(); });
+    }
+    layout->addLayout(buttons);
 }
 
 void ScreenRecordingExplanationPanel::bringToFront()
@@ -69,7 +72,7 @@ void ScreenRecordingExplanationPanel::bringToFront()
     }
     raise();
     activateWindow();
-    m_openSettings->setFocus();
+    (m_openSettings ? m_openSettings : m_notNow)->setFocus();
 }
 
 void ScreenRecordingExplanationPanel::reject()
@@ -77,22 +80,28 @@ void ScreenRecordingExplanationPanel::reject()
     hide();
 }
 
-bool runScreenRecordingRequiredAlert()
+bool runScreenRecordingRequiredAlert(bool offersSettings)
 {
     QMessageBox alert;
     alert.setWindowTitle(QStringLiteral("Wordloom"));
     alert.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    alert.setText(QStringLiteral("Screen Recording Is Required"));
+    alert.setText(QStringLiteral("Screen Access Is Required"));
     alert.setInformativeText(
-        QStringLiteral("Turn on Wordloom in System Settings → Privacy & Security → Screen "
-                       "Recording, then try Capture Text from Screen again."));
-    auto* open = alert.addButton(QStringLiteral("Open Settings"), QMessageBox::AcceptRole);
-    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert.setDefaultButton(open);
+        QStringLiteral("Wordloom cannot read the screen in this session. Allow screenshots for Wordloom "
+                       "when your desktop asks, or sign in to an X11 session, then try Capture Text from "
+                       "Screen again."));
+    QPushButton* open = nullptr;
+    if (offersSettings) {
+        open = alert.addButton(QStringLiteral("Open Settings"), QMessageBox::AcceptRole);
+        alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        alert.setDefaultButton(open);
+    } else {
+        alert.setDefaultButton(alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    }
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"));
     alert.exec();
-    return alert.clickedButton() == open;
+    return open && alert.clickedButton() == open;
 }
 
 } // namespace wordloom

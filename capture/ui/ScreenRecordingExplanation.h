@@ -14,8 +14,12 @@ namespace wordloom {
 class ScreenRecordingExplanationPanel final : public QDialog {
     Q_OBJECT
 public:
-    ScreenRecordingExplanationPanel(std::function<void()> onOpenSettings, std::function<void()> onDismiss);
+    // Without `offersSettings` (the desktop has no pane for it) the panel only informs: one
+    // "OK" that dismisses it.
+    ScreenRecordingExplanationPanel(
+        bool offersSettings, std::function<void()> onOpenSettings, std::function<void()> onDismiss);
 
+    // Null when the settings are not offered.
     QPushButton* openSettingsButton() const { return m_openSettings; }
     QPushButton* notNowButton() const { return m_notNow; }
 
@@ -32,7 +36,7 @@ private:
 };
 
 // The alert for a missing permission once the panel has been seen: true when the user chose
-// "Open Settings".
-bool runScreenRecordingRequiredAlert();
+// "Open Settings", which is offered only with `offersSettings`.
+bool runScreenRecordingRequiredAlert(bool offersSettings);
 
 } // namespace wordloom

@@ -31,7 +31,7 @@ ScreenTextCaptureCoordinator::ScreenTextCaptureCoordinator(
     ScreenTextCaptureServices services, QObject* parent)
     : QObject(parent)
     , m_services(services)
-    , m_requiredAlert(runScreenRecordingRequiredAlert)
+    , m_requiredAlert([this] { return runScreenRecordingRequiredAlert(offersScreenAccessSettings()); })
     , m_worker(std::make_unique<RecognitionWorker>(services.recognizer, recognitionTimeLimit))
 {
     m_overlay.onSelect = [self = QPointer(this)](ScreenRect rect, QScreen* screen) {
@@ -146,6 +146,7 @@ void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
     }
     auto self = QPointer(this);
     m_explanationPanel = new ScreenRecordingExplanationPanel(
+        offersScreenAccessSettings(),
         [self] {
             if (!self)
                 return;
@@ -158,6 +159,11 @@ void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
         });
     m_explanationPanel->bringToFront();
     m_services.defaults.setBool(true, permissionExplainedKey);
+}
+
+bool ScreenTextCaptureCoordinator::offersScreenAccessSettings() const
+{
+    return m_services.settingsPanes.hasSettingsPane(SettingsPane::screenRecording);
 }
 
 void ScreenTextCaptureCoordinator::closeExplanationPanel()

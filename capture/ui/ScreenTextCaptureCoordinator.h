@@ -85,6 +85,7 @@ private:
     void showScreenRecordingExplanation();
     void showScreenRecordingRequiredAlert();
     void closeExplanationPanel();
+    bool offersScreenAccessSettings() const;
     bool freezeScreens();
     void restoreHiddenWindows();
     void handleSelection(ScreenRect rect, QScreen* screen);

@@ -144,12 +144,13 @@ void FloatingPaletteView::addExplanation(bool hasText)
         stack->addWidget(subtitle);
         return;
     }
-    auto* hint = secondaryLabel(QStringLiteral("Copy text first, then choose a conversion. For in-place "
-                                               "transforms, use Services \u2192 Wordloom."),
-        this);
+    auto* hint
+        = secondaryLabel(QStringLiteral("Copy text first, then choose a conversion. For in-place "
+                                        "transforms, use a keyboard shortcut or Wordloom's launcher entry."),
+            this);
     hint->setObjectName(QStringLiteral("servicesHint"));
     stack->addWidget(hint);
-    auto* help = new QPushButton(QStringLiteral("How to Use Services\u2026"), this);
+    auto* help = new QPushButton(QStringLiteral("How to Use In-Place Transforms\u2026"), this);
     help->setObjectName(QStringLiteral("servicesHelp"));
     help->setFont(captionFont(help->font()));
     help->setFlat(true);

@@ -13,15 +13,27 @@ namespace {
 
 constexpr int iconSize = 64;
 
-QString servicesHelpText()
+QString shortcutParagraph(SettingsPaneOpener const& opener)
+{
+    QString const command = QStringLiteral("the command wordloom --service transformTitleCase (or "
+                                           "transformSmartCase, transformUppercase, transformLowercase, "
+                                           "transformCapitalizeWords)");
+    auto const location = opener.settingsPaneLocation(SettingsPane::keyboardShortcuts);
+    if (location.empty())
+        return QStringLiteral("To add a keyboard shortcut, bind ") + command
+            + QStringLiteral(" to a key in your desktop's keyboard settings.");
+    return QStringLiteral("To add a keyboard shortcut, open ") + QString::fromStdU16String(location)
+        + QStringLiteral(" and add ") + command + QLatin1Char('.');
+}
+
+QString servicesHelpText(SettingsPaneOpener const& opener)
 {
     return QStringLiteral(
-        "Select text in any app, then choose Services \u2192 Wordloom from that app's menu bar (or "
-        "right-click the selection and choose Services).\n\n"
-        "Available actions: Smart Case, Title Case, UPPERCASE, lowercase, and Capitalize Words.\n\n"
-        "Services transform text in place and do not require Accessibility permission.\n\n"
-        "To add a keyboard shortcut, open System Settings \u2192 Keyboard \u2192 Keyboard Shortcuts \u2192 "
-        "Services and enable the Wordloom actions you want.");
+               "Select text in any app, then press the keyboard shortcut you gave a Wordloom transform "
+               "(or choose the transform in Wordloom's launcher entry).\n\n"
+               "Available actions: Smart Case, Title Case, UPPERCASE, lowercase, and Capitalize Words.\n\n"
+               "In-place transforms replace the selection and do not require any special permission.\n\n")
+        + shortcutParagraph(opener);
 }
 
 } // namespace
@@ -29,9 +41,9 @@ QString servicesHelpText()
 void showServicesHelp(SettingsPaneOpener& opener, QWidget* parent)
 {
     QMessageBox alert(QMessageBox::Information, QStringLiteral("Wordloom"),
-        QStringLiteral("Transform Text with Services"), QMessageBox::NoButton, parent);
+        QStringLiteral("Transform Text in Place"), QMessageBox::NoButton, parent);
     alert.setObjectName(QStringLiteral("servicesHelp"));
-    alert.setInformativeText(servicesHelpText());
+    alert.setInformativeText(servicesHelpText(opener));
     auto icon = QApplication::windowIcon();
     if (!icon.isNull())
         alert.setIconPixmap(icon.pixmap(iconSize, iconSize));
@@ -40,12 +52,14 @@ void showServicesHelp(SettingsPaneOpener& opener, QWidget* parent)
                                        "QLabel#qt_msgbox_informativelabel { min-width: 380px; }"));
     // One role for both, so they keep this order whatever the desktop's button layout: the
     // default button at the trailing end, where the eye ends.
-    auto* openSettings = alert.addButton(QStringLiteral("Open Shortcuts Settings"), QMessageBox::ActionRole);
+    QPushButton* openSettings = nullptr;
+    if (opener.hasSettingsPane(SettingsPane::keyboardShortcuts))
+        openSettings = alert.addButton(QStringLiteral("Open Shortcuts Settings"), QMessageBox::ActionRole);
     auto* ok = alert.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
     alert.setDefaultButton(ok);
     alert.setEscapeButton(ok);
     alert.exec();
-    if (alert.clickedButton() == openSettings)
+    if (openSettings && alert.clickedButton() == openSettings)
         openKeyboardShortcutsSettings(opener);
 }
 

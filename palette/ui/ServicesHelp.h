@@ -7,8 +7,8 @@ namespace wordloom {
 
 class SettingsPaneOpener;
 
-// The "Transform Text with Services" alert, modal; its second button opens the desktop's
-// keyboard-shortcut settings, where the in-place transforms are bound to keys.
+// The "Transform Text in Place" alert, modal; where the desktop has a keyboard-shortcut pane,
+// its second button opens it, for binding the in-place transforms to keys.
 void showServicesHelp(SettingsPaneOpener& opener, QWidget* parent = nullptr);
 
 // Opens the running desktop's keyboard-shortcut settings, or nothing where none is known.

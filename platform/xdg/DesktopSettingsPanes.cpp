@@ -8,6 +8,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -81,6 +82,55 @@ std::optional<std::vector<std::string>> screenRecordingCommand(Desktop desktop)
     return std::nullopt;
 }
 
+// Where each desktop's settings let the user bind a key to a command of their own.
+std::u16string customShortcutsLocation(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::gnome:
+        return u"Settings \u2192 Keyboard \u2192 View and Customize Shortcuts \u2192 Custom Shortcuts";
+    case Desktop::kde:
+        return u"the Plasma settings \u2192 Shortcuts \u2192 Custom Shortcuts";
+    case Desktop::xfce:
+        return u"Settings \u2192 Keyboard \u2192 Application Shortcuts";
+    case Desktop::cinnamon:
+        return u"the Cinnamon settings \u2192 Keyboard \u2192 Shortcuts \u2192 Custom Shortcuts";
+    case Desktop::mate:
+        return u"Control Center \u2192 Keyboard Shortcuts";
+    }
+    return {};
+}
+
+std::string_view currentDesktopNames()
+{
+    char const* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
+    return currentDesktop ? currentDesktop : "";
+}
+
+std::optional<std::vector<std::string>> currentPaneCommand(SettingsPane pane)
+{
+    return settingsPaneCommand(currentDesktopNames(), pane);
+}
+
+// As posix_spawnp looks a bare program name up.
+bool isOnPath(std::string const& program)
+{
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0;
+    char const* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "/usr/bin:/bin";
+    while (true) {
+        auto const colon = folders.find(':');
+        auto const folder = folders.substr(0, colon);
+        std::string candidate(folder.empty() ? std::string_view(".") : folder);
+        candidate.append(1, '/').append(program);
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos)
+            return false;
+        folders.remove_prefix(colon + 1);
+    }
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> settingsPaneCommand(
@@ -98,10 +148,36 @@ std::optional<std::vector<std::string>> settingsPaneCommand(
     return std::nullopt;
 }
 
+std::optional<std::u16string> settingsPaneLocation(std::string_view currentDesktop, SettingsPane pane)
+{
+    auto desktop = knownDesktop(currentDesktop);
+    if (!desktop)
+        return std::nullopt;
+    switch (pane) {
+    case SettingsPane::keyboardShortcuts:
+        return customShortcutsLocation(*desktop);
+    case SettingsPane::screenRecording:
+        if (*desktop == Desktop::gnome)
+            return u"Settings \u2192 Privacy";
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::u16string DesktopSettingsPaneOpener::settingsPaneLocation(SettingsPane pane) const
+{
+    return wordloom::settingsPaneLocation(currentDesktopNames(), pane).value_or(u"");
+}
+
+bool DesktopSettingsPaneOpener::hasSettingsPane(SettingsPane pane) const
+{
+    auto command = currentPaneCommand(pane);
+    return command && isOnPath(command->front());
+}
+
 bool DesktopSettingsPaneOpener::openSettingsPane(SettingsPane pane)
 {
-    char const* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
-    auto command = settingsPaneCommand(currentDesktop ? currentDesktop : "", pane);
+    auto command = currentPaneCommand(pane);
     if (!command)
         return false;
     std::vector<char*> arguments;

@@ -19,15 +19,15 @@ TEST(KeyboardShortcutChordTest, DisplayStringsShowModifiersInFixedOrderThenTheKe
         std::u16string_view shown;
     };
     for (auto const& c : {
-             Case { { 17, controlOptionCommand }, u"⌃⌥⌘T" },
-             Case { { 17, shiftCommand }, u"⇧⌘T" },
-             Case { { 19, shiftCommand }, u"⇧⌘2" },
-             Case { { 9, 0xB00 }, u"⌥⇧⌘V" },
-             Case { { 49, 0x100 }, u"⌘Space" },
-             Case { { 17, 0x1B00 }, u"⌃⌥⇧⌘T" },
-             Case { { 17, controlOptionCommand | 0x400 }, u"⌃⌥⌘T" }, // caps lock is not shown
+             Case { { 17, controlOptionCommand }, u"Ctrl+Alt+Super+T" },
+             Case { { 17, shiftCommand }, u"Shift+Super+T" },
+             Case { { 19, shiftCommand }, u"Shift+Super+2" },
+             Case { { 9, 0xB00 }, u"Alt+Shift+Super+V" },
+             Case { { 49, 0x100 }, u"Super+Space" },
+             Case { { 17, 0x1B00 }, u"Ctrl+Alt+Shift+Super+T" },
+             Case { { 17, controlOptionCommand | 0x400 }, u"Ctrl+Alt+Super+T" }, // caps lock is not shown
              Case { { 0, 0 }, u"A" },
-             Case { { 71, 0x1000 }, u"⌃Key71" },
+             Case { { 71, 0x1000 }, u"Ctrl+Key71" },
          })
         EXPECT_EQ(c.chord.displayString(), c.shown);
 }
@@ -56,20 +56,20 @@ TEST(KeyboardShortcutChordTest, KeyNamesComeFromTheCharacterTableTheSpecialTable
              Case { 42, u"\\" },
              Case { 39, u"'" },
              Case { 47, u"." },
-             Case { 36, u"↩" },
-             Case { 48, u"⇥" },
-             Case { 51, u"⌫" },
-             Case { 53, u"⎋" },
-             Case { 76, u"⌤" },
-             Case { 115, u"↖" },
-             Case { 116, u"⇞" },
-             Case { 117, u"⌦" },
-             Case { 119, u"↘" },
-             Case { 121, u"⇟" },
-             Case { 123, u"←" },
-             Case { 124, u"→" },
-             Case { 125, u"↓" },
-             Case { 126, u"↑" },
+             Case { 36, u"Return" },
+             Case { 48, u"Tab" },
+             Case { 51, u"Backspace" },
+             Case { 53, u"Escape" },
+             Case { 76, u"Enter" },
+             Case { 115, u"Home" },
+             Case { 116, u"Page Up" },
+             Case { 117, u"Delete" },
+             Case { 119, u"End" },
+             Case { 121, u"Page Down" },
+             Case { 123, u"Left" },
+             Case { 124, u"Right" },
+             Case { 125, u"Down" },
+             Case { 126, u"Up" },
              Case { 122, u"F1" },
              Case { 120, u"F2" },
              Case { 99, u"F3" },
@@ -177,11 +177,11 @@ TEST(KeyboardShortcutIDTest, CasesDefaultsAndKeysInDeclarationOrder)
         std::string_view key;
     };
     Case const cases[] {
-        { KeyboardShortcutID::palette, "palette", { 17, 0x1900 }, u"⌃⌥⌘T", "shortcut.palette" },
-        { KeyboardShortcutID::titleCase, "titleCase", { 17, 0x300 }, u"⇧⌘T", "shortcut.titleCase" },
-        { KeyboardShortcutID::screenCapture, "screenCapture", { 19, 0x300 }, u"⇧⌘2",
+        { KeyboardShortcutID::palette, "palette", { 17, 0x1900 }, u"Ctrl+Alt+Super+T", "shortcut.palette" },
+        { KeyboardShortcutID::titleCase, "titleCase", { 17, 0x300 }, u"Shift+Super+T", "shortcut.titleCase" },
+        { KeyboardShortcutID::screenCapture, "screenCapture", { 19, 0x300 }, u"Shift+Super+2",
             "shortcut.screenCapture" },
-        { KeyboardShortcutID::pastePlainText, "pastePlainText", { 9, 0xB00 }, u"⌥⇧⌘V",
+        { KeyboardShortcutID::pastePlainText, "pastePlainText", { 9, 0xB00 }, u"Alt+Shift+Super+V",
             "shortcut.pastePlainText" },
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

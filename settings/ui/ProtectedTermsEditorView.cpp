@@ -318,8 +318,8 @@ QWidget* ProtectedTermsEditorView::buildShortcutsSection()
         section.layout->addWidget(m_failureLines[i]);
     }
     section.layout->addWidget(helpLabel(QStringLiteral(
-        "Click a shortcut, then press a new combination. Combinations must include Command, Control, or "
-        "Option. Press Delete to restore that shortcut\u2019s default.")));
+        "Click a shortcut, then press a new combination. Combinations must include Super, Ctrl, or "
+        "Alt. Press Delete to restore that shortcut\u2019s default.")));
     return section.box;
 }
 
@@ -343,12 +343,14 @@ QWidget* ProtectedTermsEditorView::buildSmartCaseSection()
 QWidget* ProtectedTermsEditorView::buildScreenCaptureSection()
 {
     auto section = makeSection(QStringLiteral("Screen Text Capture"));
-    auto* open = formButton(QStringLiteral("Open Screen Recording Settings"));
-    connect(open, &QPushButton::clicked, this, [this] {
-        if (m_actions.openScreenRecordingSettings)
-            afterClick(m_actions.openScreenRecordingSettings);
-    });
-    section.layout->addWidget(open);
+    if (m_actions.offersScreenRecordingSettings && m_actions.offersScreenRecordingSettings()) {
+        auto* open = formButton(QStringLiteral("Open Screen Access Settings"));
+        connect(open, &QPushButton::clicked, this, [this] {
+            if (m_actions.openScreenRecordingSettings)
+                afterClick(m_actions.openScreenRecordingSettings);
+        });
+        section.layout->addWidget(open);
+    }
     m_captureHelp = helpLabel({});
     section.layout->addWidget(m_captureHelp);
     return section.box;
@@ -356,22 +358,26 @@ QWidget* ProtectedTermsEditorView::buildScreenCaptureSection()
 
 QWidget* ProtectedTermsEditorView::buildServicesSection()
 {
-    auto section = makeSection(QStringLiteral("Services"));
-    auto* help = formButton(QStringLiteral("How to Use Services\u2026"));
+    auto section = makeSection(QStringLiteral("In-Place Transforms"));
+    auto* help = formButton(QStringLiteral("How to Use In-Place Transforms\u2026"));
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_actions.showServicesHelp)
             afterClick(m_actions.showServicesHelp);
     });
-    auto* shortcuts = formButton(QStringLiteral("Open Services Shortcuts Settings"));
-    connect(shortcuts, &QPushButton::clicked, this, [this] {
-        if (m_actions.openKeyboardShortcutsSettings)
-            afterClick(m_actions.openKeyboardShortcutsSettings);
-    });
     section.layout->addWidget(help);
-    section.layout->addWidget(shortcuts);
-    section.layout->addWidget(helpLabel(QStringLiteral("Select text in any app, then choose Services \u2192 "
-                                                       "Wordloom from that app's menu bar or context menu. "
-                                                       "Services work without special permissions.")));
+    if (m_actions.offersKeyboardShortcutsSettings && m_actions.offersKeyboardShortcutsSettings()) {
+        auto* shortcuts = formButton(QStringLiteral("Open Keyboard Shortcuts Settings"));
+        connect(shortcuts, &QPushButton::clicked, this, [this] {
+            if (m_actions.openKeyboardShortcutsSettings)
+                afterClick(m_actions.openKeyboardShortcutsSettings);
+        });
+        section.layout->addWidget(shortcuts);
+    }
+    section.layout->addWidget(helpLabel(QStringLiteral(
+        "Select text in any app, then press the keyboard shortcut you gave a Wordloom transform (the "
+        "command wordloom --service transformTitleCase, for example) in your desktop's keyboard "
+        "settings, or choose the transform in Wordloom's launcher entry. In-place transforms work "
+        "without special permissions.")));
     return section.box;
 }
 
@@ -401,7 +407,9 @@ QWidget* ProtectedTermsEditorView::buildAboutSection()
     version->addRow(versionLabel, versionValue);
     section.layout->addLayout(version);
     section.layout->addWidget(
-        captionLabel(QStringLiteral("Screen Text Capture is processed on this Mac and is not retained.")));
+        captionLabel(QStringLiteral("Screen Text Capture is processed on this computer. Screen pictures are "
+                                    "never saved; Capture History keeps the text of the last ten captures "
+                                    "until you clear it.")));
 
     auto addLink = [&](QString const& title, QString const& name, QString const& hint, QUrl const& url) {
         auto* link = new SettingsLinkButton(title);
@@ -413,7 +421,8 @@ QWidget* ProtectedTermsEditorView::buildAboutSection()
         section.layout->addWidget(link);
     };
     QString const review = QStringLiteral("Love Wordloom? Your review helps us grow!");
-    addLink(review, review, QStringLiteral("Opens the App Store so you can write a review"), reviewUrl());
+    addLink(review, review, QStringLiteral("Opens the review page in your browser so you can write a review"),
+        reviewUrl());
     addLink(QStringLiteral("Feedback / Questions"), QStringLiteral("Send feedback or questions by email"), {},
         supportUrl());
     addLink(QStringLiteral("More Apps"), QStringLiteral("Visit the Wordloom web site for more apps"), {},
@@ -481,8 +490,10 @@ void ProtectedTermsEditorView::refreshHelpTexts()
     m_captureHelp->setText(QStringLiteral("Press ")
         + chordText(m_appSettings, KeyboardShortcutID::screenCapture)
         + QStringLiteral(
-            " and drag to copy text visible on screen, including images. This uses Screen Recording "
-            "only for that capture. Recognition stays on this Mac and is not retained."));
+            " and drag to copy text visible on screen, including images. The screen is read only for "
+            "that capture, and the picture is never saved. Recognition stays on this computer; the text "
+            "of the last ten captures stays in Capture History until you choose Clear Capture History "
+            "in the tray menu."));
 }
 
 void ProtectedTermsEditorView::refreshFailureLines()

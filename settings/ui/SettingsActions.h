@@ -22,6 +22,10 @@ struct SettingsActions {
     std::function<void()> openScreenRecordingSettings;
     std::function<void()> showServicesHelp;
     std::function<void()> openKeyboardShortcutsSettings;
+    // Whether the desktop has the pane the matching button opens, asked once when the window is
+    // built; unset or false, the button is left out rather than shown doing nothing.
+    std::function<bool()> offersScreenRecordingSettings;
+    std::function<bool()> offersKeyboardShortcutsSettings;
 
     // The modal text prompt of the line tools; unset, the program's own dialog.
     std::function<std::optional<std::u16string>(

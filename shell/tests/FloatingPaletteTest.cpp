@@ -153,7 +153,7 @@ TEST_F(FloatingPaletteTest, WithoutTextShowsTheServicesHintAndDisabledButtons)
                 [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 3000))
             return;
         auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        helpShown = alert && alert->text() == "Transform Text with Services";
+        helpShown = alert && alert->text() == "Transform Text in Place";
         if (alert)
             alert->accept();
     });

@@ -89,7 +89,7 @@ TEST_F(MenuBarControllerTest, ListsAllEntriesInOrderWithKeyEquivalents)
     auto entries = namesAndTitles(app.menu());
     std::vector<QString> const expected {
         "Smart Case",
-        QString::fromUtf8("Title Case\t⇧⌘T"),
+        QString::fromUtf8("Title Case\tShift+Super+T"),
         "UPPERCASE",
         "lowercase",
         "Capitalize Words",
@@ -97,10 +97,10 @@ TEST_F(MenuBarControllerTest, ListsAllEntriesInOrderWithKeyEquivalents)
         "---",
         "Clear Formatting",
         "Automatically Clear Formatting",
-        QString::fromUtf8("Paste as Plain Text\t⌥⇧⌘V"),
+        QString::fromUtf8("Paste as Plain Text\tAlt+Shift+Super+V"),
         "---",
-        QString::fromUtf8("Capture Text from Screen\t⇧⌘2"),
-        QString::fromUtf8("Open Floating Palette\t⌃⌥⌘T"),
+        QString::fromUtf8("Capture Text from Screen\tShift+Super+2"),
+        QString::fromUtf8("Open Floating Palette\tCtrl+Alt+Super+T"),
         "---",
         "Restore Previous Clipboard",
         "Capture History",
@@ -109,7 +109,7 @@ TEST_F(MenuBarControllerTest, ListsAllEntriesInOrderWithKeyEquivalents)
         "---",
         QString::fromUtf8("Settings…"),
         "---",
-        QString::fromUtf8("Quit Wordloom\t⌘Q"),
+        QString::fromUtf8("Quit Wordloom\tSuper+Q"),
     };
     EXPECT_EQ(entries, expected);
     for (auto const* name : { "smartCaseClipboard", "uppercaseClipboard", "lowercaseClipboard",
@@ -211,7 +211,7 @@ TEST_F(MenuBarControllerTest, KeyEquivalentsFollowShortcutChangesAtTheNextOpenin
     auto& settings = AppSettings::shared();
     ASSERT_TRUE(settings.setShortcut({ 11, 0x1100 }, KeyboardShortcutID::titleCase)); // Control-Command-B
     app.openMenu();
-    EXPECT_EQ(app.item("titleCaseClipboard")->text(), QString::fromUtf8("Title Case\t⌃⌘B"));
+    EXPECT_EQ(app.item("titleCaseClipboard")->text(), QString::fromUtf8("Title Case\tCtrl+Super+B"));
     app.closeMenu();
 
     ASSERT_TRUE(settings.setShortcut({ 122, 0x300 }, KeyboardShortcutID::titleCase)); // F1 has no character
@@ -223,7 +223,7 @@ TEST_F(MenuBarControllerTest, KeyEquivalentsFollowShortcutChangesAtTheNextOpenin
     app.closeMenu();
     settings.restoreDefaultShortcuts();
     Application::settle();
-    EXPECT_EQ(app.item("titleCaseClipboard")->text(), QString::fromUtf8("Title Case\t⇧⌘T"));
+    EXPECT_EQ(app.item("titleCaseClipboard")->text(), QString::fromUtf8("Title Case\tShift+Super+T"));
 }
 
 TEST_F(MenuBarControllerTest, CaptureHistoryListsRestoresAndClearsCaptures)

@@ -4,21 +4,32 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
+#include <vector>
 
 namespace wordloom {
 namespace {
@@ -95,6 +106,102 @@ TEST(SingleInstance, RequestsAreAnsweredWithTheStatusTheirHandlerGives)
     EXPECT_EQ(arguments, (QStringList { "yes", "no", "two words" }));
 }
 
+// A connection as a careless or hostile peer makes it: opened, then left idle.
+int connectIdle(QString const& socketPath)
+{
+    QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor >= 0
+        && ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+bool closedByTheOtherSide(int descriptor)
+{
+    char byte;
+    ssize_t count = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno == ECONNRESET);
+}
+
+QString socketPathOf(QString const& name)
+{
+    return SingleInstance::runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".socket");
+}
+
+struct Descriptors {
+    std::vector<int> held;
+    ~Descriptors()
+    {
+        for (int descriptor : held)
+            ::close(descriptor);
+    }
+};
+
+TEST(SingleInstance, IdleConnectionsBeyondAFewAreClosedAtOnceAndTheRestSoon)
+{
+    auto const name = uniqueName("idle");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    Descriptors idle;
+    for (int i = 0; i < SingleInstance::maximumConnections + 4; ++i)
+        idle.held.push_back(connectIdle(socketPathOf(name)));
+    auto closedCount
+        = [&] { return std::count_if(idle.held.begin(), idle.held.end(), closedByTheOtherSide); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedCount() >= 4; }, 500)) << closedCount();
+    EXPECT_EQ(closedCount(), 4) << "only the newest beyond the limit go at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedCount() == SingleInstance::maximumConnections + 4; },
+        SingleInstance::requestTimeoutMs * 5));
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
+}
+
+// Every descriptor is taken when a peer connects: the connection is refused, and the channel
+// still answers once descriptors are free again.
+TEST(SingleInstance, AConnectionThatFindsNoDescriptorLeftLeavesTheChannelOpen)
+{
+    auto const name = uniqueName("descriptors");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    rlimit saved {};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    int refused = -1;
+    {
+        Descriptors filler;
+        for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.held.push_back(descriptor);
+        ::close(filler.held.back());
+        filler.held.pop_back();
+        refused = connectIdle(socketPathOf(name)); // takes the last one
+        EXPECT_GE(refused, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedByTheOtherSide(refused); }, 3000));
+    }
+    ::close(refused);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
+}
+
+TEST(SingleInstance, TheChannelOpensOnceItsPlaceIsFree)
+{
+    auto const name = uniqueName("relisten");
+    auto const path = socketPathOf(name);
+    QDir().mkpath(path + QStringLiteral("/in-the-way"));
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim()) << "the lock alone makes this the running one";
+    QTest::qWait(100);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
+}
+
 TEST(SingleInstance, NobodyListeningMeansNoAnswer)
 {
     SingleInstance alone(uniqueName("nobody"));
@@ -134,6 +241,15 @@ protected:
         return process.exitCode();
     }
     bool anyoneRunning() { return QFile::exists(m_home.path() + "/org.wordloom.Wordloom.socket"); }
+    // The process holding the lock of the running Wordloom; 0 when none.
+    qint64 trayProcess()
+    {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QLockFile(m_home.path() + "/org.wordloom.Wordloom.lock").getLockInfo(&pid, &host, &application);
+        return pid;
+    }
 
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
@@ -242,22 +358,67 @@ TEST_F(WordloomStarts, ASecondWordloomExitsAndTheFirstKeepsRunning)
 }
 
 // A desktop shortcut bound to `wordloom --action …` works whether or not Wordloom runs: the
-// first use starts it, and it stays in the tray.
+// first use starts the tray program as a process of its own and ends with the action's status;
+// the tray stays, out of reach of whatever ends the command, and later uses are handed to it.
 TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedToIt)
 {
     EXPECT_TRUE(setClipboardFromOutside("war and peace"));
     QProcess first;
     first.setProcessEnvironment(m_environment);
-    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", "title-case" });
-    ASSERT_TRUE(first.waitForStarted(5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "War and Peace"; }, 10000))
-        << readClipboardFromOutside().value_or(QByteArray()).toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
+    // `timeout` ends its whole process group when its time is up, as a launcher may.
+    first.start(
+        "timeout", { "--kill-after=1", "25", QStringLiteral(WORDLOOM_EXECUTABLE), "--action", "title-case" });
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(readClipboardFromOutside(), "War and Peace");
+    auto tray = trayProcess();
+    ASSERT_NE(tray, 0);
+    EXPECT_EQ(::kill(static_cast<pid_t>(tray), 0), 0) << "the tray program ended with the command";
 
     EXPECT_TRUE(setClipboardFromOutside("the old man and the sea"));
     EXPECT_EQ(run({ "--action", "title-case" }), 0);
     EXPECT_EQ(readClipboardFromOutside(), "The Old Man and the Sea");
     EXPECT_EQ(run({ "--action", "no-such-action" }), 2);
+    EXPECT_EQ(trayProcess(), tray);
+
+    ::kill(static_cast<pid_t>(tray), SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(tray), 0) != 0; }, 10000));
+}
+
+// About a thousand idle connections once used up the program's descriptors, and from then on
+// no later start was answered.
+TEST_F(WordloomStarts, AFloodOfIdleConnectionsLeavesTheChannelWorking)
+{
+    constexpr rlim_t descriptorLimit = 256;
+    QProcess first;
+    first.setProcessEnvironment(m_environment);
+    first.setChildProcessModifier([] {
+        rlimit limit { descriptorLimit, descriptorLimit };
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    auto const socketPath = m_home.path() + "/org.wordloom.Wordloom.socket";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anyoneRunning(); }, 10000));
+    ASSERT_EQ(run({}), 0);
+
+    // Paced by the queue of the listening socket: a full one refuses at once.
+    Descriptors flood;
+    QElapsedTimer flooding;
+    flooding.start();
+    while (flood.held.size() < descriptorLimit * 3 && flooding.elapsed() < 20000) {
+        int descriptor = connectIdle(socketPath);
+        if (descriptor >= 0)
+            flood.held.push_back(descriptor);
+        else if (errno == EAGAIN)
+            QThread::usleep(200);
+        else
+            break; // no socket any more
+    }
+    EXPECT_TRUE(setClipboardFromOutside("war and peace"));
+    QByteArray errors;
+    EXPECT_EQ(run({ "--action", "title-case" }, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(readClipboardFromOutside(), "War and Peace");
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();

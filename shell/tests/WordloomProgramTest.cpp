@@ -18,21 +18,38 @@ using testing::readClipboardFromOutside;
 using testing::setClipboardFromOutside;
 using testing::xdotool;
 
+// A user who has been through the welcome guide, on a home of their own: the tray icon is the
+// program's only window.
+QProcessEnvironment environmentWithHome(QString const& home)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    QDir().mkpath(home + "/.config/wordloom");
+    QFile defaults(home + "/.config/wordloom/defaults.json");
+    EXPECT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(R"({"onboardingCompletedV11": true})");
+    defaults.close();
+    environment.insert("XDG_RUNTIME_DIR", home);
+    return environment;
+}
+
+// Another start of the program, as a desktop shortcut or a launcher makes it; its exit status.
+int startAgain(QProcessEnvironment const& environment, QStringList const& arguments)
+{
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.start(QStringLiteral(WORDLOOM_EXECUTABLE), arguments);
+    EXPECT_TRUE(again.waitForFinished(30000)) << arguments.join(' ').toStdString();
+    return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+}
+
 class WordloomProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", m_home.path());
-        environment.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        // A user who has been through the welcome guide: the tray icon is the only window.
-        QDir().mkpath(m_home.path() + "/.config/wordloom");
-        QFile defaults(m_home.path() + "/.config/wordloom/defaults.json");
-        ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"onboardingCompletedV11": true})");
-        defaults.close();
-        environment.insert("XDG_RUNTIME_DIR", m_home.path());
-        m_program.setProcessEnvironment(environment);
+        m_environment = environmentWithHome(m_home.path());
+        m_program.setProcessEnvironment(m_environment);
         m_program.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
         ASSERT_TRUE(m_program.waitForStarted(5000));
         // The tray icon is the program's only window at start.
@@ -60,9 +77,22 @@ protected:
     }
 
     QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
     QProcess m_program;
     QString m_icon;
 };
+
+TEST_F(WordloomProgramTest, ASecondStartBringsSettingsForward)
+{
+    EXPECT_FALSE(xdotool({ "search", "--onlyvisible", "--name", "^Settings$" }));
+    EXPECT_EQ(startAgain(m_environment, {}), 0);
+    auto settings = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Settings$" });
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return xdotool({ "getactivewindow" }).value_or(QString()).trimmed() == settings->trimmed(); },
+        5000));
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+}
 
 TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 {

@@ -41,12 +41,12 @@ TEST(WelcomeGuideRules, PaletteTextsNameTheShortcutOrSayItIsUnavailable)
 {
     KeyboardShortcutChord const palette { 17, 0x1900 };
     auto registered = welcomePaletteTexts(palette, false);
-    EXPECT_EQ(registered.heading, u"\u2303\u2325\u2318T");
+    EXPECT_EQ(registered.heading, u"Ctrl+Alt+Super+T");
     EXPECT_EQ(registered.message,
         u"Opens the floating palette near your pointer so you can format clipboard text.");
     EXPECT_EQ(registered.readyMessage,
-        u"Press \u2303\u2325\u2318T to format clipboard text. To change a selection in place, use "
-        u"Services \u2192 Wordloom.");
+        u"Press Ctrl+Alt+Super+T to format clipboard text. To change a selection in place, use "
+        u"an in-place transform.");
 
     auto failed = welcomePaletteTexts(palette, true);
     EXPECT_EQ(failed.heading, u"Palette shortcut unavailable");
@@ -55,7 +55,7 @@ TEST(WelcomeGuideRules, PaletteTextsNameTheShortcutOrSayItIsUnavailable)
         u"another shortcut in Settings.");
     EXPECT_EQ(failed.readyMessage,
         u"Open the floating palette from the Wordloom menu to format clipboard text. To change a selection "
-        u"in place, use Services \u2192 Wordloom.");
+        u"in place, use an in-place transform.");
 }
 
 TEST(WelcomeGuideRules, KindButtonsShareOneRowOnlyWhenAllFit)

@@ -201,14 +201,14 @@ QWidget* OnboardingView::buildWelcomePage()
     auto* page = new WelcomePage(12, this);
     auto* column = page->column();
     column->addWidget(new WelcomeGuideHeader(QStringLiteral("Welcome to Wordloom"),
-        QStringLiteral("The fastest way to format text on your Mac."), true, page));
+        QStringLiteral("The fastest way to format text on your computer."), true, page));
     auto* rows = group(10, page);
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("textformat"),
         QStringLiteral("Instant Text Formatting"),
         QStringLiteral("Convert text to Smart Case, Title Case, UPPERCASE, lowercase, and Capitalize Words."),
         page));
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("cursorarrow.rays"), QStringLiteral("Work Anywhere"),
-        QStringLiteral("Format text using the menu bar, floating palette, or macOS Services."), page));
+        QStringLiteral("Format text using the tray, floating palette, or in-place transforms."), page));
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("text.badge.checkmark"),
         QStringLiteral("More Text Tools"),
         QStringLiteral(
@@ -216,7 +216,7 @@ QWidget* OnboardingView::buildWelcomePage()
         page));
     column->addWidget(rows->parentWidget());
     column->addWidget(new SymbolTextLabel(QStringLiteral("lock.shield"),
-        QStringLiteral("All text processing happens locally on your Mac."), false, page));
+        QStringLiteral("All text processing happens locally on your computer."), false, page));
     page->finish();
     return page;
 }
@@ -265,9 +265,9 @@ QWidget* OnboardingView::buildTryPage()
     column->addLayout(actions);
 
     auto* terms = group(2, page);
-    terms->addWidget(
-        label(QStringLiteral("Protected Terms keep names like LLC, macOS, and iPhone correctly capitalized."),
-            TextStyle::callout, true, page));
+    terms->addWidget(label(
+        QStringLiteral("Protected Terms keep names like LLC, JavaScript, and iPhone correctly capitalized."),
+        TextStyle::callout, true, page));
     auto* edit = linkButton(QStringLiteral("Edit Protected Terms"), page);
     connect(edit, &QPushButton::clicked, this, [this] {
         if (m_environment.editProtectedTerms)
@@ -303,23 +303,23 @@ QWidget* OnboardingView::buildAnywherePage()
     column->addWidget(shortcut->parentWidget());
 
     auto* services = group(6, page);
-    services->addWidget(
-        new SymbolTextLabel(QStringLiteral("checkmark.circle"), QStringLiteral("Services"), true, page));
+    services->addWidget(new SymbolTextLabel(
+        QStringLiteral("checkmark.circle"), QStringLiteral("In-Place Transforms"), true, page));
     services->addWidget(
         label(QStringLiteral(
-                  "This Mac App Store version does not use Accessibility Access to replace selected text. "
-                  "Choose Services \u2192 Wordloom to transform a selection in place. Text is processed "
-                  "locally and is never transmitted."),
+                  "Wordloom needs no special access to replace selected text. Give a Wordloom transform a "
+                  "keyboard shortcut in your desktop's settings, or choose it in Wordloom's launcher entry, "
+                  "to transform a selection in place. Text is processed locally and is never transmitted."),
             TextStyle::body, true, page));
-    auto* help = linkButton(QStringLiteral("How to Use Services\u2026"), page);
+    auto* help = linkButton(QStringLiteral("How to Use In-Place Transforms\u2026"), page);
     connect(help, &QPushButton::clicked, this, [this] {
         if (m_environment.showServicesHelp)
             m_environment.showServicesHelp();
     });
     services->addWidget(help);
-    services->addWidget(
-        label(QStringLiteral("Clipboard formatting and macOS Services work without Accessibility Access."),
-            TextStyle::callout, true, page));
+    services->addWidget(label(
+        QStringLiteral("Clipboard formatting and in-place transforms work without special permissions."),
+        TextStyle::callout, true, page));
     column->addWidget(services->parentWidget());
     page->finish();
     return page;
@@ -330,21 +330,20 @@ QWidget* OnboardingView::buildReadyPage()
     auto* page = new WelcomePage(14, this);
     auto* column = page->column();
     column->addWidget(new WelcomeGuideHeader(QStringLiteral("You're Ready!"),
-        QStringLiteral("Wordloom is now available from your Mac's menu bar."), true, page));
+        QStringLiteral("Wordloom is now available from the tray in your panel."), true, page));
     auto* rows = group(12, page);
     m_paletteRow = new WelcomeFeatureRow(
         QStringLiteral("keyboard"), QStringLiteral("Floating Palette"), QString(), page);
     rows->addWidget(m_paletteRow);
-    rows->addWidget(
-        new WelcomeFeatureRow(QStringLiteral("menubar.rectangle"), QStringLiteral("Menu Bar Tools"),
-            QStringLiteral(
-                "Format clipboard text, capture text from your screen, and access additional utilities."),
-            page));
+    rows->addWidget(new WelcomeFeatureRow(QStringLiteral("menubar.rectangle"), QStringLiteral("Tray Tools"),
+        QStringLiteral(
+            "Format clipboard text, capture text from your screen, and access additional utilities."),
+        page));
     rows->addWidget(new WelcomeFeatureRow(QStringLiteral("gearshape"), QStringLiteral("Make It Yours"),
         QStringLiteral("Customize Protected Terms, shortcuts, and preferences in Settings."), page));
     column->addWidget(rows->parentWidget());
     column->addWidget(
-        label(QStringLiteral("Wordloom runs quietly in your menu bar, even when its windows are closed."),
+        label(QStringLiteral("Wordloom runs quietly in your tray, even when its windows are closed."),
             TextStyle::callout, true, page));
     page->finish();
     return page;

@@ -44,6 +44,8 @@ using testing::pumpUntil;
 class NoPanes final : public SettingsPaneOpener {
 public:
     bool openSettingsPane(SettingsPane) override { return false; }
+    bool hasSettingsPane(SettingsPane) const override { return false; }
+    std::u16string settingsPaneLocation(SettingsPane) const override { return {}; }
 };
 
 PixelImage whiteScreen(QScreen const* screen)

@@ -18,6 +18,7 @@
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
+#include "testsupport/StallProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cstdio>
 #include <mutex>
 
 namespace wordloom {
@@ -72,7 +74,10 @@ public:
         opened.push_back(pane);
         return true;
     }
+    bool hasSettingsPane(SettingsPane) const override { return hasPanes; }
+    std::u16string settingsPaneLocation(SettingsPane) const override { return {}; }
     std::vector<SettingsPane> opened;
+    bool hasPanes { true };
 };
 
 // The window with known text, in another process.
@@ -344,14 +349,65 @@ TEST_F(ScreenTextCaptureX11Test, DarkThemesAndAllCapsTextAreReadAndCased)
     EXPECT_EQ(QString::fromStdU16String(captures.items().front().text), copied);
 }
 
+// The text goes to a clipboard whose owner misbehaves: the capture ends and the event loop goes
+// on while the owner is waited for, then the text is copied.
+TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
+{
+    TextWindow window(16, { QStringLiteral("Meeting moved to Thursday") });
+    ASSERT_TRUE(window.textRect().isValid());
+    QRect area = window.textRect().adjusted(-12, -10, 12, 10);
+    struct Case {
+        char const* name;
+        QStringList owner;
+        bool keepsOurCopy;
+    } const cases[] = {
+        { "never answers", { "--silent" }, true },
+        { "endless incremental transfer", { "--endless" }, true },
+        { "re-claims every 100 ms", { "--silent", "--reclaim", "100" }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::HostileOwner owner(c.owner);
+        ASSERT_TRUE(owner.ready());
+        int const before = ended;
+        coordinator.beginCapture();
+        ASSERT_TRUE(overlayReady());
+        testing::StallProbe probe;
+        bool copiedWhenEnded = true;
+        auto connection = QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [&] {
+            auto* panel = coordinator.hud().currentPanel();
+            copiedWhenEnded = panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+            probe.reset();
+        });
+        drag(area.topLeft(), area.bottomRight());
+        ASSERT_TRUE(pumpUntil([&] { return ended == before + 1; }, 20s));
+        QObject::disconnect(connection);
+        EXPECT_FALSE(copiedWhenEnded) << "the copy waited for the owner inside the capture's last step";
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                auto* panel = coordinator.hud().currentPanel();
+                return panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+            },
+            10s));
+        std::printf("longest stall: %-28s %-30s %4lld ms\n", "capture's write", c.name,
+            static_cast<long long>(probe.longestMs()));
+        if (c.keepsOurCopy) {
+            EXPECT_EQ(clipboardFromAnotherClient(), QStringLiteral("Meeting moved to Thursday"));
+        }
+        coordinator.hud().dismiss();
+    }
+}
+
+// As in a session where the screens cannot be read.
+class NoScreens final : public ScreenGrabber {
+public:
+    std::vector<ScreenSnapshot> grabAllScreens(bool) override { return {}; }
+    bool canGrabScreens() override { return false; }
+};
+
 TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThenTheAlert)
 {
-    // As in a session where the screens cannot be read.
-    class NoScreens final : public ScreenGrabber {
-    public:
-        std::vector<ScreenSnapshot> grabAllScreens(bool) override { return {}; }
-        bool canGrabScreens() override { return false; }
-    } noScreens;
+    NoScreens noScreens;
     // A recogniser of its own: one instance serves one worker thread.
     MemoryTextRecognizer unused;
     ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
@@ -398,6 +454,26 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     refused.explanationPanel()->openSettingsButton()->click();
     EXPECT_EQ(panes.opened.size(), 2u);
     EXPECT_FALSE(refused.explanationPanel());
+}
+
+// Where the desktop has no pane to send the user to, the panel offers none: it only informs.
+TEST_F(ScreenTextCaptureX11Test, WithoutAScreenAccessPaneTheExplanationOnlyInforms)
+{
+    NoScreens noScreens;
+    MemoryTextRecognizer unused;
+    panes.hasPanes = false;
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
+        panes } };
+    refused.setLog([](char const*) {});
+    refused.beginCapture();
+    auto* panel = refused.explanationPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->openSettingsButton(), nullptr);
+    EXPECT_EQ(panel->notNowButton()->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(panel->notNowButton()->isDefault());
+    panel->notNowButton()->click();
+    EXPECT_FALSE(refused.explanationPanel());
+    EXPECT_TRUE(panes.opened.empty());
 }
 
 } // namespace

@@ -45,20 +45,24 @@ QAbstractButton* buttonTitled(QMessageBox& alert, QString const& title)
 TEST(ServicesHelpTest, ShowsTheFourParagraphsAndOkClosesWithoutOpeningSettings)
 {
     MemorySettingsPaneOpener opener;
+    opener.setLocation(u"Settings \u2192 Keyboard \u2192 Application Shortcuts");
     bool answered = false;
     whenAlertShows([&](QMessageBox& alert) {
         answered = true;
-        EXPECT_EQ(alert.text(), QStringLiteral("Transform Text with Services"));
+        EXPECT_EQ(alert.text(), QStringLiteral("Transform Text in Place"));
         auto paragraphs = alert.informativeText().split(QStringLiteral("\n\n"));
         ASSERT_EQ(paragraphs.size(), 4);
-        EXPECT_TRUE(paragraphs[0].startsWith(
-            QStringLiteral("Select text in any app, then choose Services \u2192 Wordloom")));
+        EXPECT_TRUE(paragraphs[0].startsWith(QStringLiteral(
+            "Select text in any app, then press the keyboard shortcut you gave a Wordloom transform")));
         EXPECT_EQ(paragraphs[1],
             QStringLiteral(
                 "Available actions: Smart Case, Title Case, UPPERCASE, lowercase, and Capitalize Words."));
         EXPECT_EQ(paragraphs[2],
-            QStringLiteral("Services transform text in place and do not require Accessibility permission."));
-        EXPECT_TRUE(paragraphs[3].endsWith(QStringLiteral("and enable the Wordloom actions you want.")));
+            QStringLiteral(
+                "In-place transforms replace the selection and do not require any special permission."));
+        EXPECT_TRUE(paragraphs[3].startsWith(QStringLiteral(
+            "To add a keyboard shortcut, open Settings \u2192 Keyboard \u2192 Application Shortcuts and add "
+            "the command wordloom --service transformTitleCase")));
         EXPECT_FALSE(alert.iconPixmap().isNull());
         ASSERT_EQ(alert.buttons().size(), 2);
         auto* ok = buttonTitled(alert, QStringLiteral("OK"));
@@ -76,7 +80,7 @@ TEST(ServicesHelpTest, ShowsTheFourParagraphsAndOkClosesWithoutOpeningSettings)
 TEST(ServicesHelpTest, OpenShortcutsSettingsOpensTheKeyboardShortcutsPane)
 {
     MemorySettingsPaneOpener opener;
-    opener.setAnswer(false); // nothing known on this desktop: still no message
+    opener.setAnswer(false); // it did not start after all: still no message
     whenAlertShows([](QMessageBox& alert) {
         auto* open = buttonTitled(alert, QStringLiteral("Open Shortcuts Settings"));
         ASSERT_TRUE(open);
@@ -85,6 +89,26 @@ TEST(ServicesHelpTest, OpenShortcutsSettingsOpensTheKeyboardShortcutsPane)
     showServicesHelp(opener);
     EXPECT_EQ(opener.opened(), std::vector { SettingsPane::keyboardShortcuts });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A desktop without a shortcuts pane gets no button that would do nothing, and the text says
+// what to do instead.
+TEST(ServicesHelpTest, WithoutAShortcutsPaneOnlyOkIsOfferedAndTheTextSaysWhereToBindTheCommand)
+{
+    MemorySettingsPaneOpener opener;
+    opener.setHasPanes(false);
+    bool answered = false;
+    whenAlertShows([&](QMessageBox& alert) {
+        answered = true;
+        ASSERT_EQ(alert.buttons().size(), 1);
+        EXPECT_EQ(alert.buttons().front()->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(alert.informativeText().endsWith(
+            QStringLiteral("to a key in your desktop's keyboard settings.")));
+        QTest::keyClick(&alert, Qt::Key_Return);
+    });
+    showServicesHelp(opener);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(opener.opened().empty());
 }
 
 } // namespace

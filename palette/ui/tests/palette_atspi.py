@@ -77,7 +77,7 @@ class PaletteThroughAccessibility(unittest.TestCase):
         self.assertTrue(found, "the palette did not open")
         for title in MODES:
             self.assertFalse(is_enabled(found[title]), title)
-        self.assertIn("How to Use Services\u2026", found)
+        self.assertIn("How to Use In-Place Transforms\u2026", found)
 
 
 if __name__ == "__main__":

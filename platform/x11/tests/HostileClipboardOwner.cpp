@@ -3,9 +3,11 @@
 // polite by accident.
 //
 // Usage: x11_hostile_owner [--primary] [--targets N] [--text TEXT] [--silent] [--reclaim MS]
+//                          [--endless]
 //   --targets N   advertise N made-up targets after UTF8_STRING and TARGETS
 //   --silent      own the selection and never answer a request
 //   --reclaim MS  take the selection back every MS milliseconds, whoever took it meanwhile
+//   --endless     answer UTF8_STRING with an incremental transfer whose pieces never end
 // Serves UTF8_STRING with TEXT (default "hostile"); ends when it loses the selection, unless
 // it re-claims.
 
@@ -33,6 +35,7 @@ struct Options {
     std::string text { "hostile" };
     bool silent { false };
     long reclaimMs { 0 };
+    bool endless { false };
 };
 
 bool parse(int argc, char** argv, Options& options)
@@ -50,6 +53,8 @@ bool parse(int argc, char** argv, Options& options)
             options.text = argv[++i];
         else if (argument == "--reclaim" && hasValue)
             options.reclaimMs = std::atol(argv[++i]);
+        else if (argument == "--endless")
+            options.endless = true;
         else
             return false;
     }
@@ -86,6 +91,32 @@ struct Owner {
     xcb_atom_t utf8;
     std::vector<xcb_atom_t> offered;
     Options options;
+    xcb_atom_t incr { XCB_NONE };
+    // The incremental transfer under way: each piece the requestor takes is followed by another.
+    xcb_window_t incrRequestor { XCB_NONE };
+    xcb_atom_t incrProperty { XCB_NONE };
+
+    void startEndless(xcb_selection_request_event_t const& request, xcb_atom_t property)
+    {
+        std::uint32_t const mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, request.requestor, XCB_CW_EVENT_MASK, &mask);
+        std::uint32_t const announcedSize = 1u << 20;
+        xcb_change_property(
+            connection, XCB_PROP_MODE_REPLACE, request.requestor, property, incr, 32, 1, &announcedSize);
+        incrRequestor = request.requestor;
+        incrProperty = property;
+    }
+
+    void sendPiece(xcb_property_notify_event_t const& notify)
+    {
+        if (notify.state != XCB_PROPERTY_DELETE || notify.window != incrRequestor
+            || notify.atom != incrProperty)
+            return;
+        std::string const piece(4096, 'x');
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, incrRequestor, incrProperty, utf8, 8,
+            static_cast<std::uint32_t>(piece.size()), piece.data());
+        xcb_flush(connection);
+    }
 
     void claim()
     {
@@ -99,6 +130,8 @@ struct Owner {
         if (request.target == targets) {
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,
                 32, static_cast<std::uint32_t>(offered.size()), offered.data());
+        } else if (request.target == utf8 && options.endless) {
+            startEndless(request, property);
         } else if (request.target == utf8) {
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
                 static_cast<std::uint32_t>(options.text.size()), options.text.data());
@@ -118,6 +151,9 @@ struct Owner {
             return true;
         case XCB_SELECTION_CLEAR:
             return options.reclaimMs > 0;
+        case XCB_PROPERTY_NOTIFY:
+            sendPiece(reinterpret_cast<xcb_property_notify_event_t const&>(event));
+            return true;
         default:
             return true;
         }
@@ -131,7 +167,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fputs(
-            "usage: x11_hostile_owner [--primary] [--targets N] [--text TEXT] [--silent] [--reclaim MS]\n",
+            "usage: x11_hostile_owner [--primary] [--targets N] [--text TEXT] [--silent] [--reclaim MS] "
+            "[--endless]\n",
             stderr);
         return 2;
     }
@@ -144,6 +181,7 @@ int main(int argc, char** argv)
     owner.selection = options.primary ? xcb_atom_t { XCB_ATOM_PRIMARY } : client.atom("CLIPBOARD");
     owner.targets = client.atom("TARGETS");
     owner.utf8 = client.atom("UTF8_STRING");
+    owner.incr = client.atom("INCR");
     owner.offered = { owner.utf8, owner.targets };
     for (auto atom : internMany(connection, options.targets))
         owner.offered.push_back(atom);

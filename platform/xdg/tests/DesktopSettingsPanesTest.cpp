@@ -87,10 +87,27 @@ private:
     std::string m_ranFile;
 };
 
+// A pane we can open is a pane we can tell the user how to find, and the other way round.
+TEST(DesktopSettingsPanesTest, APaneHasALocationExactlyWhenItHasACommand)
+{
+    for (auto const* desktop : { "GNOME", "KDE", "XFCE", "X-Cinnamon", "MATE", "openbox", "" }) {
+        for (auto pane : { SettingsPane::keyboardShortcuts, SettingsPane::screenRecording }) {
+            auto location = settingsPaneLocation(desktop, pane);
+            EXPECT_EQ(location.has_value(), settingsPaneCommand(desktop, pane).has_value()) << desktop;
+            if (location) {
+                EXPECT_EQ(location->find(u"System Settings"), std::u16string::npos) << desktop;
+            }
+        }
+    }
+    EXPECT_EQ(settingsPaneLocation("XFCE", SettingsPane::keyboardShortcuts),
+        u"Settings \u2192 Keyboard \u2192 Application Shortcuts");
+}
+
 TEST(DesktopSettingsPanesTest, StartsTheDesktopsSettingsProgramFoundOnThePath)
 {
     FakeSettingsProgram program("cinnamon-settings", "X-Cinnamon");
     DesktopSettingsPaneOpener opener;
+    EXPECT_TRUE(opener.hasSettingsPane(SettingsPane::keyboardShortcuts));
     ASSERT_TRUE(opener.openSettingsPane(SettingsPane::keyboardShortcuts));
     EXPECT_EQ(program.ranWith(), "keyboard\n");
 }
@@ -99,12 +116,15 @@ TEST(DesktopSettingsPanesTest, ReportsNothingStartedForAnUnknownDesktopOrAMissin
 {
     FakeSettingsProgram program("cinnamon-settings", "openbox");
     DesktopSettingsPaneOpener opener;
+    EXPECT_FALSE(opener.hasSettingsPane(SettingsPane::keyboardShortcuts));
     EXPECT_FALSE(opener.openSettingsPane(SettingsPane::keyboardShortcuts));
 
     setenv("XDG_CURRENT_DESKTOP", "MATE", 1);
-    EXPECT_FALSE(opener.openSettingsPane(SettingsPane::keyboardShortcuts))
+    EXPECT_FALSE(opener.hasSettingsPane(SettingsPane::keyboardShortcuts))
         << "mate-keybinding-properties is not installed";
+    EXPECT_FALSE(opener.openSettingsPane(SettingsPane::keyboardShortcuts));
     setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);
+    EXPECT_FALSE(opener.hasSettingsPane(SettingsPane::screenRecording));
     EXPECT_FALSE(opener.openSettingsPane(SettingsPane::screenRecording));
 }
 

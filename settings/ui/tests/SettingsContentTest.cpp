@@ -116,6 +116,27 @@ TEST_F(SettingsContentTest, FailureLinesComeAndGoWithTheirFlags)
     EXPECT_EQ(shown(), (QStringList { "Paste as" }));
 }
 
+// A button that would open a pane the desktop does not have is not shown at all.
+TEST_F(SettingsContentTest, SettingsPaneButtonsAppearOnlyWhereTheDesktopHasThePane)
+{
+    ProtectedTermsStore terms(m_defaults);
+    auto buttonTitles = [&](bool offered) {
+        SettingsActions actions;
+        actions.offersKeyboardShortcutsSettings = [offered] { return offered; };
+        actions.offersScreenRecordingSettings = [offered] { return offered; };
+        ProtectedTermsEditorView view(terms, m_settings, actions, [] {});
+        QStringList titles;
+        for (auto* button : view.findChildren<QPushButton*>()) {
+            if (button->text().startsWith(QStringLiteral("Open ")))
+                titles << button->text();
+        }
+        return titles;
+    };
+    EXPECT_EQ(buttonTitles(false), QStringList {});
+    EXPECT_EQ(buttonTitles(true),
+        (QStringList { "Open Screen Access Settings", "Open Keyboard Shortcuts Settings" }));
+}
+
 TEST_F(SettingsContentTest, RowsAreKeyedByPositionSoADoubledTermGoesWhole)
 {
     // A hand-edited file can hold one term twice: two rows, each selectable on its own.

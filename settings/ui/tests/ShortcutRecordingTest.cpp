@@ -87,9 +87,9 @@ TEST_F(ShortcutRecordingTest, ShiftAloneBeepsTheNextQualifyingChordIsTaken)
     pressKeys({ QStringLiteral("shift+alt+t") });
     EXPECT_EQ(chord(KeyboardShortcutID::titleCase), (KeyboardShortcutChord { 17, 0xA00 }));
     EXPECT_FALSE(m_view->recordingShortcut().id());
-    EXPECT_EQ(row->button()->text(), QStringLiteral("\u2325\u21e7T"));
+    EXPECT_EQ(row->button()->text(), QStringLiteral("Alt+Shift+T"));
     EXPECT_EQ(m_steps, (QStringList { "off", "on" }));
-    EXPECT_TRUE(m_view->generalHelpText().contains(QStringLiteral("\u2325\u21e7T applies Title Case")));
+    EXPECT_TRUE(m_view->generalHelpText().contains(QStringLiteral("Alt+Shift+T applies Title Case")));
 }
 
 TEST_F(ShortcutRecordingTest, TheKeyIsTheUnshiftedOneAndFunctionKeysNeedAModifier)
@@ -209,7 +209,7 @@ TEST_F(ShortcutRecordingTest, RestoreDefaultShortcutsEndsTheRecording)
     EXPECT_EQ(chord(KeyboardShortcutID::titleCase), defaultChord(KeyboardShortcutID::titleCase));
     auto* access
         = QAccessible::queryAccessibleInterface(m_view->recorderRow(KeyboardShortcutID::titleCase)->button());
-    EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("\u21e7\u2318T"));
+    EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("Shift+Super+T"));
 }
 
 } // namespace

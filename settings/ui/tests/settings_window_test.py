@@ -127,14 +127,14 @@ class SettingsWindowTest(unittest.TestCase):
         press(title_case)
         keys("shift+t", "shift+alt+t")
         self.assertTrue(wait_for(lambda: self.program.stored_chord("shortcut.titleCase") == (17, 0xA00), 5))
-        self.assertIn("\u2325\u21e7T applies Title Case to the clipboard.", self.general_help())
+        self.assertIn("Alt+Shift+T applies Title Case to the clipboard.", self.general_help())
 
         # Escape keeps the chord; Delete gives back the default.
         press(title_case)
         keys("Escape")
         press(title_case)
         keys("ctrl+shift+u")
-        self.assertTrue(wait_for(lambda: "\u2303\u21e7U applies Title Case" in self.general_help(), 5))
+        self.assertTrue(wait_for(lambda: "Ctrl+Shift+U applies Title Case" in self.general_help(), 5))
         press(title_case)
         keys("Escape", "ctrl+shift+y")
         self.assertEqual(self.program.stored_chord("shortcut.titleCase"), (32, 0x1200))
@@ -198,13 +198,14 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
     def setUp(self):
         self.bin = tempfile.mkdtemp(prefix="wordloom-bin-")
         self.record = os.path.join(self.bin, "environment")
-        # The desktop's keyboard settings, which write down the environment they were given.
-        fake = os.path.join(self.bin, "gnome-control-center")
-        with open(fake, "w") as file:
-            file.write("#!/bin/sh\nenv > '%s.partial' && mv '%s.partial' '%s'\n" % ((self.record,) * 3))
-        os.chmod(fake, 0o755)
-        self.program = Program(EXECUTABLE, extra_environment={
-            "XDG_CURRENT_DESKTOP": "GNOME", "PATH": self.bin + os.pathsep + os.environ["PATH"]}).start()
+        # The desktops' keyboard settings, which write down the environment they were given.
+        for name in ("gnome-control-center", "systemsettings"):
+            fake = os.path.join(self.bin, name)
+            with open(fake, "w") as file:
+                file.write("#!/bin/sh\nenv > '%s.partial' && mv '%s.partial' '%s'\n" % ((self.record,) * 3))
+            os.chmod(fake, 0o755)
+        self.path = self.bin + os.pathsep + os.environ["PATH"]
+        self.program = Program(EXECUTABLE, extra_environment={"XDG_CURRENT_DESKTOP": "GNOME", "PATH": self.path}).start()
         self.program.open_settings_from_menu()
 
     def tearDown(self):
@@ -212,7 +213,7 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
         shutil.rmtree(self.bin, ignore_errors=True)
 
     def test_the_recognition_thread_limit_stays_with_the_recognition(self):
-        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Services Shortcuts Settings"))
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Open Keyboard Shortcuts Settings"))
         self.assertTrue(wait_for(lambda: os.path.exists(self.record), 10), "the settings program did not start")
         with open(self.record) as file:
             environment = dict(line.split("=", 1) for line in file.read().splitlines() if "=" in line)
@@ -222,33 +223,31 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
 
     def test_services_help_ends_in_its_default_button_on_every_desktop(self):
         def services_help(program):
-            press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "How to Use Services\u2026"))
-            self.assertTrue(wait_for(lambda: program.find(pyatspi.ROLE_LABEL, "Transform Text with Services")),
+            press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "How to Use In-Place Transforms\u2026"))
+            self.assertTrue(wait_for(lambda: program.find(pyatspi.ROLE_LABEL, "Transform Text in Place")),
                             "the help did not open")
             return {name: program.wait_find(pyatspi.ROLE_PUSH_BUTTON, name) for name in ("OK", "Open Shortcuts Settings")}
 
-        # Each desktop lays out dialog buttons its own way. One program at a time: the menu is
-        # found by its tray icon.
+        # KDE lays out dialog buttons its own way, with the accepting button first. One program
+        # at a time: the menu is found by its tray icon.
         self.program.stop()
-        for desktop in ("KDE", ""):
-            with self.subTest(desktop=desktop):
-                program = Program(EXECUTABLE, extra_environment={"XDG_CURRENT_DESKTOP": desktop}).start()
-                try:
-                    program.open_settings_from_menu()
-                    buttons = services_help(program)
-                    x = {name: button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
-                         for name, button in buttons.items()}
-                    self.assertGreater(x["OK"], x["Open Shortcuts Settings"], "the default button is not the last")
-                finally:
-                    program.stop()
-                    shutil.rmtree(program.home, ignore_errors=True)
+        program = Program(EXECUTABLE, extra_environment={"XDG_CURRENT_DESKTOP": "KDE", "PATH": self.path})
+        try:
+            program.start()
+            program.open_settings_from_menu()
+            buttons = services_help(program)
+            x = {name: button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x for name, button in buttons.items()}
+            self.assertGreater(x["OK"], x["Open Shortcuts Settings"], "the default button is not the last")
+        finally:
+            program.stop()
+            shutil.rmtree(program.home, ignore_errors=True)
 
         # Return answers OK; the other button opens the desktop's shortcut settings.
         self.program.start()
         self.program.open_settings_from_menu()
         services_help(self.program)
         keys("Return")
-        self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, "Transform Text with Services"), 5))
+        self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, "Transform Text in Place"), 5))
         time.sleep(0.5)
         self.assertFalse(os.path.exists(self.record), "Return opened the settings")
         press(services_help(self.program)["Open Shortcuts Settings"])

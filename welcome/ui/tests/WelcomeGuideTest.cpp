@@ -314,15 +314,15 @@ TEST_F(WelcomeGuideTest, PaletteTextsFollowTheRegistrationFlagWhileOpen)
     auto paletteRow = [&] {
         return accessibleName(view.pageWidget(3)->findChildren<welcome::WelcomeFeatureRow*>().at(0));
     };
-    EXPECT_EQ(headingOfPage2(), QString::fromUtf8("\u2303\u2325\u2318T"));
+    EXPECT_EQ(headingOfPage2(), QString::fromUtf8("Ctrl+Alt+Super+T"));
     EXPECT_EQ(paletteRow(),
-        QString::fromUtf8("Floating Palette, Press \u2303\u2325\u2318T to format clipboard text. To change a "
-                          "selection in place, use Services \u2192 Wordloom."));
+        QString::fromUtf8("Floating Palette, Press Ctrl+Alt+Super+T to format clipboard text. To change a "
+                          "selection in place, use an in-place transform."));
     m_settings.setRegistrationFailed(KeyboardShortcutID::palette, true);
     EXPECT_EQ(headingOfPage2(), "Palette shortcut unavailable");
     EXPECT_EQ(paletteRow(),
         QString::fromUtf8("Floating Palette, Open the floating palette from the Wordloom menu to format "
-                          "clipboard text. To change a selection in place, use Services \u2192 Wordloom."));
+                          "clipboard text. To change a selection in place, use an in-place transform."));
 }
 
 TEST_F(WelcomeGuideTest, PagesCrossFadeUnlessMotionIsReduced)

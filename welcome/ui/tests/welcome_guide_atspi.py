@@ -63,10 +63,10 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
         self.assertIn(TITLE, names(window, pyatspi.ROLE_HEADING))
         self.assertIsNotNone(find(window, "Instant Text Formatting, Convert text to Smart Case, Title Case, "
                                           "UPPERCASE, lowercase, and Capitalize Words."))
-        row = find(window, "Work Anywhere, Format text using the menu bar, floating palette, or macOS Services.")
+        row = find(window, "Work Anywhere, Format text using the tray, floating palette, or in-place transforms.")
         self.assertIsNotNone(row)
         self.assertEqual(row.childCount, 0)
-        self.assertIsNotNone(find(window, "All text processing happens locally on your Mac."))
+        self.assertIsNotNone(find(window, "All text processing happens locally on your computer."))
         self.assertIsNone(find(window, "Back"))
         self.assertEqual([node for node in descendants(window)
                           if node.getRole() in (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON)], [])
@@ -100,7 +100,7 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
 
         # Page 2: the palette illustration as one container, the palette shortcut.
         self.step(window, 3)
-        self.assertIn("\u2303\u2325\u2318T", names(window, pyatspi.ROLE_HEADING))
+        self.assertIn("Ctrl+Alt+Super+T", names(window, pyatspi.ROLE_HEADING))
         original = find(window, "Example original text")
         self.assertEqual(text_of(original), "WELCOME TO ACME LLC")
         # One container holding exactly the three parts of the picture.
@@ -110,8 +110,8 @@ class WelcomeGuideThroughAccessibility(unittest.TestCase):
                           "Example palette showing Smart Case, Title Case, UPPERCASE, and lowercase",
                           "Example result"])
         self.assertEqual(text_of(find(illustration, "Example result")), "Welcome to Acme LLC")
-        self.assertIsNotNone(find(window, "Services"))
-        self.assertIsNotNone(find(window, "How to Use Services\u2026", pyatspi.ROLE_PUSH_BUTTON))
+        self.assertIsNotNone(find(window, "In-Place Transforms"))
+        self.assertIsNotNone(find(window, "How to Use In-Place Transforms\u2026", pyatspi.ROLE_PUSH_BUTTON))
         self.assertIsNone(find(window, "Open Settings"))
         press(find(window, "Continue", pyatspi.ROLE_PUSH_BUTTON))
 
