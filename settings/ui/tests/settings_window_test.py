@@ -221,7 +221,7 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
         self.assertIsNone(environment.get("OMP_THREAD_LIMIT"))
 
 
-    def test_services_help_ends_in_its_default_button_on_every_desktop(self):
+    def test_services_help_ends_in_its_default_button_whatever_the_desktop(self):
         def services_help(program):
             press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "How to Use In-Place Transforms\u2026"))
             self.assertTrue(wait_for(lambda: program.find(pyatspi.ROLE_LABEL, "Transform Text in Place")),
