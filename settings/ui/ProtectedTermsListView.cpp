@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ui/ProtectedTermsListView.h"
 
-#include "clipboard/LineTools.h"
-#include "clipboard/ui/DialogPresenter.h"
-#include "clipboard/ui/ProminentButton.h"
-#include "clipboard/ui/QtText.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ScreenFit.h"
+#include "text/LocalizedOrder.h"
+#include "widgets/DialogPresenter.h"
+#include "widgets/ProminentButton.h"
+#include "widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/ProminentButton.h"
+#include "widgets/ProminentButton.h"
 
 #include <QPalette>
 #include <QPushButton>
