@@ -262,6 +262,21 @@ void AppDelegate::serveRequests(SingleInstance& instance)
             }
             reply(RequestStatus::unknown);
         });
+    instance.setRequestHandler(
+        QStringLiteral("capture-region"), [this](QString const& region, SingleInstance::Reply reply) {
+            auto parts = region.split(QLatin1Char(','));
+            if (parts.size() != 4) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            QRect rect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+            m_objects->screenCapture.captureRegionToClipboard(rect, [reply](std::optional<QString> failure) {
+                if (failure)
+                    reply(RequestStatus::declined, *failure);
+                else
+                    reply(RequestStatus::carriedOut);
+            });
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()

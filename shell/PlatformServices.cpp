@@ -7,6 +7,7 @@
 #include "platform/null/NullPasteboard.h"
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
+#include "platform/portal/PortalScreenGrabber.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/wayland/DataControlClient.h"
 #include "platform/wayland/WaylandPasteboard.h"
@@ -50,19 +51,34 @@ bool choosesPlatform(std::string const& argument)
         || argument.starts_with("--platform=");
 }
 
-// In a Wayland session the compositor keeps XWayland's clients from the clipboard while a
-// native window has the focus; where it offers data-control we speak to it ourselves.
-// WORDLOOM_CLIPBOARD=x11 keeps the X11 path (GNOME bridges the two clipboards anyway).
+// Whether a service should be the Wayland session's own rather than XWayland's: a program on
+// xcb in a Wayland session. `forcing` names the variable that keeps X11 when set to "x11".
+bool speaksToWayland(DisplayBackend backend, char const* forcing)
+{
+    char const* forced = std::getenv(forcing);
+    char const* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    return backend == DisplayBackend::x11 && !(forced && std::string_view(forced) == "x11") && waylandDisplay
+        && *waylandDisplay;
+}
+
+// The compositor keeps XWayland's clients from the clipboard while a native window has the
+// focus; where it offers data-control we speak to it ourselves. GNOME offers none, and bridges
+// the two clipboards instead.
 std::unique_ptr<Pasteboard> chosenPasteboard(DisplayBackend backend)
 {
-    char const* forced = std::getenv("WORDLOOM_CLIPBOARD");
-    bool x11Forced = forced && std::string_view(forced) == "x11";
-    char const* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    if (backend == DisplayBackend::x11 && !x11Forced && waylandDisplay && *waylandDisplay) {
+    if (speaksToWayland(backend, "WORDLOOM_CLIPBOARD")) {
         if (auto client = DataControlClient::connect())
             return std::make_unique<WaylandPasteboard>(std::move(client));
     }
     return chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
+}
+
+// XWayland's screen grab shows native windows black: the desktop's portal gives the picture.
+std::unique_ptr<ScreenGrabber> chosenScreenGrabber(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_SCREENS"))
+        return std::make_unique<PortalScreenGrabber>();
+    return chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
 }
 
 } // namespace
@@ -95,7 +111,7 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
     services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
-    services.screenGrabber = chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
+    services.screenGrabber = chosenScreenGrabber(backend);
     return services;
 }
 
