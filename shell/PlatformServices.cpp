@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/PlatformServices.h"
 
+#include "platform/kde/KGlobalAccelHotKeys.h"
 #include "platform/null/NullFocusedSelection.h"
 #include "platform/null/NullGlobalHotKeys.h"
 #include "platform/null/NullKeystrokePoster.h"
@@ -8,8 +9,10 @@
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
 #include "platform/portal/PortalScreenGrabber.h"
+#include "platform/portal/RemoteDesktopKeystrokePoster.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/wayland/DataControlClient.h"
+#include "platform/wayland/WaylandFocusedSelection.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11GlobalHotKeys.h"
@@ -81,6 +84,38 @@ std::unique_ptr<ScreenGrabber> chosenScreenGrabber(DisplayBackend backend)
     return chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
 }
 
+bool onDesktop(std::string_view name)
+{
+    char const* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops && std::string_view(desktops).find(name) != std::string_view::npos;
+}
+
+// X key grabs see no key while a native window has the focus; KDE's shortcut service does.
+std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS") && onDesktop("KDE") && KGlobalAccelHotKeys::available())
+        return std::make_unique<KGlobalAccelHotKeys>();
+    return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
+}
+
+// XTest keys reach X clients only; the desktop's RemoteDesktop portal types into any window.
+std::unique_ptr<KeystrokePoster> chosenKeystrokes(DisplayBackend backend, UserDefaults& defaults)
+{
+    if (speaksToWayland(backend, "WORDLOOM_KEYSTROKES") && RemoteDesktopKeystrokePoster::available())
+        return std::make_unique<RemoteDesktopKeystrokePoster>(defaults);
+    return chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+}
+
+// GNOME offers no data-control, but bridges the primary selection to X11.
+std::unique_ptr<FocusedSelection> chosenFocusedSelection(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_SELECTION")) {
+        if (auto client = DataControlClient::connect(); client && client->offersPrimarySelection())
+            return std::make_unique<WaylandFocusedSelection>(std::move(client));
+    }
+    return chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+}
+
 } // namespace
 
 DisplayBackend displayBackendFor(QStringView qtPlatformName)
@@ -107,9 +142,9 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.pasteboard = chosenPasteboard(backend);
-    services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
-    services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
-    services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+    services.keystrokes = chosenKeystrokes(backend, *services.userDefaults);
+    services.hotKeys = chosenHotKeys(backend);
+    services.focusedSelection = chosenFocusedSelection(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
     services.screenGrabber = chosenScreenGrabber(backend);
     return services;
