@@ -60,7 +60,12 @@ public:
     explicit ScreenTextCaptureCoordinator(ScreenTextCaptureServices services, QObject* parent = nullptr);
     ~ScreenTextCaptureCoordinator() override;
 
-    void beginCapture();
+    // Whether a capture began, and why not when it did not, in words for the user.
+    struct Start {
+        bool began { false };
+        QString reason;
+    };
+    Start beginCapture();
     bool isActive() const { return m_isActive; }
     bool ensureScreenCapturePermission();
     void openScreenRecordingSettings();
