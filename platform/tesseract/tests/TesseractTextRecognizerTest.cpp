@@ -2,7 +2,7 @@
 // The real engine on screenshots rendered for these tests.
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "capture/TextRecognition.h"
-#include "platform/tesseract/ImageFile.h"
+#include "platform/PictureFile.h"
 
 #include <gtest/gtest.h>
 
