@@ -13,7 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth openbox tint2 xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick fonts-dejavu-core
   fonts-dejavu-extra fonts-liberation2 fonts-cantarell
-  python3-gi gir1.2-gtk-3.0
+  python3-gi gir1.2-gtk-3.0 python3-tk xterm
   locales
   python3-pyatspi at-spi2-core dbus
   help2man desktop-file-utils appstream dpkg-dev file man-db

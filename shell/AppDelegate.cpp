@@ -243,12 +243,13 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 return;
             }
             if (!provider) {
-                reply(RequestStatus::declined);
+                reply(RequestStatus::declined, QStringLiteral("Wordloom is still starting"));
                 return;
             }
-            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+            provider->performService(*kind, [reply, provider](ServiceOutcome outcome) {
                 reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
-                                                            : RequestStatus::declined);
+                                                            : RequestStatus::declined,
+                    QString::fromStdString(provider->explanation()));
             });
         });
     instance.setRequestHandler(
