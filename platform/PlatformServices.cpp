@@ -11,8 +11,10 @@
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
 #include "platform/portal/PortalScreenGrabber.h"
+#include "platform/portal/RemoteDesktopKeystrokePoster.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/wayland/DataControlClient.h"
+#include "platform/wayland/WaylandFocusedSelection.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11FocusedSelection.h"
@@ -101,6 +103,24 @@ std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
     return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
 }
 
+// XTest keys reach X clients only; the desktop's RemoteDesktop portal types into any window.
+std::unique_ptr<KeystrokePoster> chosenKeystrokes(DisplayBackend backend, UserDefaults& defaults)
+{
+    if (speaksToWayland(backend, "WORDLOOM_KEYSTROKES") && RemoteDesktopKeystrokePoster::available())
+        return std::make_unique<RemoteDesktopKeystrokePoster>(defaults);
+    return chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+}
+
+// GNOME offers no data-control, but bridges the primary selection to X11.
+std::unique_ptr<FocusedSelection> chosenFocusedSelection(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_SELECTION")) {
+        if (auto client = DataControlClient::connect(); client && client->offersPrimarySelection())
+            return std::make_unique<WaylandFocusedSelection>(std::move(client));
+    }
+    return chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+}
+
 } // namespace
 
 std::vector<NamedBackend> const& namedBackends()
@@ -162,9 +182,9 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.urls = std::make_unique<QtUrlOpener>();
     services.pasteboard = chosenPasteboard(backend);
-    services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+    services.keystrokes = chosenKeystrokes(backend, *services.userDefaults);
     services.hotKeys = chosenHotKeys(backend);
-    services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+    services.focusedSelection = chosenFocusedSelection(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
     services.screenGrabber = chosenScreenGrabber(backend);
     services.display = chosen<DisplayCapabilities, X11DisplayCapabilities, NullDisplayCapabilities>(backend);
