@@ -27,6 +27,7 @@ namespace wordloom {
 
 class AppSettings;
 class CaptureHistory;
+class DisplayCapabilities;
 class ClipboardRewrite;
 class ScreenGrabber;
 class SettingsPaneOpener;
@@ -42,6 +43,7 @@ struct ScreenTextCaptureServices {
     AppSettings& settings;
     UserDefaults& defaults;
     SettingsPaneOpener& settingsPanes;
+    DisplayCapabilities const& display;
 };
 
 // Capture Text from Screen, from the menu or the hot key: at most one at a time. The screens
@@ -66,7 +68,12 @@ public:
     explicit ScreenTextCaptureCoordinator(ScreenTextCaptureServices services, QObject* parent = nullptr);
     ~ScreenTextCaptureCoordinator() override;
 
-    void beginCapture();
+    // Whether a capture began, and why not when it did not, in words for the user.
+    struct Start {
+        bool began { false };
+        QString reason;
+    };
+    Start beginCapture();
     // Told nothing when the text was copied, else why it was not, in words for the user.
     using RegionDone = std::function<void(std::optional<QString> failure)>;
     // The text of one region of the desktop (the toolkit's coordinates) straight to the
