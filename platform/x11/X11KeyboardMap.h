@@ -11,4 +11,7 @@ namespace wordloom {
 // for a keycode the keyboard does not have.
 std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode);
 
+// Whether the X server counts any key as held down right now; false without an X server.
+bool anyKeyIsDown();
+
 } // namespace wordloom
