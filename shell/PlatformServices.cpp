@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/PlatformServices.h"
 
+#include "platform/kde/KGlobalAccelHotKeys.h"
 #include "platform/null/NullFocusedSelection.h"
 #include "platform/null/NullGlobalHotKeys.h"
 #include "platform/null/NullKeystrokePoster.h"
@@ -81,6 +82,20 @@ std::unique_ptr<ScreenGrabber> chosenScreenGrabber(DisplayBackend backend)
     return chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
 }
 
+bool onDesktop(std::string_view name)
+{
+    char const* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops && std::string_view(desktops).find(name) != std::string_view::npos;
+}
+
+// X key grabs see no key while a native window has the focus; KDE's shortcut service does.
+std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS") && onDesktop("KDE") && KGlobalAccelHotKeys::available())
+        return std::make_unique<KGlobalAccelHotKeys>();
+    return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
+}
+
 } // namespace
 
 DisplayBackend displayBackendFor(QStringView qtPlatformName)
@@ -108,7 +123,7 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.pasteboard = chosenPasteboard(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
-    services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
+    services.hotKeys = chosenHotKeys(backend);
     services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
     services.screenGrabber = chosenScreenGrabber(backend);

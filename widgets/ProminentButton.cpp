@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#include "widgets/ProminentButton.h"
+
+#include <QPalette>
+#include <QPushButton>
+
+namespace wordloom {
+
+void setProminent(QPushButton* button, bool prominent)
+{
+    auto palette = button->parentWidget() ? button->parentWidget()->palette() : button->palette();
+    if (prominent) {
+        palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    }
+    button->setPalette(palette);
+}
+
+} // namespace wordloom
