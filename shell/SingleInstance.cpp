@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shell/SingleInstance.h"
 
+#include "shell/LocalListener.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,7 +12,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -23,20 +24,10 @@ constexpr int defaultConnectTimeoutMs = 4000;
 constexpr int connectWaitMs = 50;
 // A request is one short line; a peer that sends more, or nothing, is not one of ours.
 constexpr qsizetype maximumRequestBytes = 4096;
-constexpr int requestTimeoutMs = 5000;
+// The asking side's patience for handing over its line and for the explanation.
+constexpr int sendTimeoutMs = 5000;
 QString const activateVerb = QStringLiteral("activate");
-
-// The socket is made accessible to our user only, but its folder may be one that others can
-// write to (the temporary fallback), so each peer is checked as well.
-bool peerIsOurUser(QLocalSocket const& socket)
-{
-    ucred credentials {};
-    socklen_t length = sizeof credentials;
-    auto descriptor = static_cast<int>(socket.socketDescriptor());
-    if (getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == getuid();
-}
+char const* const requestProperty = "wordloomRequest";
 
 QByteArray answerLines(RequestAnswer const& answer)
 {
@@ -97,11 +88,7 @@ SingleInstance::SingleInstance(QString const& name, QObject* parent)
     });
 }
 
-SingleInstance::~SingleInstance()
-{
-    if (m_server)
-        m_server->close();
-}
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::runtimeFolder()
 {
@@ -133,12 +120,11 @@ bool SingleInstance::claim()
     if (!m_lock->tryLock(0))
         return false;
 
-    QLocalServer::removeServer(m_socketPath);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    // Without the socket we still run alone: the lock keeps later starts away.
-    m_server->listen(m_socketPath);
+    m_listener = std::make_unique<LocalListener>(m_socketPath, maximumConnections);
+    connect(m_listener.get(), &LocalListener::newConnection, this, &SingleInstance::serve);
+    // Without the socket we still run alone: the lock keeps later starts away, and the
+    // listener keeps trying.
+    m_listener->listen();
     return true;
 }
 
@@ -157,42 +143,46 @@ void SingleInstance::dispatch(QString const& verb, QString const& argument, Repl
     (*handler)(argument, std::move(reply));
 }
 
-void SingleInstance::acceptConnections()
+void SingleInstance::serve(QLocalSocket* socket)
 {
-    while (auto* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsOurUser(*socket)) {
+    auto hasRequest = [socket] { return !socket->property(requestProperty).isNull(); };
+    // A peer that never finishes its line is dropped. An event loop held up by other work may
+    // see the timer before the line that came in time: what is waiting is read first.
+    QTimer::singleShot(requestTimeoutMs, socket, [socket, hasRequest] {
+        if (!hasRequest())
+            socket->waitForReadyRead(0);
+        if (!hasRequest()) {
             socket->abort();
-            continue;
+            socket->deleteLater();
         }
-        // A peer that never finishes its line is dropped.
-        QTimer::singleShot(requestTimeoutMs, socket, [socket] {
-            if (socket->property("wordloomRequest").isNull())
-                socket->abort();
-        });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->property("wordloomRequest").isNull())
-                return;
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > maximumRequestBytes)
-                    socket->abort();
-                return;
-            }
-            auto line = QString::fromUtf8(socket->readLine(maximumRequestBytes)).trimmed();
-            socket->setProperty("wordloomRequest", line);
-            auto space = line.indexOf(QLatin1Char(' '));
-            auto verb = space < 0 ? line : line.left(space);
-            auto argument = space < 0 ? QString() : line.mid(space + 1);
-            QPointer<QLocalSocket> guarded(socket);
-            dispatch(verb, argument, [guarded](RequestAnswer const& answer) {
-                if (!guarded)
-                    return;
-                guarded->write(answerLines(answer));
-                guarded->flush();
-                guarded->disconnectFromServer();
-            });
-        });
+    });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+}
+
+void SingleInstance::readRequest(QLocalSocket* socket)
+{
+    if (!socket->property(requestProperty).isNull())
+        return;
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > maximumRequestBytes) {
+            socket->abort();
+            socket->deleteLater();
+        }
+        return;
     }
+    auto line = QString::fromUtf8(socket->readLine(maximumRequestBytes)).trimmed();
+    socket->setProperty(requestProperty, line);
+    auto space = line.indexOf(QLatin1Char(' '));
+    auto verb = space < 0 ? line : line.left(space);
+    auto argument = space < 0 ? QString() : line.mid(space + 1);
+    QPointer<QLocalSocket> guarded(socket);
+    dispatch(verb, argument, [guarded](RequestAnswer const& answer) {
+        if (!guarded)
+            return;
+        guarded->write(answerLines(answer));
+        guarded->flush();
+        guarded->disconnectFromServer();
+    });
 }
 
 // The running instance may still be starting up, so its socket can appear a little later.
@@ -205,6 +195,57 @@ std::optional<RequestStatus> SingleInstance::sendRequest(
     return answer->status;
 }
 
+namespace {
+
+bool connectToRunning(QLocalSocket& socket, QString const& path, int connectTimeoutMs)
+{
+    QElapsedTimer connecting;
+    connecting.start();
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(connectWaitMs))
+            return true;
+        if (connecting.elapsed() >= connectTimeoutMs)
+            return false;
+        QThread::msleep(connectWaitMs);
+    }
+}
+
+struct Exchange {
+    std::optional<RequestAnswer> answer;
+    // Closed before a byte of answer: the running one had no room for us and never read the
+    // request, so asking again cannot carry it out twice.
+    bool refused { false };
+};
+
+Exchange exchange(QLocalSocket& socket, QByteArray const& request, int replyTimeoutMs)
+{
+    socket.write(request);
+    bool written = socket.waitForBytesWritten(sendTimeoutMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (written && !socket.canReadLine()) {
+        auto left = replyTimeoutMs - static_cast<int>(waited.elapsed());
+        if (left <= 0 || socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(left))
+            break;
+    }
+    if (!socket.canReadLine())
+        return { std::nullopt,
+            socket.state() != QLocalSocket::ConnectedState && socket.bytesAvailable() == 0 };
+    auto status = parseStatus(socket.readLine());
+    if (!status)
+        return {};
+    RequestAnswer answer { *status, {} };
+    // The explanation follows at once, or the running side has closed the connection.
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState
+        && socket.waitForReadyRead(sendTimeoutMs)) { }
+    if (socket.canReadLine())
+        answer.explanation = QString::fromUtf8(socket.readLine(maximumRequestBytes)).trimmed();
+    return { answer };
+}
+
+} // namespace
+
 std::optional<RequestAnswer> SingleInstance::ask(
     QString const& verb, QString const& argument, int connectTimeoutMs, int replyTimeoutMs)
 {
@@ -216,42 +257,18 @@ std::optional<RequestAnswer> SingleInstance::ask(
         request += ' ' + argument.toUtf8();
     request += '\n';
 
-    QLocalSocket socket;
-    QElapsedTimer connecting;
-    connecting.start();
-    bool connected = false;
-    while (!connected) {
-        socket.connectToServer(m_socketPath);
-        connected = socket.waitForConnected(connectWaitMs);
-        if (connected || connecting.elapsed() >= connectTimeoutMs)
-            break;
+    // Idle connections of others hold the few places for a second at most.
+    QElapsedTimer trying;
+    trying.start();
+    for (;;) {
+        QLocalSocket socket;
+        if (!connectToRunning(socket, m_socketPath, connectTimeoutMs))
+            return std::nullopt;
+        auto outcome = exchange(socket, request, replyTimeoutMs);
+        if (!outcome.refused || trying.elapsed() > 3 * requestTimeoutMs)
+            return outcome.answer;
         QThread::msleep(connectWaitMs);
     }
-    if (!connected)
-        return std::nullopt;
-    socket.write(request);
-    if (!socket.waitForBytesWritten(requestTimeoutMs))
-        return std::nullopt;
-
-    QElapsedTimer waited;
-    waited.start();
-    while (!socket.canReadLine()) {
-        auto left = replyTimeoutMs - static_cast<int>(waited.elapsed());
-        if (left <= 0 || socket.state() != QLocalSocket::ConnectedState || !socket.waitForReadyRead(left))
-            break;
-    }
-    if (!socket.canReadLine())
-        return std::nullopt;
-    auto status = parseStatus(socket.readLine());
-    if (!status)
-        return std::nullopt;
-    RequestAnswer answer { *status, {} };
-    // The explanation follows at once, or the running side has closed the connection.
-    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState
-        && socket.waitForReadyRead(requestTimeoutMs)) { }
-    if (socket.canReadLine())
-        answer.explanation = QString::fromUtf8(socket.readLine(maximumRequestBytes)).trimmed();
-    return answer;
 }
 
 } // namespace wordloom

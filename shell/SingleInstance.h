@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QHash>
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -12,7 +11,11 @@
 #include <memory>
 #include <optional>
 
+class QLocalSocket;
+
 namespace wordloom {
+
+class LocalListener;
 
 // How the running Wordloom answered a request. The values are the exit statuses of the
 // command that asked.
@@ -65,6 +68,8 @@ private:
 // a line feed: the request is a verb, optionally a space and an argument ("activate",
 // "action title-case"); the reply is the decimal RequestStatus ("0"), followed by a second
 // line that says why when the request was declined. A verb without a handler is answered 2.
+// A few connections are served at a time, and one that has not sent its line within a second
+// is closed: idle peers cannot use up the program's descriptors.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +78,8 @@ public:
     using RequestHandler = std::function<void(QString const& argument, Reply reply)>;
 
     static constexpr int defaultReplyTimeoutMs = 15000;
+    static constexpr int maximumConnections = 8;
+    static constexpr int requestTimeoutMs = 1000;
 
     // `name` keeps apart programs (and tests) that must not see each other.
     explicit SingleInstance(
@@ -109,12 +116,13 @@ Q_SIGNALS:
     void anotherStartRequested();
 
 private:
-    void acceptConnections();
+    void serve(QLocalSocket* socket);
+    void readRequest(QLocalSocket* socket);
 
     QString m_folder;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    std::unique_ptr<LocalListener> m_listener;
     QHash<QString, RequestHandler> m_handlers;
 };
 

@@ -8,7 +8,6 @@
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "settings/HotKeyManager.h"
-#include "shell/SingleInstance.h"
 #include "testsupport/StallProbe.h"
 
 #include <QLineEdit>
@@ -73,18 +72,7 @@ bool runCommand(QStringList const& arguments)
 
 class HostileOwnerStallTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto& app = Application::instance();
-        instance = new SingleInstance;
-        ASSERT_TRUE(instance->claim());
-        app.delegate().serveRequests(*instance);
-    }
-    static void TearDownTestSuite()
-    {
-        delete instance;
-        instance = nullptr;
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(Application::instance().serveRequests()); }
 
     // Starts each kind of owner, runs `action` at once (before any read of the new owner has
     // ended) and waits for `finished`.
@@ -112,7 +100,6 @@ protected:
     long changeCount() { return delegate().clipboardManager().pasteboard().changeCount(); }
 
     testing::StallProbe probe;
-    static inline SingleInstance* instance { nullptr };
 };
 
 TEST_F(HostileOwnerStallTest, TheTitleCaseHotKey)

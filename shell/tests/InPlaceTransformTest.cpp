@@ -3,8 +3,6 @@
 // in place when it belongs to the focused window, and nothing changes otherwise.
 #include "shell/tests/ShellTestSupport.h"
 
-#include "shell/SingleInstance.h"
-
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -80,22 +78,17 @@ int runService(QString const& name)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// Runs the service on the window's selection and waits for the window to show `expected`.
+void expectReplaced(TextWindow const& window, QString const& service, QString const& expected)
+{
+    EXPECT_EQ(runService(service), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == expected; }, 5000))
+        << window.text().toStdString();
+}
+
 class InPlaceTransformTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto& app = Application::instance();
-        instance = new SingleInstance;
-        ASSERT_TRUE(instance->claim());
-        app.delegate().serveRequests(*instance);
-    }
-    static void TearDownTestSuite()
-    {
-        delete instance;
-        instance = nullptr;
-    }
-
-    static inline SingleInstance* instance { nullptr };
+    static void SetUpTestSuite() { ASSERT_TRUE(Application::instance().serveRequests()); }
 };
 
 TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBackTheClipboard)
@@ -104,14 +97,10 @@ TEST_F(InPlaceTransformTest, ReplacesTheFocusedSelectionInPlaceAndRestoreGivesBa
     TextWindow window("Wordloom test editor", "keep the wind in the willows keep");
     window.select(5, 23);
 
-    EXPECT_EQ(runService("transformTitleCase"), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.text() == "keep The Wind in the Willows keep"; }, 5000))
-        << window.text().toStdString();
+    expectReplaced(window, "transformTitleCase", "keep The Wind in the Willows keep");
     EXPECT_EQ(testing::readClipboardFromOutside(), "The Wind in the Willows");
 
-    auto& app = Application::instance();
-    app.openMenu();
-    app.choose("restoreClipboard");
+    Application::instance().restoreFromMenu();
     EXPECT_EQ(testing::readClipboardFromOutside(), "what was copied before");
 }
 
@@ -166,6 +155,64 @@ TEST_F(InPlaceTransformTest, ASelectionInAWordloomWindowIsTransformedToo)
     EXPECT_EQ(runService("transformUppercase"), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ship the WIDGET NOW"; }, 5000))
         << field->text().toStdString();
+}
+
+// A second request while the first waits for the shortcut's keys: one paste, and Restore still
+// has the user's clipboard, not the first request's answer.
+TEST_F(InPlaceTransformTest, ASecondRequestWhileTheFirstWaitsForTheKeysIsDeclined)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("the user's own clipboard"));
+    TextWindow window("Wordloom test twice", "hello world");
+    window.select(0, 11);
+    EXPECT_TRUE(xdotool({ "keydown", "ctrl+alt" }));
+    QProcess first;
+    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--service", "transformUppercase" });
+    Application::settle(400);
+    int const second = runService("transformTitleCase");
+    EXPECT_TRUE(xdotool({ "keyup", "ctrl+alt" }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second, 1);
+    Application::settle(500);
+    EXPECT_EQ(window.text(), "HELLO WORLD");
+
+    Application::instance().restoreFromMenu();
+    EXPECT_EQ(testing::readClipboardFromOutside(), "the user's own clipboard");
+}
+
+// Another program took the clipboard with nothing Restore could keep (an image) between two
+// requests: Restore then brings back nothing rather than the text from before the first.
+TEST_F(InPlaceTransformTest, RestoreNeverBringsBackATextFromTwoRequestsAgo)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("two requests ago"));
+    TextWindow window("Wordloom test two ago", "one two");
+    window.select(0, 3);
+    expectReplaced(window, "transformUppercase", "ONE two");
+
+    QByteArray const png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==");
+    EXPECT_TRUE(testing::setClipboardFromOutside(png, "image/png"));
+    window.select(4, 3);
+    expectReplaced(window, "transformUppercase", "ONE TWO");
+
+    Application::instance().restoreFromMenu();
+    EXPECT_EQ(testing::readClipboardFromOutside(), "TWO");
+}
+
+// While our own tray menu holds the keyboard the paste would reach the menu: nothing is
+// changed and the command says so.
+TEST_F(InPlaceTransformTest, ARequestWhileOurMenuIsOpenIsDeclinedAndChangesNothing)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("clipboard as it was"));
+    TextWindow window("Wordloom test menu", "under the menu");
+    window.select(0, 5);
+    auto& app = Application::instance();
+    app.openMenu();
+    EXPECT_EQ(runService("transformUppercase"), 1);
+    app.closeMenu();
+    Application::settle(300);
+    EXPECT_EQ(window.text(), "under the menu");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard as it was");
 }
 
 TEST_F(InPlaceTransformTest, AnUnknownServiceNameIsAUsageError)

@@ -94,6 +94,25 @@ Application::Application()
     m_delegate->applicationDidFinishLaunching();
 }
 
+bool Application::serveRequests()
+{
+    if (m_instance)
+        return true;
+    m_instance = std::make_unique<SingleInstance>();
+    if (!m_instance->claim()) {
+        m_instance.reset();
+        return false;
+    }
+    m_delegate->serveRequests(*m_instance);
+    return true;
+}
+
+void Application::restoreFromMenu()
+{
+    openMenu();
+    choose(QStringLiteral("restoreClipboard"));
+}
+
 QMenu& Application::menu()
 {
     return *m_delegate->menuBarController().menu();

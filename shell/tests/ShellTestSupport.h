@@ -4,6 +4,7 @@
 #include "clipboard/ui/ScriptedPresenter.h"
 #include "platform/x11/tests/X11TestSupport.h"
 #include "shell/AppDelegate.h"
+#include "shell/SingleInstance.h"
 
 #include <QAction>
 #include <QByteArray>
@@ -61,6 +62,10 @@ public:
     void choose(QString const& name, bool evenIfDisabled = false);
     // Lets queued main-thread tasks run.
     static void settle(int ms = 100);
+    // From now on `wordloom --service` and `--action` started by a test reach this application.
+    bool serveRequests();
+    // Restore Previous Clipboard from the tray menu, as the user chooses it.
+    void restoreFromMenu();
 
     ~Application();
 
@@ -71,6 +76,7 @@ private:
     QTemporaryDir m_home;
     ScriptedPresenter* m_presenter { nullptr };
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<SingleInstance> m_instance;
 };
 
 } // namespace wordloom::testing

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLockFile>
@@ -11,16 +12,24 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
+#include <vector>
 
 namespace wordloom {
 namespace {
@@ -95,6 +104,102 @@ TEST(SingleInstance, RequestsAreAnsweredWithTheStatusTheirHandlerGives)
             << c.verb.toStdString() << ' ' << c.argument.toStdString();
     }
     EXPECT_EQ(arguments, (QStringList { "yes", "no", "two words" }));
+}
+
+// A connection as a careless or hostile peer makes it: opened, then left idle.
+int connectIdle(QString const& socketPath)
+{
+    QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor >= 0
+        && ::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+bool closedByTheOtherSide(int descriptor)
+{
+    char byte;
+    ssize_t count = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno == ECONNRESET);
+}
+
+QString socketPathOf(QString const& name)
+{
+    return SingleInstance::runtimeFolder() + QLatin1Char('/') + name + QStringLiteral(".socket");
+}
+
+struct Descriptors {
+    std::vector<int> held;
+    ~Descriptors()
+    {
+        for (int descriptor : held)
+            ::close(descriptor);
+    }
+};
+
+TEST(SingleInstance, IdleConnectionsBeyondAFewAreClosedAtOnceAndTheRestSoon)
+{
+    auto const name = uniqueName("idle");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    Descriptors idle;
+    for (int i = 0; i < SingleInstance::maximumConnections + 4; ++i)
+        idle.held.push_back(connectIdle(socketPathOf(name)));
+    auto closedCount
+        = [&] { return std::count_if(idle.held.begin(), idle.held.end(), closedByTheOtherSide); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedCount() >= 4; }, 500)) << closedCount();
+    EXPECT_EQ(closedCount(), 4) << "only the newest beyond the limit go at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedCount() == SingleInstance::maximumConnections + 4; },
+        SingleInstance::requestTimeoutMs * 5));
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
+}
+
+// Every descriptor is taken when a peer connects: the connection is refused, and the channel
+// still answers once descriptors are free again.
+TEST(SingleInstance, AConnectionThatFindsNoDescriptorLeftLeavesTheChannelOpen)
+{
+    auto const name = uniqueName("descriptors");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    rlimit saved {};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    int refused = -1;
+    {
+        Descriptors filler;
+        for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.held.push_back(descriptor);
+        ::close(filler.held.back());
+        filler.held.pop_back();
+        refused = connectIdle(socketPathOf(name)); // takes the last one
+        EXPECT_GE(refused, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closedByTheOtherSide(refused); }, 3000));
+    }
+    ::close(refused);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
+}
+
+TEST(SingleInstance, TheChannelOpensOnceItsPlaceIsFree)
+{
+    auto const name = uniqueName("relisten");
+    auto const path = socketPathOf(name);
+    QDir().mkpath(path + QStringLiteral("/in-the-way"));
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim()) << "the lock alone makes this the running one";
+    QTest::qWait(100);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    EXPECT_EQ(askFromAnotherThread(name, "activate", {}), RequestStatus::carriedOut);
 }
 
 TEST(SingleInstance, NobodyListeningMeansNoAnswer)
@@ -278,6 +383,46 @@ TEST_F(WordloomStarts, AnActionStartsWordloomWhenNoneRunsAndLaterOnesAreHandedTo
 
     ::kill(static_cast<pid_t>(tray), SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(tray), 0) != 0; }, 10000));
+}
+
+// About a thousand idle connections once used up the program's descriptors, and from then on
+// no later start was answered.
+TEST_F(WordloomStarts, AFloodOfIdleConnectionsLeavesTheChannelWorking)
+{
+    constexpr rlim_t descriptorLimit = 256;
+    QProcess first;
+    first.setProcessEnvironment(m_environment);
+    first.setChildProcessModifier([] {
+        rlimit limit { descriptorLimit, descriptorLimit };
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    first.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    auto const socketPath = m_home.path() + "/org.wordloom.Wordloom.socket";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anyoneRunning(); }, 10000));
+    ASSERT_EQ(run({}), 0);
+
+    // Paced by the queue of the listening socket: a full one refuses at once.
+    Descriptors flood;
+    QElapsedTimer flooding;
+    flooding.start();
+    while (flood.held.size() < descriptorLimit * 3 && flooding.elapsed() < 20000) {
+        int descriptor = connectIdle(socketPath);
+        if (descriptor >= 0)
+            flood.held.push_back(descriptor);
+        else if (errno == EAGAIN)
+            QThread::usleep(200);
+        else
+            break; // no socket any more
+    }
+    EXPECT_TRUE(setClipboardFromOutside("war and peace"));
+    QByteArray errors;
+    EXPECT_EQ(run({ "--action", "title-case" }, &errors), 0) << errors.toStdString();
+    EXPECT_EQ(readClipboardFromOutside(), "War and Peace");
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(5000);
 }
 
 TEST_F(WordloomStarts, UsageErrorsExitWithTwoAndStartNothing)

@@ -18,6 +18,7 @@
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
+#include "testsupport/StallProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cstdio>
 #include <mutex>
 
 namespace wordloom {
@@ -345,6 +347,55 @@ TEST_F(ScreenTextCaptureX11Test, DarkThemesAndAllCapsTextAreReadAndCased)
     EXPECT_NE(copied, QStringLiteral("WARNING: DISK IS ALMOST FULL\nFREE SPACE ON /DEV/SDA1"));
     ASSERT_FALSE(captures.items().empty());
     EXPECT_EQ(QString::fromStdU16String(captures.items().front().text), copied);
+}
+
+// The text goes to a clipboard whose owner misbehaves: the capture ends and the event loop goes
+// on while the owner is waited for, then the text is copied.
+TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
+{
+    TextWindow window(16, { QStringLiteral("Meeting moved to Thursday") });
+    ASSERT_TRUE(window.textRect().isValid());
+    QRect area = window.textRect().adjusted(-12, -10, 12, 10);
+    struct Case {
+        char const* name;
+        QStringList owner;
+        bool keepsOurCopy;
+    } const cases[] = {
+        { "never answers", { "--silent" }, true },
+        { "endless incremental transfer", { "--endless" }, true },
+        { "re-claims every 100 ms", { "--silent", "--reclaim", "100" }, false },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::HostileOwner owner(c.owner);
+        ASSERT_TRUE(owner.ready());
+        int const before = ended;
+        coordinator.beginCapture();
+        ASSERT_TRUE(overlayReady());
+        testing::StallProbe probe;
+        bool copiedWhenEnded = true;
+        auto connection = QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [&] {
+            auto* panel = coordinator.hud().currentPanel();
+            copiedWhenEnded = panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+            probe.reset();
+        });
+        drag(area.topLeft(), area.bottomRight());
+        ASSERT_TRUE(pumpUntil([&] { return ended == before + 1; }, 20s));
+        QObject::disconnect(connection);
+        EXPECT_FALSE(copiedWhenEnded) << "the copy waited for the owner inside the capture's last step";
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                auto* panel = coordinator.hud().currentPanel();
+                return panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+            },
+            10s));
+        std::printf("longest stall: %-28s %-30s %4lld ms\n", "capture's write", c.name,
+            static_cast<long long>(probe.longestMs()));
+        if (c.keepsOurCopy) {
+            EXPECT_EQ(clipboardFromAnotherClient(), QStringLiteral("Meeting moved to Thursday"));
+        }
+        coordinator.hud().dismiss();
+    }
 }
 
 // As in a session where the screens cannot be read.
