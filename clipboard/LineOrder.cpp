@@ -28,16 +28,7 @@ namespace {
 // result is written (cli/bench/peers.sh, sort of 1M lines on a busy machine: 1.22 s to
 // 0.45 s, on a quiet one 0.23 s; on one core about as before).
 
-std::unique_ptr<icu::Collator> finderLikeCollator()
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(currentLocale(), status));
-    if (U_FAILURE(status) || !collator)
-        return nullptr;
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    collator->setStrength(icu::Collator::SECONDARY);
-    return collator;
-}
+using icutext::finderLikeCollator;
 
 // A line's place in the text (4 bytes, unaligned) followed by its collation key, whose only
 // zero byte is the one that ends it. Records are packed into blocks that are touched only as
@@ -447,21 +438,6 @@ std::optional<SortedUtf8Lines> SortedUtf8Lines::sort(std::string_view text)
 void SortedUtf8Lines::write(ByteSink const& sink) const
 {
     m_runs->write(sink);
-}
-
-std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts)
-{
-    std::vector<std::size_t> order(texts.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    auto collator = finderLikeCollator();
-    if (!collator)
-        return order;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        UErrorCode status = U_ZERO_ERROR;
-        return collator->compare(aliasOf(texts[a]), aliasOf(texts[b]), status) == UCOL_LESS;
-    });
-    return order;
 }
 
 } // namespace wordloom

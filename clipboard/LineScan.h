@@ -6,6 +6,7 @@
 
 #include "clipboard/LineTools.h"
 #include "text/IcuText.h"
+#include "text/LocalizedOrder.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -32,15 +33,7 @@ inline constexpr char16_t bullet = u'\u2022';
 using icutext::aliasOf;
 using icutext::viewOf;
 
-// The C and POSIX locales map to en_US_POSIX, whose collation orders ASCII by code point
-// with every capital before every small letter; that is not an order a person would pick.
-inline icu::Locale currentLocale()
-{
-    icu::Locale const& locale = icu::Locale::getDefault();
-    if (std::strcmp(locale.getVariant(), "POSIX") == 0)
-        return icu::Locale::getRoot();
-    return locale;
-}
+using icutext::currentLocale;
 
 inline std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lines)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "clipboard/LineTools.h"
+#include "widgets/FindReplaceRequest.h"
 
 #include <functional>
 #include <optional>
@@ -48,13 +49,6 @@ struct PreparedLineTool {
         return { std::nullopt, std::u16string(message) };
     }
     static PreparedLineTool endSilently() { return {}; }
-};
-
-struct FindReplaceRequest {
-    std::u16string find;
-    std::u16string replacement;
-    bool matchCase { false };
-    bool operator==(FindReplaceRequest const&) const = default;
 };
 
 PreparedLineTool prepareSortLines();

@@ -109,9 +109,6 @@ namespace detail {
 // sortedLines(_:) with the work shared out among that many threads.
 std::u16string sortedLinesInParts(std::u16string_view text, std::size_t parts);
 } // namespace detail
-// Positions of the texts in the order Sort Lines puts lines in: case-insensitive, locale-aware,
-// digit runs by value ("Term2" before "Term10"); equal texts keep their order.
-std::vector<std::size_t> localizedStandardOrder(std::span<std::u16string const> texts);
 std::u16string deduplicatedLines(std::u16string_view text);
 std::u16string nonEmptyLines(std::u16string_view text);
 std::u16string numberedLines(std::u16string_view text, NumberingStyle style);

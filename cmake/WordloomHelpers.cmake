@@ -1,13 +1,15 @@
 # SPDX-License-Identifier: MIT
 
-# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN])
+# wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN]
+#                   [WAYLAND_LABS sway kwin gnome])
 # One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
-# QT_MAIN gives it the shared entry point that makes a QApplication first.
+# QT_MAIN gives it the shared entry point that makes a QApplication first. WAYLAND_LABS runs
+# it inside each of those headless Wayland desktops instead (tests n_sway..., label wayland).
 function(wordloom_add_test)
   if(NOT WORDLOOM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
     target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
@@ -21,12 +23,23 @@ function(wordloom_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main rapidcheck)
   target_compile_definitions(${T_NAME} PRIVATE
     WORDLOOM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WORDLOOM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(T_WAYLAND_LABS)
+    foreach(desktop IN LISTS T_WAYLAND_LABS)
+      add_test(NAME ${T_NAME}_${desktop} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wayland-lab.sh with ${desktop}
+        ${PROJECT_SOURCE_DIR}/scripts/lab/run-in-lab.sh $<TARGET_FILE:${T_NAME}>)
+      # 77: the desktop's packages are missing.
+      math(EXPR inner "${T_TIMEOUT} - 20")
+      set_tests_properties(${T_NAME}_${desktop} PROPERTIES LABELS wayland TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77
+        ENVIRONMENT WORDLOOM_LAB_TIMEOUT=${inner})
+    endforeach()
+    return()
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_LABELS)
     set(T_LABELS headless)
-  endif()
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
@@ -66,4 +79,30 @@ function(wordloom_add_atspi_test)
     COMMAND dbus-run-session -- /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} ${T_ARGS})
   set_tests_properties(${T_NAME} PROPERTIES LABELS x11 TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/testsupport;PYTHONDONTWRITEBYTECODE=1")
+endfunction()
+
+# wordloom_add_script_test(NAME n SCRIPT file [ARGS a...] [LABELS l...] [TIMEOUT s])
+# A test written in Python or shell, run by its interpreter; recorded like the C++ tests, so
+# scripts/check-test-sources.sh finds a test script that no test runs.
+function(wordloom_add_script_test)
+  if(NOT WORDLOOM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME;SCRIPT;TIMEOUT" "ARGS;LABELS" ${ARGN})
+  cmake_path(ABSOLUTE_PATH T_SCRIPT BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+  file(APPEND ${PROJECT_BINARY_DIR}/test-sources.txt "${T_SCRIPT}\n")
+  if(T_SCRIPT MATCHES "\\.py$")
+    set(interpreter /usr/bin/python3)
+  else()
+    set(interpreter /bin/bash)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${interpreter} ${T_SCRIPT} ${T_ARGS})
+  if(NOT T_LABELS)
+    set(T_LABELS headless)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1")
 endfunction()

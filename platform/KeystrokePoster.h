@@ -14,6 +14,13 @@ public:
     // (a chord still held would otherwise turn it into another shortcut, or keep the keyboard
     // grabbed by the chord's owner). Returns at once; `done` is told whether anything was posted.
     virtual void postPasteKeystroke(std::function<void(bool posted)> done = {}) = 0;
+    // The same for the cut keystroke, which takes the selection out of the focused widget and
+    // onto the clipboard. A backend that cannot send it says so.
+    virtual void postCutKeystroke(std::function<void(bool posted)> done = {})
+    {
+        if (done)
+            done(false);
+    }
 };
 
 } // namespace wordloom

@@ -1,79 +1,90 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Fails when two folders of the tree include each other, directly or around a longer loop.
+"""Fails when two top-level folders of the tree include each other, directly or around a
+longer loop: the folders must form one stack, each using only those below it.
 
-A folder is one that declares a library in its CMakeLists.txt; sources in a subfolder without
-a library of its own (engine/fast) count for the folder above them. An include "a/b/File.h"
-counts for the folder of that file. Sources in tests/, fuzz/ and bench/ folders are left out:
-they build executables that no library includes, so they cannot close a loop between
-libraries, and an integration test may well include the layers above its own folder."""
+A source counts for the top-level folder it lies in (clipboard/ui/X.cpp counts for clipboard);
+an include "a/b/File.h" counts for folder a. Sources in tests/, fuzz/ and bench/ folders and
+the shared test helpers of testsupport/ are left out: they build executables that no library
+includes, so they cannot close a loop between libraries, and an integration test may well
+include the layers above its own folder.
+
+--graph prints the edges; --root DIR checks another tree (a git work tree)."""
+import argparse
 import re
 import subprocess
 import sys
 from pathlib import Path
 
-root = Path(__file__).resolve().parent.parent
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 aside = {"tests", "fuzz", "bench"}
-
-
-def declares_library(folder: Path) -> bool:
-    lists = root / folder / "CMakeLists.txt"
-    return lists.is_file() and "add_library(" in lists.read_text()
+aside_top = {"testsupport"}
 
 
 def unit_of(path: Path) -> str | None:
-    parts = list(path.parent.parts)
-    if aside.intersection(parts):
+    parts = path.parent.parts
+    if not parts or parts[0] in aside_top or aside.intersection(parts):
         return None
-    while parts and not declares_library(Path(*parts)):
-        parts.pop()
-    return "/".join(parts) or None
+    return parts[0]
 
 
-files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "*.cpp", "*.h"], cwd=root,
-                       check=True, capture_output=True, text=True).stdout.split()
-edges: dict[str, set[str]] = {}
-for name in files:
-    source = Path(name)
-    if not (root / source).is_file():
-        continue
-    here = unit_of(source)
-    if here is None:
-        continue
-    for target in include.findall((root / source).read_text(errors="replace")):
-        if not (root / target).is_file():
+def include_edges(root: Path) -> dict[str, set[str]]:
+    files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "*.cpp", "*.h"], cwd=root,
+                           check=True, capture_output=True, text=True).stdout.split()
+    edges: dict[str, set[str]] = {}
+    for name in files:
+        source = Path(name)
+        if not (root / source).is_file():
             continue
-        there = unit_of(Path(target))
-        if there and there != here:
-            edges.setdefault(here, set()).add(there)
-
-# Depth-first search; a grey folder met again closes a loop.
-state: dict[str, str] = {}
-stack: list[str] = []
-cycles: list[list[str]] = []
-
-
-def visit(unit: str) -> None:
-    state[unit] = "grey"
-    stack.append(unit)
-    for nxt in sorted(edges.get(unit, ())):
-        if state.get(nxt) == "grey":
-            cycles.append(stack[stack.index(nxt):] + [nxt])
-        elif nxt not in state:
-            visit(nxt)
-    stack.pop()
-    state[unit] = "black"
+        here = unit_of(source)
+        if here is None:
+            continue
+        for target in include.findall((root / source).read_text(errors="replace")):
+            if not (root / target).is_file():
+                continue
+            there = unit_of(Path(target))
+            if there and there != here:
+                edges.setdefault(here, set()).add(there)
+    return edges
 
 
-for unit in sorted(edges):
-    if unit not in state:
-        visit(unit)
+def find_cycles(edges: dict[str, set[str]]) -> list[list[str]]:
+    # Depth-first search; a grey folder met again closes a loop.
+    state: dict[str, str] = {}
+    stack: list[str] = []
+    cycles: list[list[str]] = []
 
-if "--graph" in sys.argv:
+    def visit(unit: str) -> None:
+        state[unit] = "grey"
+        stack.append(unit)
+        for nxt in sorted(edges.get(unit, ())):
+            if state.get(nxt) == "grey":
+                cycles.append(stack[stack.index(nxt):] + [nxt])
+            elif nxt not in state:
+                visit(nxt)
+        stack.pop()
+        state[unit] = "black"
+
     for unit in sorted(edges):
-        print(f"{unit} -> {' '.join(sorted(edges[unit]))}")
-if cycles:
+        if unit not in state:
+            visit(unit)
+    return cycles
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--graph", action="store_true")
+    parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parent.parent)
+    args = parser.parse_args()
+    edges = include_edges(args.root.resolve())
+    if args.graph:
+        for unit in sorted(edges):
+            print(f"{unit} -> {' '.join(sorted(edges[unit]))}")
+    cycles = find_cycles(edges)
     for cycle in cycles:
         print("include cycle: " + " -> ".join(cycle), file=sys.stderr)
-    sys.exit(1)
+    return 1 if cycles else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -13,11 +13,18 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth openbox tint2 xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick fonts-dejavu-core
   fonts-dejavu-extra fonts-liberation2 fonts-cantarell
-  python3-gi gir1.2-gtk-3.0
+  python3-gi gir1.2-gtk-3.0 python3-tk xterm
   locales
   python3-pyatspi at-spi2-core dbus
   help2man desktop-file-utils appstream dpkg-dev file man-db
   time perl python3
+  # Wayland: the client library, and the headless labs of scripts/wayland-lab.sh
+  libwayland-dev libwayland-bin xwayland wl-clipboard wayland-utils dbus-daemon dbus-bin python3-dbus
+  pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gtk
+  sway waybar xdg-desktop-portal-wlr
+  kwin-wayland xdg-desktop-portal-kde plasma-workspace qtwayland5
+  qml-module-org-kde-kirigami2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
+  gnome-shell mutter xdg-desktop-portal-gnome gnome-shell-extension-appindicator
 )
 
 # The package test runs lintian where the package lists offer it.
@@ -35,7 +42,6 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}"
-# Another apt run (an update, a colleague's setup) may hold the lock: wait for it.
+# Several installs may run at once on one machine: each waits for the others' lock.
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-  "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

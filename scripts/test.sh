@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs, builds and runs every test: headless ones, display ones on a private desktop,
-# the fuzz corpora through libFuzzer builds, and the formatting check.
+# Wayland ones in headless Wayland labs, the fuzz corpora through libFuzzer builds, and the
+# formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +35,6 @@ ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$jobs" || status=1
 if ctest --test-dir build -L x11 -N | grep -q 'Total Tests: [1-9]'; then
   scripts/desktop.sh ctest --test-dir build -L x11 --output-on-failure || status=1
 fi
+# Each Wayland test starts and ends a lab of its own, so they may run side by side.
+ctest --test-dir build -L wayland --output-on-failure -j 3 || status=1
 exit $status

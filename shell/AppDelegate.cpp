@@ -7,21 +7,21 @@
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/DialogPresenter.h"
 #include "clipboard/ui/QtRewriteRunner.h"
 #include "palette/ServicesRequest.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "palette/ui/SelectionServicesProvider.h"
 #include "palette/ui/ServicesHelp.h"
 #include "settings/AppSettings.h"
-#include "settings/HotKeyManager.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/SettingsPanel.h"
 #include "shell/ClipboardActions.h"
 #include "shell/HotKeyActions.h"
+#include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
-#include "shell/symbols/Symbols.h"
+#include "widgets/DialogPresenter.h"
+#include "widgets/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -232,12 +232,13 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                 return;
             }
             if (!provider) {
-                reply(RequestStatus::declined);
+                reply(RequestStatus::declined, QStringLiteral("Wordloom is still starting"));
                 return;
             }
-            provider->performService(*kind, [reply](ServiceOutcome outcome) {
+            provider->performService(*kind, [reply, provider](ServiceOutcome outcome) {
                 reply(outcome == ServiceOutcome::carriedOut ? RequestStatus::carriedOut
-                                                            : RequestStatus::declined);
+                                                            : RequestStatus::declined,
+                    QString::fromStdString(provider->explanation()));
             });
         });
     instance.setRequestHandler(

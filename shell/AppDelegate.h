@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "clipboard/ui/Presenter.h"
 #include "settings/ui/SettingsActions.h"
 #include "shell/PlatformServices.h"
+#include "widgets/Presenter.h"
 
 #include <QObject>
 

@@ -5,12 +5,12 @@
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/ClipboardRewrite.h"
-#include "clipboard/ui/Background.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/Presenter.h"
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
+#include "widgets/FreedMemory.h"
+#include "widgets/Presenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "settings/HotKeyManager.h"
+#include "shell/HotKeyManager.h"
 
 #include <cstdint>
 #include <string_view>

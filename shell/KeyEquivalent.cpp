@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/KeyEquivalent.h"
 
-#include "clipboard/ui/QtText.h"
+#include "widgets/QtText.h"
 
 namespace wordloom {
 

@@ -55,6 +55,12 @@ LocalListener::LocalListener(QString path, int maximumConnections, QObject* pare
 
 LocalListener::~LocalListener()
 {
+    if (isListening()) {
+        QByteArray path = QFile::encodeName(m_path);
+        struct stat info { };
+        if (::lstat(path.constData(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
+            ::unlink(path.constData());
+    }
     stopListening();
     if (m_spare >= 0)
         ::close(m_spare);
@@ -84,6 +90,11 @@ bool LocalListener::listen()
         ::close(descriptor);
         listenAgainLater();
         return false;
+    }
+    struct stat info { };
+    if (::lstat(path.constData(), &info) == 0) {
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
     }
     m_listening = descriptor;
     m_notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);

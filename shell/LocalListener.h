@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <sys/types.h>
+
 class QLocalSocket;
 class QSocketNotifier;
 
@@ -50,6 +52,9 @@ private:
     // descriptor is in use; otherwise it would wait in the queue and wake us for ever.
     int m_spare { -1 };
     int m_open { 0 };
+    // The socket file we made, so that leaving removes it and nothing a later start put there.
+    dev_t m_device { 0 };
+    ino_t m_inode { 0 };
     QSocketNotifier* m_notifier { nullptr };
     QTimer m_retry;
 };

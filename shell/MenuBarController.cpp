@@ -4,11 +4,11 @@
 #include "capture/CaptureHistory.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/QtText.h"
 #include "settings/AppSettings.h"
 #include "shell/ClipboardActions.h"
 #include "shell/KeyEquivalent.h"
-#include "shell/symbols/Symbols.h"
+#include "widgets/QtText.h"
+#include "widgets/Symbols.h"
 
 #include <algorithm>
 #include <array>

@@ -8,6 +8,8 @@
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/wayland/DataControlClient.h"
+#include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Pasteboard.h"
@@ -22,6 +24,7 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace wordloom {
 
@@ -45,6 +48,21 @@ bool choosesPlatform(std::string const& argument)
 {
     return argument == "-platform" || argument == "--platform" || argument.starts_with("-platform=")
         || argument.starts_with("--platform=");
+}
+
+// In a Wayland session the compositor keeps XWayland's clients from the clipboard while a
+// native window has the focus; where it offers data-control we speak to it ourselves.
+// WORDLOOM_CLIPBOARD=x11 keeps the X11 path (GNOME bridges the two clipboards anyway).
+std::unique_ptr<Pasteboard> chosenPasteboard(DisplayBackend backend)
+{
+    char const* forced = std::getenv("WORDLOOM_CLIPBOARD");
+    bool x11Forced = forced && std::string_view(forced) == "x11";
+    char const* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    if (backend == DisplayBackend::x11 && !x11Forced && waylandDisplay && *waylandDisplay) {
+        if (auto client = DataControlClient::connect())
+            return std::make_unique<WaylandPasteboard>(std::move(client));
+    }
+    return chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
 }
 
 } // namespace
@@ -72,7 +90,7 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
                 QCoreApplication::applicationFilePath().toStdString(), searchPath ? searchPath : ""));
     services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
-    services.pasteboard = chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
+    services.pasteboard = chosenPasteboard(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
     services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
     services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);

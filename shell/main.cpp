@@ -8,8 +8,8 @@
 #include "shell/RequestHandOver.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
-#include "shell/symbols/Symbols.h"
 #include "welcome/ui/WelcomeGuide.h"
+#include "widgets/Symbols.h"
 
 #include "BuildInfo.h"
 

@@ -6,7 +6,6 @@
 #include "capture/ui/QtScreens.h"
 #include "capture/ui/ScreenRecordingExplanation.h"
 #include "clipboard/ClipboardRewrite.h"
-#include "clipboard/ui/QtText.h"
 #include "engine/TextTransformer.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
@@ -14,6 +13,7 @@
 #include "platform/x11/QtPixelImage.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
+#include "widgets/QtText.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -10,6 +10,7 @@
 
 #include "engine/tests/HostileText.h"
 #include "text/IcuText.h"
+#include "text/LocalizedOrder.h"
 #include "text/Utf8.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 
 #include "clipboard/ClipboardManager.h"
-#include "clipboard/ui/Background.h"
 #include "platform/Pasteboard.h"
 #include "settings/AppSettings.h"
+#include "widgets/Background.h"
 
 #include <QPointer>
 #include <QTimer>

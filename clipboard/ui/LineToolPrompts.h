@@ -2,7 +2,7 @@
 #pragma once
 
 #include "clipboard/LineToolCommands.h"
-#include "clipboard/ui/Presenter.h"
+#include "widgets/Presenter.h"
 
 namespace wordloom {
 

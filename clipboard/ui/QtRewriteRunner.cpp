@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/QtRewriteRunner.h"
 
-#include "clipboard/ui/Background.h"
 #include "clipboard/ui/ClipboardMonitor.h"
+#include "widgets/Background.h"
 
 namespace wordloom {
 

@@ -3,9 +3,12 @@
 
 #include "clipboard/ClipboardRewrite.h"
 #include "engine/TextTransformer.h"
+#include "palette/ui/SelectionCut.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace wordloom {
@@ -17,9 +20,9 @@ class ProtectedTermsStore;
 
 enum class ServiceOutcome {
     carriedOut,
-    declined, // nothing at all was changed
-    // The paste could not be posted and the clipboard, which held no plain text to put back,
-    // keeps the transformed text.
+    declined, // the application's text is as it was
+    // The selection was cut but the result could not be pasted: the clipboard holds the cut
+    // text, so a paste puts it back, and Restore Previous Clipboard has the user's clipboard.
     notPasted,
 };
 
@@ -32,15 +35,19 @@ struct SelectionServicesServices {
 
 // Transforms the selection of the focused application in place. X11 has no channel that hands
 // a selection to a service and takes the answer back, so the answer goes through the
-// clipboard: the previous clipboard text is saved for Restore Previous Clipboard, the result
-// is written as plain text and pasted over the selection with the paste keystroke. One
-// request at a time: another one while the paste waits for the keys to be let go is declined,
-// since it would save our own answer as the user's clipboard and paste twice.
+// clipboard: the previous clipboard text is saved for Restore Previous Clipboard, the
+// application cuts its selection (SelectionCut, which confirms that it did), and the result is
+// written as plain text and pasted where the selection was. One request at a time: another
+// one while the first waits for the keys to be let go is declined, since it would save our
+// own answer as the user's clipboard and paste twice.
 class SelectionServicesProvider {
 public:
     using Done = std::function<void(ServiceOutcome)>;
 
     SelectionServicesProvider(ProtectedTermsStore& termsStore, SelectionServicesServices services);
+    ~SelectionServicesProvider();
+    SelectionServicesProvider(SelectionServicesProvider const&) = delete;
+    SelectionServicesProvider& operator=(SelectionServicesProvider const&) = delete;
 
     void transformSmartCase(Done done = {}) { performService(TextTransformKind::smartCase, std::move(done)); }
     void transformTitleCase(Done done = {}) { performService(TextTransformKind::titleCase, std::move(done)); }
@@ -55,14 +62,22 @@ public:
     // request is declined); it may be called before this returns.
     void performService(TextTransformKind kind, Done done);
     bool isBusy() const { return m_busy; }
+    // Why the request that ended last did not carry out, in words for the user; empty after
+    // one that did.
+    std::string const& explanation() const { return m_explanation; }
 
 private:
-    void paste(ClipboardRewrite::Replaced replaced, Done done);
-    void finish(Done const& done, ServiceOutcome outcome);
+    void replaceCut(
+        std::u16string result, std::u16string selected, std::optional<std::u16string> userText, Done done);
+    void declineUncut(SelectionCut::Outcome cut, std::optional<std::u16string> userText, Done done);
+    void paste(std::u16string selected, Done done);
+    void finish(Done const& done, ServiceOutcome outcome, std::string explanation = {});
 
     ProtectedTermsStore& m_termsStore;
     SelectionServicesServices m_services;
+    std::unique_ptr<SelectionCut> m_cut;
     bool m_busy { false };
+    std::string m_explanation;
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/KeySymbols.h"
 
-#include "settings/KeyboardShortcut.h"
+#include "platform/CarbonModifiers.h"
 
 namespace wordloom {
 

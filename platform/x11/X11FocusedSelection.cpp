@@ -12,8 +12,13 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wordloom {
 namespace {
@@ -29,6 +34,24 @@ struct ClientIdentity {
     std::uint32_t base { 0 };
     std::uint32_t pid { 0 };
 };
+
+// WM_CLASS names (instance or class, compared without case) of terminal emulators; any name
+// containing "terminal" counts as well.
+constexpr std::string_view terminalClasses[] = { "xterm", "uxterm", "lxterm", "koi8rxterm", "rxvt", "urxvt",
+    "urxvt-unicode", "rxvt-unicode", "aterm", "eterm", "kterm", "mlterm", "st", "st-256color", "stterm",
+    "alacritty", "kitty", "foot", "footclient", "wezterm", "org.wezfurlong.wezterm", "konsole",
+    "org.kde.konsole", "yakuake", "guake", "tilda", "tilix", "com.gexperts.tilix", "terminator", "sakura",
+    "terminology", "termite", "kgx", "org.gnome.console", "ptyxis", "org.gnome.ptyxis", "blackbox",
+    "com.raggesilver.blackbox", "contour", "cool-retro-term", "hyper", "tabby", "rio", "zutty" };
+
+bool isTerminalClass(std::string_view name)
+{
+    std::string lower(name);
+    for (auto& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("terminal") != std::string::npos
+        || std::ranges::find(terminalClasses, std::string_view(lower)) != std::end(terminalClasses);
+}
 
 } // namespace
 
@@ -70,6 +93,48 @@ struct X11FocusedSelection::Connection {
             && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
         return activeWindow != XCB_NONE;
     }
+
+    // The instance and class names of the window, or of the nearest ancestor that has them
+    // (a widget owning the selection sits inside its top-level window); empty when none does.
+    std::vector<std::string> classNames(xcb_window_t window)
+    {
+        constexpr int maximumDepth = 16;
+        for (int depth = 0; depth < maximumDepth && window != XCB_NONE && window != root; ++depth) {
+            XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(
+                xcb, xcb_get_property(xcb, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+            if (property && xcb_get_property_value_length(property.get()) > 0) {
+                std::string_view value(static_cast<char const*>(xcb_get_property_value(property.get())),
+                    static_cast<std::size_t>(xcb_get_property_value_length(property.get())));
+                std::vector<std::string> names;
+                for (std::size_t start = 0; start < value.size();) {
+                    auto end = value.find('\0', start);
+                    if (end == std::string_view::npos)
+                        end = value.size();
+                    names.emplace_back(value.substr(start, end - start));
+                    start = end + 1;
+                }
+                return names;
+            }
+            XcbPointer<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(xcb, xcb_query_tree(xcb, window), nullptr));
+            if (!tree)
+                return {};
+            window = tree->parent;
+        }
+        return {};
+    }
+
+    std::string name(xcb_window_t window)
+    {
+        XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(xcb,
+            xcb_get_property(xcb, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
+        if (!property)
+            return {};
+        return { static_cast<char const*>(xcb_get_property_value(property.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(property.get())) };
+    }
+
+    bool isTerminal(xcb_window_t window) { return std::ranges::any_of(classNames(window), isTerminalClass); }
 
     std::optional<ClientIdentity> identify(xcb_window_t window)
     {
@@ -163,6 +228,28 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
             reinterpret_cast<char16_t const*>(text.utf16()), static_cast<std::size_t>(text.size()));
     }
     return readText();
+}
+
+bool X11FocusedSelection::focusIsOnATerminal()
+{
+    auto* c = connection();
+    if (!c)
+        return false;
+    auto owner = m_reader->owner();
+    return c->isTerminal(activeWindow()) || (owner && *owner != 0 && c->isTerminal(*owner));
+}
+
+bool X11FocusedSelection::stillSelected(std::u16string const& text)
+{
+    auto* c = connection();
+    auto owner = m_reader->owner();
+    if (!c || !owner || *owner == 0)
+        return false;
+    // Qt keeps offering its last selection after the selection is gone, and names the window
+    // that does so.
+    if (c->name(*owner).starts_with("Qt Selection Owner"))
+        return false;
+    return selectedText() == text;
 }
 
 bool X11FocusedSelection::ownedByThisProgram(std::uint32_t window)

@@ -24,6 +24,8 @@ public:
     ~X11FocusedSelection() override;
 
     std::optional<std::u16string> selectedText() override;
+    bool focusIsOnATerminal() override;
+    bool stillSelected(std::u16string const& text) override;
 
     // Whether the two windows belong to the same client (or the same local process); false when
     // either is unknown or the server cannot tell.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr xcb_keysym_t keysymControlL = 0xffe3;
 constexpr xcb_keysym_t keysymV = 0x0076;
+constexpr xcb_keysym_t keysymX = 0x0078;
 
 template<typename T> struct FreeDeleter {
     void operator()(T* pointer) const { std::free(pointer); }
@@ -84,15 +85,15 @@ struct XTestKeystrokePoster::Connection {
         xcb_test_fake_input(connection, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
 
-    bool postControlV()
+    bool postControlWith(xcb_keysym_t keysym)
     {
         auto control = keycodeFor(keysymControlL);
-        auto v = keycodeFor(keysymV);
-        if (!control || !v)
+        auto key = keycodeFor(keysym);
+        if (!control || !key)
             return false;
         fake(XCB_KEY_PRESS, *control);
-        fake(XCB_KEY_PRESS, *v);
-        fake(XCB_KEY_RELEASE, *v);
+        fake(XCB_KEY_PRESS, *key);
+        fake(XCB_KEY_RELEASE, *key);
         fake(XCB_KEY_RELEASE, *control);
         // A round trip makes sure the server has taken the events before we report success.
         Reply<xcb_get_input_focus_reply_t> sync(
@@ -112,9 +113,19 @@ XTestKeystrokePoster::~XTestKeystrokePoster() = default;
 
 void XTestKeystrokePoster::postPasteKeystroke(std::function<void(bool posted)> done)
 {
+    post(keysymV, std::move(done));
+}
+
+void XTestKeystrokePoster::postCutKeystroke(std::function<void(bool posted)> done)
+{
+    post(keysymX, std::move(done));
+}
+
+void XTestKeystrokePoster::post(std::uint32_t keysym, std::function<void(bool posted)> done)
+{
     if (!m_connection)
         m_connection = std::make_unique<Connection>();
-    m_pending.push_back(std::move(done));
+    m_pending.push_back({ keysym, std::move(done) });
     if (m_pollTimer.isActive())
         return;
     if (m_connection->connection)
@@ -140,8 +151,8 @@ void XTestKeystrokePoster::finish()
     auto pending = std::move(m_pending);
     m_pending.clear();
     // One keystroke per request, also for requests that arrived while we were waiting.
-    for (auto& done : pending) {
-        bool posted = m_connection->usable() && m_connection->postControlV();
+    for (auto& [keysym, done] : pending) {
+        bool posted = m_connection->usable() && m_connection->postControlWith(keysym);
         if (done)
             done(posted);
     }

@@ -2,13 +2,13 @@
 #include "settings/ui/ProtectedTermsEditorView.h"
 
 #include "BuildInfo.h"
-#include "clipboard/ui/QtText.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/VersionString.h"
 #include "settings/ui/ProtectedTermsListView.h"
 #include "settings/ui/SettingsNavigationButton.h"
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
+#include "widgets/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ui/ProtectedTermsListView.h"
 
-#include "clipboard/LineTools.h"
-#include "clipboard/ui/DialogPresenter.h"
-#include "clipboard/ui/QtText.h"
 #include "settings/ProtectedTermsStore.h"
+#include "text/LocalizedOrder.h"
+#include "widgets/DialogPresenter.h"
+#include "widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

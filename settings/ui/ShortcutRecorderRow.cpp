@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ui/ShortcutRecorderRow.h"
 
-#include "clipboard/ui/QtText.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
+#include "widgets/QtText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -7,10 +7,10 @@
 // Usage: clipboard_stall_probe HOSTILE_OWNER
 
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/ScriptedPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/ClipboardActions.h"
 #include "shell/MenuBarController.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

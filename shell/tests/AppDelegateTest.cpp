@@ -2,9 +2,9 @@
 #include "shell/AppDelegate.h"
 
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/ScriptedPresenter.h"
 #include "settings/ProtectedTermsStore.h"
 #include "shell/MenuBarController.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

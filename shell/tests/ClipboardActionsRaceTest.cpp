@@ -7,13 +7,13 @@
 #include "clipboard/ClipboardRewrite.h"
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "clipboard/ui/QtRewriteRunner.h"
-#include "clipboard/ui/ScriptedPresenter.h"
 #include "platform/KeystrokePoster.h"
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "shell/ClipboardActions.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

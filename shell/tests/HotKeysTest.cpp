@@ -6,7 +6,7 @@
 #include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "palette/ui/FloatingPaletteController.h"
 #include "settings/AppSettings.h"
-#include "settings/HotKeyManager.h"
+#include "shell/HotKeyManager.h"
 #include "shell/SingleInstance.h"
 
 #include <QProcess>

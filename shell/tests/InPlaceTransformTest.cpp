@@ -3,8 +3,10 @@
 // in place when it belongs to the focused window, and nothing changes otherwise.
 #include "shell/tests/ShellTestSupport.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -16,10 +18,28 @@ namespace {
 using testing::Application;
 using testing::xdotool;
 
-// A GTK entry in a process of its own.
+// The text fields of other programs, each with its own toolkit.
+enum class Toolkit { gtk, gtkReadOnly, tk, qt };
+
+char const* nameOf(Toolkit toolkit)
+{
+    switch (toolkit) {
+    case Toolkit::gtk:
+        return "GTK 3 entry";
+    case Toolkit::gtkReadOnly:
+        return "read-only GTK 3 entry";
+    case Toolkit::tk:
+        return "Tk entry";
+    case Toolkit::qt:
+        return "Qt text edit";
+    }
+    return "";
+}
+
+// A text field in a process of its own.
 class TextWindow {
 public:
-    TextWindow(QString const& title, QString const& text)
+    TextWindow(QString const& title, QString const& text, Toolkit toolkit = Toolkit::gtk)
         : m_text(text)
     {
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
@@ -31,9 +51,24 @@ public:
                     m_text = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5).toUtf8()));
             }
         });
-        // The Debian interpreter, which has the GTK bindings of the setup script.
-        m_process.start("/usr/bin/python3", { QStringLiteral(WORDLOOM_GTK_TEXT_WINDOW), title, text });
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_ready; }, 15000)) << "the GTK window did not start";
+        // The Debian interpreter, which has the GTK and Tk bindings of the setup script.
+        switch (toolkit) {
+        case Toolkit::gtk:
+            m_process.start("/usr/bin/python3", { QStringLiteral(WORDLOOM_GTK_TEXT_WINDOW), title, text });
+            break;
+        case Toolkit::gtkReadOnly:
+            m_process.start(
+                "/usr/bin/python3", { QStringLiteral(WORDLOOM_GTK_TEXT_WINDOW), title, text, "read-only" });
+            break;
+        case Toolkit::tk:
+            m_process.start("/usr/bin/python3", { QStringLiteral(WORDLOOM_TK_TEXT_WINDOW), title, text });
+            break;
+        case Toolkit::qt:
+            m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), { title, text });
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_ready; }, 15000))
+            << nameOf(toolkit) << " did not start";
         auto window = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
         EXPECT_TRUE(window);
         m_window = window ? window->split('\n').first().trimmed() : QString();
@@ -69,14 +104,74 @@ private:
     bool m_ready { false };
 };
 
+struct ServiceRun {
+    int exitCode { -1 };
+    QString errors;
+};
+
 // Runs the front door as a desktop shortcut would, while we (the running Wordloom) keep serving.
-int runService(QString const& name)
+ServiceRun runServiceFully(QString const& name)
 {
     QProcess process;
     process.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--service", name });
     EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardError()) };
 }
+
+int runService(QString const& name)
+{
+    return runServiceFully(name).exitCode;
+}
+
+// What another X client reads from the PRIMARY selection.
+QByteArray primaryFromOutside()
+{
+    QProcess xclip;
+    xclip.start("xclip", { "-o", "-selection", "primary" });
+    xclip.waitForFinished(5000);
+    return xclip.readAllStandardOutput();
+}
+
+// An xterm whose shell side records every byte the terminal passes on, so that a test can tell
+// which keys reached it.
+class Terminal {
+public:
+    Terminal(QString const& title, QString const& line)
+    {
+        m_received.open();
+        auto const script = QStringLiteral("printf '%s\\n' \"$1\"; stty raw -echo; exec cat > \"$2\"");
+        m_process.start("xterm",
+            { "-T", title, "-geometry", "60x4+150+150", "-e", "/bin/sh", "-c", script, "sh", line,
+                m_received.fileName() });
+        auto window = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^" + title + "$" });
+        EXPECT_TRUE(window) << "xterm did not start";
+        m_window = window ? window->split('\n').first().trimmed() : QString();
+        Application::settle(500);
+    }
+    ~Terminal()
+    {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    // Double-clicks the first word of the first line, which xterm selects and owns as PRIMARY.
+    void selectFirstWord()
+    {
+        EXPECT_TRUE(xdotool({ "windowactivate", "--sync", m_window }));
+        EXPECT_TRUE(xdotool({ "mousemove", "--window", m_window, "12", "8", "click", "--repeat", "2", "1" }));
+        Application::settle(300);
+    }
+    QByteArray received() const
+    {
+        QFile file(m_received.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QProcess m_process;
+    QTemporaryFile m_received;
+    QString m_window;
+};
 
 // Runs the service on the window's selection and waits for the window to show `expected`.
 void expectReplaced(TextWindow const& window, QString const& service, QString const& expected)
@@ -155,6 +250,61 @@ TEST_F(InPlaceTransformTest, ASelectionInAWordloomWindowIsTransformedToo)
     EXPECT_EQ(runService("transformUppercase"), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->text() == "ship the WIDGET NOW"; }, 5000))
         << field->text().toStdString();
+}
+
+// A paste alone does not replace a selection everywhere: a Tk entry inserts at the cursor and
+// keeps the selection beside the result. Every toolkit ends with the selection replaced once.
+TEST_F(InPlaceTransformTest, EachToolkitEndsWithTheSelectionReplacedOnce)
+{
+    for (auto toolkit : { Toolkit::gtk, Toolkit::tk, Toolkit::qt }) {
+        EXPECT_TRUE(testing::setClipboardFromOutside("what was copied before"));
+        TextWindow window(
+            QStringLiteral("Wordloom test ") + nameOf(toolkit), "keep the wind in the willows keep", toolkit);
+        window.select(5, 23);
+        auto run = runServiceFully("transformTitleCase");
+        EXPECT_EQ(run.exitCode, 0) << nameOf(toolkit) << ": " << run.errors.toStdString();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window.text() == "keep The Wind in the Willows keep"; }, 5000))
+            << nameOf(toolkit) << ": " << window.text().toStdString();
+        Application::settle(300);
+        EXPECT_EQ(window.text(), "keep The Wind in the Willows keep") << nameOf(toolkit);
+    }
+}
+
+// Where the selection cannot be replaced the command says why and exits 1, and neither the
+// application's text nor the clipboard changes.
+TEST_F(InPlaceTransformTest, AReadOnlyFieldIsLeftAsItWasAndTheCommandSaysWhy)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("clipboard stays"));
+    TextWindow window("Wordloom test read-only", "look but do not touch", Toolkit::gtkReadOnly);
+    window.select(0, 4);
+    auto run = runServiceFully("transformUppercase");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.startsWith("wordloom: ")) << run.errors.toStdString();
+    Application::settle(300);
+    EXPECT_EQ(window.text(), "look but do not touch");
+    EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays");
+}
+
+// Ctrl+V in a terminal reaches the shell as "insert the next key literally"; a terminal is
+// sent nothing at all.
+TEST_F(InPlaceTransformTest, ATerminalIsSentNoKeysAndTheCommandSaysItIsOne)
+{
+    EXPECT_TRUE(testing::setClipboardFromOutside("clipboard stays"));
+    Terminal terminal("Wordloom test terminal", "select these words");
+    terminal.selectFirstWord();
+    ASSERT_EQ(primaryFromOutside(), "select");
+
+    auto run = runServiceFully("transformUppercase");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains("terminal")) << run.errors.toStdString();
+    Application::settle(500);
+    EXPECT_EQ(terminal.received(), QByteArray());
+    EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays");
+    // The terminal does pass keys on: a key typed now arrives.
+    EXPECT_TRUE(xdotool({ "type", "q" }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.received() == "q"; }, 5000))
+        << terminal.received().toStdString();
 }
 
 // A second request while the first waits for the shortcut's keys: one paste, and Restore still

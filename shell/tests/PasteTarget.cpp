@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A window of another program with a focused text field: it reports its text and every key
 // press with its modifiers on standard output, one line each ("key V 67108864").
+// Usage: wordloom_paste_target [TITLE [TEXT]]
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -27,7 +28,10 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     ReportingEditor editor;
-    editor.setWindowTitle(QStringLiteral("Paste target"));
+    auto const arguments = QApplication::arguments();
+    editor.setWindowTitle(arguments.size() > 1 ? arguments[1] : QStringLiteral("Paste target"));
+    if (arguments.size() > 2)
+        editor.setPlainText(arguments[2]);
     editor.resize(400, 200);
     QObject::connect(&editor, &QPlainTextEdit::textChanged, [&editor] {
         auto text = editor.toPlainText().toUtf8().toPercentEncoding();

@@ -3,9 +3,9 @@
 
 #include "clipboard/LineToolCommands.h"
 #include "clipboard/ui/ClipboardMonitor.h"
-#include "clipboard/ui/ScriptedPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/ClipboardActions.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "clipboard/ui/ScriptedPresenter.h"
 #include "platform/x11/tests/X11TestSupport.h"
 #include "shell/AppDelegate.h"
 #include "shell/SingleInstance.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <QAction>
 #include <QByteArray>

@@ -179,6 +179,7 @@ TEST(SingleInstance, AConnectionThatFindsNoDescriptorLeftLeavesTheChannelOpen)
         Descriptors filler;
         for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             filler.held.push_back(descriptor);
+        ASSERT_FALSE(filler.held.empty());
         ::close(filler.held.back());
         filler.held.pop_back();
         refused = connectIdle(socketPathOf(name)); // takes the last one
@@ -215,6 +216,7 @@ TEST(SingleInstance, TheNameIsFreeAgainOnceTheFirstHasGone)
         SingleInstance first(name);
         ASSERT_TRUE(first.claim());
     }
+    EXPECT_FALSE(QFile::exists(socketPathOf(name))) << "the socket outlived its program";
     SingleInstance next(name);
     EXPECT_TRUE(next.claim());
 }

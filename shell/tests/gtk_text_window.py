@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # A text window of another program and another toolkit: a GTK entry holding the given text. It
 # reports its text on standard output after every change, one percent-encoded line each.
-# Usage: gtk_text_window.py TITLE TEXT
+# Usage: gtk_text_window.py TITLE TEXT [read-only]
 import sys
 import urllib.parse
 
@@ -17,6 +17,7 @@ Gtk.Settings.get_default().set_property("gtk-entry-select-on-focus", False)
 window = Gtk.Window(title=title)
 entry = Gtk.Entry()
 entry.set_text(text)
+entry.set_editable(sys.argv[3:] != ["read-only"])
 entry.connect("changed", lambda _: print("text " + urllib.parse.quote(entry.get_text()), flush=True))
 window.add(entry)
 window.set_default_size(420, 40)

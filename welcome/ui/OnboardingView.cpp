@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "welcome/ui/OnboardingView.h"
 
-#include "clipboard/ui/QtText.h"
 #include "engine/CharacterClasses.h"
 #include "settings/ProtectedTermsStore.h"
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/WelcomeStyle.h"
 #include "welcome/ui/WelcomeWidgets.h"
+#include "widgets/QtText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,11 +3,11 @@
 
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
-#include "shell/symbols/Symbols.h"
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/DesktopMotion.h"
 #include "welcome/ui/OnboardingView.h"
 #include "welcome/ui/WelcomeAccessibility.h"
+#include "widgets/Symbols.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

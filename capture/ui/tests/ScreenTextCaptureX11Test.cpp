@@ -377,9 +377,9 @@ TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
         auto connection = QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [&] {
             auto* panel = coordinator.hud().currentPanel();
             copiedWhenEnded = panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
-            probe.reset();
         });
         drag(area.topLeft(), area.bottomRight());
+        probe.reset();
         ASSERT_TRUE(pumpUntil([&] { return ended == before + 1; }, 20s));
         QObject::disconnect(connection);
         EXPECT_FALSE(copiedWhenEnded) << "the copy waited for the owner inside the capture's last step";

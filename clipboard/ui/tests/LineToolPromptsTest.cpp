@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "clipboard/ui/LineToolPrompts.h"
 
-#include "clipboard/ui/ScriptedPresenter.h"
 #include "text/Utf8.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,10 @@
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 
+#include <QCoreApplication>
+#include <QString>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace wordloom {
@@ -21,7 +25,15 @@ std::string const plain(PasteboardType::string);
 
 class SelectionServicesProviderTest : public ::testing::Test {
 protected:
-    SelectionServicesProviderTest() { pasteboard.setContents({ { plain, "earlier clipboard" } }); }
+    SelectionServicesProviderTest()
+    {
+        pasteboard.setContents({ { plain, "earlier clipboard" } });
+        // The focused application cuts its selection onto the clipboard.
+        keystrokes.onCut = [this] {
+            if (auto text = selection.selectedText(); text && applicationCuts)
+                pasteboard.setContents({ { plain, QString::fromStdU16String(*text).toStdString() } });
+        };
+    }
 
     std::optional<ServiceOutcome> perform(TextTransformKind kind)
     {
@@ -42,6 +54,7 @@ protected:
     ClipboardRewrite rewrite { clipboard, history, runner, [this] { return settings.protectionOptions(); } };
     ProtectedTermsStore terms { defaults };
     SelectionServicesProvider provider { terms, { selection, rewrite, keystrokes } };
+    bool applicationCuts { true };
 };
 
 TEST_F(SelectionServicesProviderTest, DeclinesWithoutTextOrWithBlankTextAndChangesNothing)
@@ -68,6 +81,7 @@ TEST_F(SelectionServicesProviderTest, PastesTheUntrimmedResultAfterSavingTheClip
     EXPECT_EQ(pasteboard.stringForType(plain), u"  The Wind in the Willows\n");
     EXPECT_EQ(history.savedText(), u"earlier clipboard");
     EXPECT_TRUE(monitor.hasUsableText());
+    EXPECT_EQ(keystrokes.cuts(), 1);
     EXPECT_EQ(keystrokes.requested(), 1);
     EXPECT_FALSE(outcome) << "carried out only once the paste keystroke is out";
     keystrokes.answerPending(true);
@@ -98,24 +112,64 @@ TEST_F(SelectionServicesProviderTest, EachEntryPointUsesItsKindAndTheTermsOfTheM
     EXPECT_EQ(pasteboard.stringForType(plain), u"SHIP THE GizMo NOW");
 }
 
-TEST_F(SelectionServicesProviderTest, APasteThatCouldNotBePostedPutsTheUsersClipboardBack)
+// The selection is already out of the application when the paste fails: the clipboard then
+// holds it, so that a paste puts it back, and Restore has the user's clipboard.
+TEST_F(SelectionServicesProviderTest, APasteThatCouldNotBePostedLeavesTheCutSelectionOnTheClipboard)
 {
-    history.save(u"older");
     selection.setSelectedText(u"hello");
     std::optional<ServiceOutcome> outcome;
     provider.transformUppercase([&](ServiceOutcome o) { outcome = o; });
     keystrokes.answerPending(false);
+    EXPECT_EQ(outcome, ServiceOutcome::notPasted);
+    EXPECT_EQ(pasteboard.stringForType(plain), u"hello");
+    EXPECT_EQ(history.savedText(), u"earlier clipboard");
+    EXPECT_FALSE(provider.explanation().empty());
+}
+
+// Nothing proves a paste replaced the selection (some toolkits insert beside it), so the
+// application must first cut it; one that does not is left as it was, and so is the clipboard.
+TEST_F(SelectionServicesProviderTest, AnApplicationThatDoesNotCutIsDeclinedAndTheClipboardKept)
+{
+    selection.setSelectedText(u"read only");
+    applicationCuts = false;
+    std::optional<ServiceOutcome> outcome;
+    provider.transformUppercase([&](ServiceOutcome o) { outcome = o; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    EXPECT_EQ(outcome, ServiceOutcome::declined);
+    EXPECT_EQ(keystrokes.requested(), 0) << "no paste without a cut";
+    EXPECT_EQ(pasteboard.stringForType(plain), u"earlier clipboard");
+    EXPECT_FALSE(history.canRestore());
+    EXPECT_FALSE(provider.isBusy());
+
+    // One that copies instead of cutting gets the user's clipboard back.
+    keystrokes.onCut = [this] { pasteboard.setContents({ { plain, "something else" } }); };
+    outcome.reset();
+    provider.transformUppercase([&](ServiceOutcome o) { outcome = o; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
     EXPECT_EQ(outcome, ServiceOutcome::declined);
     EXPECT_EQ(pasteboard.stringForType(plain), u"earlier clipboard");
-    EXPECT_EQ(history.savedText(), u"older");
+    EXPECT_EQ(keystrokes.requested(), 0);
 
-    // Without a plain text to put back the transformed text stays, and says so.
-    pasteboard.setContents({ { "public.png", "image" } });
+    // So does one that copies its selection and keeps it selected, as a read-only field does.
+    keystrokes.onCut = [this] { pasteboard.setContents({ { plain, "read only" } }); };
+    selection.setKeepsSelection(true);
+    outcome.reset();
     provider.transformUppercase([&](ServiceOutcome o) { outcome = o; });
-    keystrokes.answerPending(false);
-    EXPECT_EQ(outcome, ServiceOutcome::notPasted);
-    EXPECT_EQ(pasteboard.stringForType(plain), u"HELLO");
-    EXPECT_FALSE(history.canRestore()) << "Restore must not bring back a text from before the image";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    EXPECT_EQ(outcome, ServiceOutcome::declined);
+    EXPECT_EQ(pasteboard.stringForType(plain), u"earlier clipboard");
+    EXPECT_EQ(keystrokes.requested(), 0);
+}
+
+TEST_F(SelectionServicesProviderTest, ATerminalInFrontGetsNoKeystrokes)
+{
+    selection.setSelectedText(u"ls -l");
+    selection.setFocusOnATerminal(true);
+    EXPECT_EQ(perform(TextTransformKind::uppercase), ServiceOutcome::declined);
+    EXPECT_EQ(keystrokes.cuts(), 0);
+    EXPECT_EQ(keystrokes.requested(), 0);
+    EXPECT_EQ(pasteboard.stringForType(plain), u"earlier clipboard");
+    EXPECT_NE(provider.explanation().find("terminal"), std::string::npos);
 }
 
 TEST_F(SelectionServicesProviderTest, ASecondRequestWhileThePasteWaitsIsDeclinedAndRestoreKeepsTheUsersText)
@@ -152,3 +206,10 @@ TEST_F(
 
 } // namespace
 } // namespace wordloom
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -2,6 +2,7 @@
 // The real engine on screenshots rendered for these tests.
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "capture/TextRecognition.h"
+#include "platform/tesseract/Gray.h"
 #include "platform/tesseract/ImageFile.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,13 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
             u"them." },
         { "dark-2x.png", 2, u"Open the link: https://example.com/a?b=1\nThen press Continue." },
         { "blank.png", 1, u"" },
+        // Colour, and the same colours through a palette: dark blue on light yellow.
+        { "light-tinted.png", 1,
+            u"Save changes to report.txt before closing?\nYour changes will be lost if you don't save "
+            u"them." },
+        { "light-tinted-palette.png", 1,
+            u"Save changes to report.txt before closing?\nYour changes will be lost if you don't save "
+            u"them." },
     };
     for (auto const& c : cases) {
         auto result = performTextRecognition(recognizer(), fixture(c.file), c.pixelsPerPoint, patient);
@@ -104,6 +112,18 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
     for (auto const& picture : { asPaddedGray(fixture("light.png")), asColour(fixture("light.png")) })
         EXPECT_EQ(
             performTextRecognition(recognizer(), picture, 1, patient), TextRecognitionResult(cases[0].text));
+}
+
+// A file is read as the grey the engine is given, whichever way its colours are stored.
+TEST(ImageFileTest, AColourAndAPalettePictureGiveTheSameGrey)
+{
+    auto colour = fixture("light-tinted.png");
+    auto palette = fixture("light-tinted-palette.png");
+    ASSERT_EQ(colour.format, PixelImage::Format::gray8);
+    ASSERT_EQ(palette.format, PixelImage::Format::gray8);
+    ASSERT_EQ(*colour.bytes, *palette.bytes);
+    // The corner is light yellow: red 246, green 246, blue 220.
+    EXPECT_EQ(colour.row(0)[0], grayOf(246, 246, 220));
 }
 
 TEST_F(TesseractTextRecognizerTest, LinesComeWithBoxesNormalisedToTheImageFromTheBottomLeft)

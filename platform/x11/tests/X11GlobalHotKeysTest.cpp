@@ -9,7 +9,7 @@
 #include "platform/memory/MemoryPasteboard.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
-#include "settings/HotKeyManager.h"
+#include "shell/HotKeyManager.h"
 #include "testsupport/InlineRewriteRunner.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/HotKeyManager.h"
+#include "shell/HotKeyManager.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardManager.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "clipboard/LineToolCommands.h"
+#include "widgets/FindReplaceRequest.h"
 
 #include <cstddef>
 #include <optional>

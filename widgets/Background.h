@@ -29,8 +29,4 @@ template<typename Work, typename Then> void runInBackground(QObject* context, Wo
     });
 }
 
-// Hands the pages of freed large buffers back to the system, so that one large operation
-// does not leave the program's footprint at its peak.
-void releaseFreedMemory();
-
 } // namespace wordloom

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/DialogPresenter.h"
+#include "widgets/DialogPresenter.h"
 
-#include "clipboard/ui/BalancedText.h"
-#include "clipboard/ui/PromptDialog.h"
-#include "clipboard/ui/QtText.h"
+#include "widgets/BalancedText.h"
+#include "widgets/PromptDialog.h"
+#include "widgets/QtText.h"
+#include "widgets/WindowFlags.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/PromptDialog.h"
-#include "clipboard/ui/DialogPresenter.h"
+#include "widgets/PromptDialog.h"
+#include "widgets/DialogPresenter.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/Background.h"
+#include "widgets/FreedMemory.h"
 
 #include <malloc.h>
 

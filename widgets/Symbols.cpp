@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/symbols/Symbols.h"
+#include "widgets/Symbols.h"
 
 #include <array>
 

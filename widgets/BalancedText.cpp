@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/BalancedText.h"
+#include "widgets/BalancedText.h"
 
 #include <QFontMetrics>
-#include <QWidget>
 
 #include <cmath>
 
@@ -38,14 +37,6 @@ int balancedTextWidth(QFontMetrics const& metrics, QString const& text, int maxW
             low = middle + 1;
     }
     return high + 1;
-}
-
-void setCloseOnlyWindowFlags(QWidget* dialog)
-{
-    auto flags = dialog->windowFlags();
-    flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint);
-    dialog->setWindowFlags(
-        flags | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 } // namespace wordloom

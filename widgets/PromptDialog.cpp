@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/PromptDialog.h"
+#include "widgets/PromptDialog.h"
 
-#include "clipboard/ui/BalancedText.h"
+#include "widgets/BalancedText.h"
+#include "widgets/WindowFlags.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/HotKeyManager.h"
+#include "shell/HotKeyManager.h"
 
 #include "clipboard/ClipboardRewrite.h"
 #include "settings/AppSettings.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ui/ScriptedPresenter.h"
+#include "widgets/ScriptedPresenter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "clipboard/ui/Presenter.h"
+#include "widgets/Presenter.h"
 
 namespace wordloom {
 

@@ -4,7 +4,6 @@
 #include <QString>
 
 class QFontMetrics;
-class QWidget;
 
 namespace wordloom {
 
@@ -12,8 +11,5 @@ namespace wordloom {
 // out of even length, with no single word left alone on the last one. A text that fits on one
 // line gets its own width.
 int balancedTextWidth(QFontMetrics const& metrics, QString const& text, int maxWidth);
-
-// Fixed-size dialogs ask the window manager for a title and a close button only.
-void setCloseOnlyWindowFlags(QWidget* dialog);
 
 } // namespace wordloom

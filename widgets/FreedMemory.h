@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace wordloom {
+
+// Hands the pages of freed large buffers back to the system, so that one large operation
+// does not leave the program's footprint at its peak.
+void releaseFreedMemory();
+
+} // namespace wordloom
