@@ -258,7 +258,8 @@ namespace {
 
 uint32_t caseFoldingOptions()
 {
-    std::string_view language = currentLocale().getLanguage();
+    icu::Locale const locale = currentLocale();
+    std::string_view language = locale.getLanguage();
     return language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
 }
 
