@@ -258,6 +258,7 @@ namespace {
 
 uint32_t caseFoldingOptions()
 {
+    // The language points into the locale: it must outlive the comparison.
     icu::Locale const locale = currentLocale();
     std::string_view language = locale.getLanguage();
     return language == "tr" || language == "az" ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;

@@ -7,19 +7,16 @@
 #include "clipboard/LineTools.h"
 #include "text/IcuText.h"
 #include "text/LocalizedOrder.h"
+#include "text/UnitScan.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unicode/locid.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace wordloom::lines {
 
@@ -40,26 +37,11 @@ inline std::u16string joinWithLineFeeds(std::span<std::u16string_view const> lin
     return joinLines(lines, false);
 }
 
-// Eight code units per compare, the position straight from the mask: the scalar search of the
-// standard library was most of the work of a line tool over short lines (cli/bench/peers.sh,
-// perf of remove-empty over 1M lines).
 inline std::size_t findLineFeed(std::u16string_view text, std::size_t start)
 {
-    char16_t const* data = text.data();
-    std::size_t i = start;
-#if defined(__SSE2__)
-    __m128i const lineFeeds = _mm_set1_epi16(static_cast<short>(lineFeed));
-    for (; i + 8 <= text.size(); i += 8) {
-        __m128i units = _mm_loadu_si128(reinterpret_cast<__m128i const*>(data + i));
-        if (int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, lineFeeds)))
-            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (data[i] == lineFeed)
-            return i;
-    }
-    return std::u16string_view::npos;
+    constexpr UnitSet<1> lineFeeds(u"\n");
+    std::size_t const at = findFirstOf(text, start, lineFeeds);
+    return at < text.size() ? at : std::u16string_view::npos;
 }
 
 inline std::size_t countLineFeeds(std::u16string_view text)

@@ -27,14 +27,8 @@ function(wordloom_add_test)
     set(T_TIMEOUT 300)
   endif()
   if(T_WAYLAND_LABS)
-    foreach(desktop IN LISTS T_WAYLAND_LABS)
-      add_test(NAME ${T_NAME}_${desktop} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wayland-lab.sh with ${desktop}
-        ${PROJECT_SOURCE_DIR}/scripts/lab/run-in-lab.sh $<TARGET_FILE:${T_NAME}>)
-      # 77: the desktop's packages are missing.
-      math(EXPR inner "${T_TIMEOUT} - 20")
-      set_tests_properties(${T_NAME}_${desktop} PROPERTIES LABELS wayland TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77
-        ENVIRONMENT WORDLOOM_LAB_TIMEOUT=${inner})
-    endforeach()
+    wordloom_add_lab_test(NAME ${T_NAME} SCRIPT ${PROJECT_SOURCE_DIR}/scripts/lab/run-in-lab.sh
+      ARGS $<TARGET_FILE:${T_NAME}> DESKTOPS ${T_WAYLAND_LABS} TIMEOUT ${T_TIMEOUT})
     return()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
@@ -42,6 +36,28 @@ function(wordloom_add_test)
     set(T_LABELS headless)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# wordloom_add_lab_test(NAME n SCRIPT file ARGS a... DESKTOPS sway kwin gnome [TIMEOUT s])
+# Runs SCRIPT ARGS once inside each of those headless Wayland desktops (scripts/wayland-lab.sh),
+# as the tests n_sway, n_kwin, n_gnome of the label wayland.
+function(wordloom_add_lab_test)
+  if(NOT WORDLOOM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(L "" "NAME;SCRIPT;TIMEOUT" "ARGS;DESKTOPS" ${ARGN})
+  if(NOT L_TIMEOUT)
+    set(L_TIMEOUT 120)
+  endif()
+  # The lab ends the script itself a little earlier: a runner's timeout would leave it running.
+  math(EXPR inner "${L_TIMEOUT} - 20")
+  foreach(desktop IN LISTS L_DESKTOPS)
+    add_test(NAME ${L_NAME}_${desktop}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/wayland-lab.sh with ${desktop} ${L_SCRIPT} ${L_ARGS})
+    # 77: the desktop's packages are missing.
+    set_tests_properties(${L_NAME}_${desktop} PROPERTIES LABELS wayland TIMEOUT ${L_TIMEOUT}
+      SKIP_RETURN_CODE 77 ENVIRONMENT WORDLOOM_LAB_TIMEOUT=${inner})
+  endforeach()
 endfunction()
 
 # wordloom_add_fuzzer(NAME n SOURCES a.cpp... LIBS l... CORPUS dir)

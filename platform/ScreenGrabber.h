@@ -30,6 +30,8 @@ public:
     virtual std::vector<ScreenSnapshot> grabAllScreens(bool windowsJustLeft) = 0;
     // Whether screens can be read at all in this session (not in a session without X11).
     virtual bool canGrabScreens() = 0;
+    // The last grab found no picture because the desktop (or the user) refused to give one.
+    virtual bool lastGrabRefused() const { return false; }
 };
 
 } // namespace wordloom

@@ -192,6 +192,10 @@ void AppDelegate::wireSettingsWindow()
         auto* capture = &m_objects->screenCapture;
         actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
     }
+    if (!actions.quit) {
+        auto* menuBar = &m_objects->menuBar;
+        actions.quit = [menuBar] { menuBar->quit(); };
+    }
     SettingsPanel::setActions(std::move(actions));
     auto targets = m_objects->menuBar.targets();
     targets.openSettings = [](ProtectedTermsStore& store) { presentSettings(store); };
@@ -258,6 +262,21 @@ void AppDelegate::serveRequests(SingleInstance& instance)
             }
             reply(RequestStatus::unknown);
         });
+    instance.setRequestHandler(
+        QStringLiteral("capture-region"), [this](QString const& region, SingleInstance::Reply reply) {
+            auto parts = region.split(QLatin1Char(','));
+            if (parts.size() != 4) {
+                reply(RequestStatus::unknown);
+                return;
+            }
+            QRect rect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+            m_objects->screenCapture.captureRegionToClipboard(rect, [reply](std::optional<QString> failure) {
+                if (failure)
+                    reply(RequestStatus::declined, *failure);
+                else
+                    reply(RequestStatus::carriedOut);
+            });
+        });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -319,12 +338,30 @@ void AppDelegate::openSettingsWithoutTray()
             return;
         poll->deleteLater();
         setSettingsNotice(trayMissingNotice());
+        offerQuitInSettings(true);
         presentSettings(m_objects->termsStore);
+        watchForLateTray();
     });
     if (hasTray()) {
         poll->deleteLater();
         return;
     }
+    poll->start(trayPollMs);
+}
+
+// A tray host that comes up later (a panel started after us, an extension switched on) takes
+// the icon in: from then on the tray menu is the way in and out, and the notice would be wrong.
+void AppDelegate::watchForLateTray()
+{
+    constexpr int trayPollMs = 500;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (!hasTray())
+            return;
+        poll->deleteLater();
+        setSettingsNotice({});
+        offerQuitInSettings(false);
+    });
     poll->start(trayPollMs);
 }
 

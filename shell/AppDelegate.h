@@ -114,6 +114,7 @@ private:
     void wireSettingsWindow();
     void wireScreenCapture();
     void openSettingsWithoutTray();
+    void watchForLateTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

@@ -30,6 +30,22 @@ QStringList hotKeyActionNames()
     return names;
 }
 
+// "X,Y,WIDTH,HEIGHT" in whole logical pixels, with a width and height of at least 1.
+bool isRegion(QString const& text)
+{
+    auto parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return values[2] > 0 && values[3] > 0;
+}
+
 QString describe(RequestOption const& option)
 {
     return option.description + QStringLiteral(" One of: ") + option.values.join(QStringLiteral(", "))
@@ -84,6 +100,12 @@ ParsedCommandLine parseCommandLine(QStringList const& arguments)
         options.emplace_back(option.name, describe(option), option.valueName);
         parser.addOption(options.back());
     }
+    QCommandLineOption region(QStringLiteral("region"),
+        QStringLiteral("With --action capture: reads the text of this region of the desktop (logical "
+                       "pixels from the top-left corner) with no selection on screen, and puts it on "
+                       "the clipboard. Exits 0 when text was copied, 1 with the reason otherwise."),
+        QStringLiteral("X,Y,WIDTH,HEIGHT"));
+    parser.addOption(region);
 
     ParsedCommandLine parsed;
     auto usageError = [&](QString const& message) {
@@ -121,6 +143,14 @@ ParsedCommandLine parseCommandLine(QStringList const& arguments)
         if (!option.values.contains(values.first()))
             return usageError(QStringLiteral("unknown %1 '%2'").arg(option.name, values.first()));
         parsed.request = { option.verb, values.first() };
+    }
+    if (parser.isSet(region)) {
+        if (parsed.request != StartRequest { QStringLiteral("action"), QStringLiteral("capture") })
+            return usageError(QStringLiteral("--region goes with --action capture"));
+        auto values = parser.values(region);
+        if (values.size() > 1 || !isRegion(values.first()))
+            return usageError(QStringLiteral("--region takes X,Y,WIDTH,HEIGHT, such as 0,0,640,480"));
+        parsed.request = { QStringLiteral("capture-region"), values.first() };
     }
     return parsed;
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "shell/PlatformServices.h"
 
+#include "platform/kde/KGlobalAccelHotKeys.h"
 #include "platform/null/NullFocusedSelection.h"
 #include "platform/null/NullGlobalHotKeys.h"
 #include "platform/null/NullKeystrokePoster.h"
 #include "platform/null/NullPasteboard.h"
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
+#include "platform/portal/PortalScreenGrabber.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/wayland/DataControlClient.h"
 #include "platform/wayland/WaylandPasteboard.h"
@@ -50,19 +52,48 @@ bool choosesPlatform(std::string const& argument)
         || argument.starts_with("--platform=");
 }
 
-// In a Wayland session the compositor keeps XWayland's clients from the clipboard while a
-// native window has the focus; where it offers data-control we speak to it ourselves.
-// WORDLOOM_CLIPBOARD=x11 keeps the X11 path (GNOME bridges the two clipboards anyway).
+// Whether a service should be the Wayland session's own rather than XWayland's: a program on
+// xcb in a Wayland session. `forcing` names the variable that keeps X11 when set to "x11".
+bool speaksToWayland(DisplayBackend backend, char const* forcing)
+{
+    char const* forced = std::getenv(forcing);
+    char const* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    return backend == DisplayBackend::x11 && !(forced && std::string_view(forced) == "x11") && waylandDisplay
+        && *waylandDisplay;
+}
+
+// The compositor keeps XWayland's clients from the clipboard while a native window has the
+// focus; where it offers data-control we speak to it ourselves. GNOME offers none, and bridges
+// the two clipboards instead.
 std::unique_ptr<Pasteboard> chosenPasteboard(DisplayBackend backend)
 {
-    char const* forced = std::getenv("WORDLOOM_CLIPBOARD");
-    bool x11Forced = forced && std::string_view(forced) == "x11";
-    char const* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    if (backend == DisplayBackend::x11 && !x11Forced && waylandDisplay && *waylandDisplay) {
+    if (speaksToWayland(backend, "WORDLOOM_CLIPBOARD")) {
         if (auto client = DataControlClient::connect())
             return std::make_unique<WaylandPasteboard>(std::move(client));
     }
     return chosen<Pasteboard, X11Pasteboard, NullPasteboard>(backend);
+}
+
+// XWayland's screen grab shows native windows black: the desktop's portal gives the picture.
+std::unique_ptr<ScreenGrabber> chosenScreenGrabber(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_SCREENS"))
+        return std::make_unique<PortalScreenGrabber>();
+    return chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
+}
+
+bool onDesktop(std::string_view name)
+{
+    char const* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops && std::string_view(desktops).find(name) != std::string_view::npos;
+}
+
+// X key grabs see no key while a native window has the focus; KDE's shortcut service does.
+std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS") && onDesktop("KDE") && KGlobalAccelHotKeys::available())
+        return std::make_unique<KGlobalAccelHotKeys>();
+    return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
 }
 
 } // namespace
@@ -92,10 +123,10 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
     services.pasteboard = chosenPasteboard(backend);
     services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
-    services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
+    services.hotKeys = chosenHotKeys(backend);
     services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
-    services.screenGrabber = chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
+    services.screenGrabber = chosenScreenGrabber(backend);
     return services;
 }
 

@@ -74,7 +74,90 @@ void ScreenTextCaptureCoordinator::beginCapture()
     m_isActive = true;
     ++m_capture;
     freezeScreens();
+    // The desktop's portal (or the user in its dialog) said no: as if permission were missing.
+    if (m_services.grabber.lastGrabRefused()) {
+        log("Capture aborted: permissionDenied");
+        endCapture();
+        explainMissingPermission();
+        return;
+    }
     m_overlay.present();
+}
+
+void ScreenTextCaptureCoordinator::captureRegionToClipboard(QRect region, RegionDone done)
+{
+    if (m_isActive) {
+        done(QStringLiteral("Another screen capture is in progress."));
+        return;
+    }
+    if (!m_services.grabber.canGrabScreens()) {
+        done(QStringLiteral("This session does not let Wordloom read the screen."));
+        return;
+    }
+    m_isActive = true;
+    ++m_capture;
+    freezeScreens();
+    // No overlay comes over them: our windows may come back at once.
+    restoreHiddenWindows();
+    if (m_services.grabber.lastGrabRefused()) {
+        endCapture();
+        done(QStringLiteral("The desktop refused to give Wordloom a picture of the screen."));
+        return;
+    }
+    auto* screen = QGuiApplication::screenAt(region.center());
+    FrozenScreen const* frozen = nullptr;
+    for (auto const& candidate : m_frozenScreens) {
+        if (screen && candidate.screenName == screen->name().toStdString())
+            frozen = &candidate;
+    }
+    auto rect = currentCoordinateFlip().toGlobal(region.x(), region.y(), region.width(), region.height());
+    auto captured = captureRegion(rect, frozen);
+    double scale = frozen ? frozen->scale : 1;
+    m_frozenScreens.clear();
+    if (auto const* error = std::get_if<ScreenCaptureError>(&captured)) {
+        endCapture();
+        switch (*error) {
+        case ScreenCaptureError::invalidSelection:
+            done(QStringLiteral("The region must be at least 8 by 8 on one screen."));
+            return;
+        case ScreenCaptureError::noDisplay:
+            done(QStringLiteral("No screen holds the middle of that region."));
+            return;
+        default:
+            log("Capture failed: captureOrRecognition");
+            done(QStringLiteral("The screen could not be read."));
+            return;
+        }
+    }
+    m_worker->submit(std::get<PixelImage>(std::move(captured)), scale,
+        [self = QPointer(this), capture = m_capture, done](TextRecognitionResult result) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, capture, done, result = std::move(result)]() mutable {
+                    if (self)
+                        self->recognizedRegion(capture, std::move(result), done);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ScreenTextCaptureCoordinator::recognizedRegion(
+    std::uint64_t capture, TextRecognitionResult result, RegionDone done)
+{
+    if (capture != m_capture || !m_isActive) {
+        done(QStringLiteral("The capture was cancelled."));
+        return;
+    }
+    if (std::holds_alternative<RecognitionError>(result)) {
+        log("Capture failed: captureOrRecognition");
+        endCapture();
+        done(QStringLiteral("Text recognition failed."));
+        return;
+    }
+    deliverText(std::get<std::u16string>(std::move(result)), [done](QString const& message, bool copied) {
+        done(copied ? std::nullopt : std::optional(message));
+    });
+    endCapture();
 }
 
 // Takes every window of ours off the screen and photographs the screens, so the overlay can
@@ -131,11 +214,16 @@ bool ScreenTextCaptureCoordinator::ensureScreenCapturePermission()
     // X11 lets every client read the screen; the request has nothing more to ask for.
     if (m_services.grabber.canGrabScreens())
         return true;
+    explainMissingPermission();
+    return false;
+}
+
+void ScreenTextCaptureCoordinator::explainMissingPermission()
+{
     if (m_services.defaults.boolForKey(permissionExplainedKey))
         showScreenRecordingRequiredAlert();
     else
         showScreenRecordingExplanation();
-    return false;
 }
 
 void ScreenTextCaptureCoordinator::showScreenRecordingExplanation()
@@ -241,14 +329,18 @@ void ScreenTextCaptureCoordinator::recognized(
         handleRecognitionError(anchor);
         return;
     }
-    deliverText(std::get<std::u16string>(std::move(result)), anchor);
+    deliverText(std::get<std::u16string>(std::move(result)),
+        [self = QPointer(this), anchor](QString const& message, bool) {
+            if (self)
+                self->m_hud.showHUD(message, anchor);
+        });
     endCapture();
 }
 
-void ScreenTextCaptureCoordinator::deliverText(std::u16string text, ScreenPoint anchor)
+void ScreenTextCaptureCoordinator::deliverText(std::u16string text, Report report)
 {
     if (text.empty()) {
-        m_hud.showHUD(noTextMessage, anchor);
+        report(noTextMessage, false);
         return;
     }
     if (m_services.settings.applySmartCaseToAllCapsCaptures() && looksAllCaps(text)) {
@@ -257,16 +349,16 @@ void ScreenTextCaptureCoordinator::deliverText(std::u16string text, ScreenPoint 
         text = transformer.transform(text, TextTransformKind::smartCase);
     }
     m_services.rewrite.replaceCurrent(
-        text, false, [self = QPointer(this), text, anchor](ClipboardRewrite::Replaced replaced) {
+        text, false, [self = QPointer(this), text, report](ClipboardRewrite::Replaced replaced) {
             if (!self)
                 return;
             // Another program's copy won the clipboard: saying "Text copied" would be untrue.
             if (!replaced.written) {
-                self->m_hud.showHUD(failedMessage, anchor);
+                report(failedMessage, false);
                 return;
             }
             self->m_services.captures.add(text);
-            self->m_hud.showHUD(textCopiedMessage, anchor);
+            report(textCopiedMessage, true);
         });
 }
 

@@ -11,10 +11,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScreen;
@@ -61,6 +63,11 @@ public:
     ~ScreenTextCaptureCoordinator() override;
 
     void beginCapture();
+    // Told nothing when the text was copied, else why it was not, in words for the user.
+    using RegionDone = std::function<void(std::optional<QString> failure)>;
+    // The text of one region of the desktop (the toolkit's coordinates) straight to the
+    // clipboard, for scripts: no overlay, and no message on the screen.
+    void captureRegionToClipboard(QRect region, RegionDone done);
     bool isActive() const { return m_isActive; }
     bool ensureScreenCapturePermission();
     void openScreenRecordingSettings();
@@ -82,6 +89,7 @@ Q_SIGNALS:
     void captureEnded();
 
 private:
+    void explainMissingPermission();
     void showScreenRecordingExplanation();
     void showScreenRecordingRequiredAlert();
     void closeExplanationPanel();
@@ -91,7 +99,10 @@ private:
     void handleSelection(ScreenRect rect, QScreen* screen);
     void captureAndRecognize(std::uint64_t capture, ScreenRect rect, QString screenName, ScreenPoint anchor);
     void recognized(std::uint64_t capture, TextRecognitionResult result, ScreenPoint anchor);
-    void deliverText(std::u16string text, ScreenPoint anchor);
+    // Tells `report` the status message, and whether the text is on the clipboard.
+    using Report = std::function<void(QString const& message, bool copied)>;
+    void deliverText(std::u16string text, Report report);
+    void recognizedRegion(std::uint64_t capture, TextRecognitionResult result, RegionDone done);
     void handleCaptureError(ScreenCaptureError error, ScreenPoint anchor);
     void handleRecognitionError(ScreenPoint anchor);
     void endCapture();

@@ -5,14 +5,11 @@
 // ICU-based definitions in engine/CharacterClasses.h give; ASCII and other simple text is
 // answered from tables, anything subtle is handed to ICU.
 
+#include "text/UnitScan.h"
+
 #include <unicode/brkiter.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -124,50 +121,8 @@ inline std::size_t withHeadroom(std::size_t length)
 // faster than small pages.
 void reserveWorkingText(std::u16string& text, std::size_t units, std::size_t expectedLength);
 
-// A few code units to search for, compared a block of units at a time: most text holds none
-// of them for long stretches.
-template<std::size_t Size = 4> struct UnitSet {
-    std::array<char16_t, Size> units {};
-    constexpr explicit UnitSet(std::u16string_view members)
-    {
-        for (std::size_t i = 0; i < units.size(); ++i)
-            units[i] = members[i < members.size() ? i : members.size() - 1];
-    }
-    constexpr bool contains(char16_t unit) const
-    {
-        // Integer ors, not logical ones: no branch per member keeps the loop vectorisable.
-        unsigned found = 0;
-        for (char16_t member : units)
-            found |= static_cast<unsigned>(unit == member);
-        return found != 0;
-    }
-};
-
-// The first offset at or after `offset` holding a unit of the set, or the text's length.
-template<std::size_t Size>
-inline std::size_t findFirstOf(std::u16string_view text, std::size_t offset, UnitSet<Size> const& set)
-{
-#if defined(__SSE2__)
-    // Eight units per compare; the compiler does not vectorise the early exit by itself.
-    // engine_benchmark transformKind/uppercase/1000000: about 20 % faster than the plain loop.
-    __m128i members[Size];
-    for (std::size_t i = 0; i < Size; ++i)
-        members[i] = _mm_set1_epi16(static_cast<short>(set.units[i]));
-    constexpr std::size_t lanes = 8;
-    while (offset + lanes <= text.size()) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
-        __m128i hits = _mm_cmpeq_epi16(block, members[0]);
-        for (std::size_t i = 1; i < Size; ++i)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, members[i]));
-        if (int mask = _mm_movemask_epi8(hits))
-            return offset + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
-        offset += lanes;
-    }
-#endif
-    while (offset < text.size() && !set.contains(text[offset]))
-        ++offset;
-    return offset;
-}
+using wordloom::findFirstOf;
+using wordloom::UnitSet;
 
 // Predicates on one character (a whole grapheme cluster), as in CharacterClasses.h.
 bool isLetterCharacter(std::u16string_view character);

@@ -32,8 +32,9 @@ open_native_window() {
   lab_wait 20 "grep -q '^focus in' \$HOME/window.log" || fail "the native window did not get the focus"
 }
 
-# The running Wordloom that later starts hand their requests to; $1 forces a clipboard backend.
+# The running Wordloom that later starts hand their requests to. WORDLOOM_CLIPBOARD=x11 and
+# WORDLOOM_SCREENS=x11 in the test's environment keep it to XWayland's services.
 start_wordloom() {
-  in_lab "WORDLOOM_CLIPBOARD=${1:-} setsid wordloom >\$HOME/wordloom.log 2>&1 </dev/null &"
+  in_lab "WORDLOOM_CLIPBOARD=${WORDLOOM_CLIPBOARD:-} WORDLOOM_SCREENS=${WORDLOOM_SCREENS:-} setsid wordloom >\$HOME/wordloom.log 2>&1 </dev/null &"
   lab_wait 20 "test -S \$XDG_RUNTIME_DIR/org.wordloom.Wordloom.socket" || fail "Wordloom did not start"
 }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Keys for a headless GNOME Shell lab, through mutter's own remote-desktop interface.
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """A native window for the Wayland labs: a GTK entry under a large label, on the toolkit's
 Wayland backend unless GDK_BACKEND says otherwise. Reports on standard output, one line each:

@@ -9,6 +9,7 @@
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
 #include "widgets/Contrast.h"
+#include "widgets/ProminentButton.h"
 #include "widgets/QtText.h"
 
 #include <QApplication>
@@ -235,6 +236,11 @@ ShortcutRecorderRow* ProtectedTermsEditorView::recorderRow(KeyboardShortcutID id
     return nullptr;
 }
 
+void ProtectedTermsEditorView::setQuitOffered(bool offered)
+{
+    m_quit->setVisible(offered);
+}
+
 void ProtectedTermsEditorView::setNotice(QString const& text)
 {
     m_notice->setText(text);
@@ -433,9 +439,16 @@ QWidget* ProtectedTermsEditorView::buildDoneBar()
     auto* bar = new QWidget;
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(barMargin, barMargin, barMargin, barMargin);
+    m_quit = new QPushButton(QStringLiteral("Quit Wordloom"), bar);
+    m_quit->setAutoDefault(false);
+    m_quit->hide();
+    connect(m_quit, &QPushButton::clicked, this,
+        [this] { afterClick(m_actions.quit ? m_actions.quit : [] { QCoreApplication::quit(); }); });
+    layout->addWidget(m_quit);
     layout->addStretch(1);
-    m_done = new QPushButton(QStringLiteral("Done"));
+    m_done = new QPushButton(QStringLiteral("Done"), bar);
     m_done->setDefault(true);
+    setProminent(m_done);
     m_done->setAccessibleName(QStringLiteral("Close Settings"));
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_onClose)

@@ -13,7 +13,7 @@ namespace wordloom {
 class ProtectedTermsStore;
 
 // What the Settings window asks of the rest of the program. An unset action does nothing,
-// except the last three, which fall back to the program's or the desktop's own.
+// except the last four, which fall back to the program's or the desktop's own.
 struct SettingsActions {
     // Switch the global hot keys off while a shortcut is being recorded, and back on.
     std::function<void()> unregisterHotKeys;
@@ -35,6 +35,8 @@ struct SettingsActions {
     std::function<void(QUrl const&)> openUrl;
     // The alert sound for a refused key press; unset, the X bell.
     std::function<void()> beep;
+    // Quit Wordloom; unset, the event loop ends.
+    std::function<void()> quit;
 };
 
 } // namespace wordloom

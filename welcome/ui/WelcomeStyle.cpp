@@ -77,18 +77,6 @@ QLabel* label(QString const& text, TextStyle style, bool secondary, QWidget* par
     return result;
 }
 
-void setProminent(QPushButton* button, bool prominent)
-{
-    auto palette = button->parentWidget() ? button->parentWidget()->palette() : button->palette();
-    if (prominent) {
-        palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
-        palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
-    }
-    button->setPalette(palette);
-    if (prominent)
-        makeButtonTextReadable(*button);
-}
-
 QPushButton* linkButton(QString const& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);

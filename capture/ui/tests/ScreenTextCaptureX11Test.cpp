@@ -398,6 +398,77 @@ TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
     }
 }
 
+TEST_F(ScreenTextCaptureX11Test, ARegionGivenByAScriptIsReadWithNoOverlay)
+{
+    TextWindow window(16, { QStringLiteral("Order 7731 ships on Friday.") });
+    ASSERT_TRUE(window.textRect().isValid());
+    setClipboard(QStringLiteral("before the capture"));
+    auto captureRegion = [&](QRect region) {
+        std::optional<std::optional<QString>> outcome;
+        coordinator.captureRegionToClipboard(
+            region, [&](std::optional<QString> failure) { outcome = failure; });
+        EXPECT_TRUE(pumpUntil([&] { return outcome.has_value(); }, 20s));
+        return outcome.value_or(QStringLiteral("no answer"));
+    };
+
+    // The window's text rectangle is in the toolkit's coordinates, as --region takes it.
+    EXPECT_EQ(captureRegion(window.textRect().adjusted(-12, -10, 12, 10)), std::nullopt);
+    EXPECT_EQ(clipboardFromAnotherClient(), QStringLiteral("Order 7731 ships on Friday."));
+    EXPECT_TRUE(coordinator.overlay().windows().empty());
+    EXPECT_FALSE(coordinator.hud().currentPanel());
+    EXPECT_FALSE(coordinator.isActive());
+    EXPECT_EQ(history.savedText(), std::optional<std::u16string>(u"before the capture"));
+
+    struct Refusal {
+        QRect region;
+        char const* says;
+    };
+    for (auto const& [region, says] : { Refusal { { 10, 10, 4, 40 }, "at least 8" },
+             Refusal { { -5000, -5000, 100, 100 }, "No screen" } }) {
+        auto failure = captureRegion(region);
+        ASSERT_TRUE(failure) << says;
+        EXPECT_TRUE(failure->contains(QLatin1String(says))) << failure->toStdString();
+        EXPECT_EQ(clipboardFromAnotherClient(), QStringLiteral("Order 7731 ships on Friday.")) << says;
+    }
+}
+
+// As the desktop's portal answers when the user (or the desktop) says no.
+class RefusingScreens final : public ScreenGrabber {
+public:
+    std::vector<ScreenSnapshot> grabAllScreens(bool) override
+    {
+        std::vector<ScreenSnapshot> nothing;
+        for (auto* screen : QGuiApplication::screens())
+            nothing.push_back({ screen->name().toStdString(), 1, {} });
+        return nothing;
+    }
+    bool canGrabScreens() override { return true; }
+    bool lastGrabRefused() const override { return true; }
+};
+
+TEST_F(ScreenTextCaptureX11Test, ARefusedPictureOfTheScreenIsExplainedLikeAMissingPermission)
+{
+    RefusingScreens refusing;
+    MemoryTextRecognizer unused;
+    ScreenTextCaptureCoordinator refused { { refusing, unused, rewrite, captures, settings, defaults,
+        panes } };
+    std::vector<std::string> refusals;
+    refused.setLog([&](char const* text) { refusals.emplace_back(text); });
+
+    refused.beginCapture();
+    EXPECT_FALSE(refused.isActive());
+    EXPECT_TRUE(refused.overlay().windows().empty());
+    EXPECT_TRUE(refused.explanationPanel());
+    EXPECT_EQ(refusals, std::vector<std::string> { "Capture aborted: permissionDenied" });
+
+    std::optional<QString> failure;
+    refused.captureRegionToClipboard(
+        { 0, 0, 100, 100 }, [&](std::optional<QString> said) { failure = said; });
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(QLatin1String("refused")));
+    EXPECT_FALSE(refused.isActive());
+}
+
 // As in a session where the screens cannot be read.
 class NoScreens final : public ScreenGrabber {
 public:

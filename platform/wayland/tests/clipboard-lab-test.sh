@@ -9,7 +9,7 @@ source "$(dirname "$0")/../../../scripts/lab/lab-test-support.sh"
 
 install_in_lab "$1"
 open_native_window "Lab window" "typed in the lab window"
-start_wordloom "${WORDLOOM_CLIPBOARD:-}"
+start_wordloom
 
 transform() {
   local copied=$1 expected=$2
