@@ -20,6 +20,7 @@
 #include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "welcome/ui/WelcomeGuide.h"
 #include "widgets/DialogPresenter.h"
 #include "widgets/Symbols.h"
 
@@ -64,8 +65,9 @@ struct AppDelegate::Objects {
     std::unique_ptr<SelectionServicesProvider> servicesProvider;
     ScreenGrabber& screenGrabber { *services.screenGrabber };
     TextRecognizer& textRecognizer { *services.textRecognizer };
+    DisplayCapabilities& display { *services.display };
     ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, rewrite, captures, settings,
-        defaults, settingsPanes } };
+        defaults, settingsPanes, display } };
     GlobalHotKeys& globalHotKeys { *services.hotKeys };
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
@@ -76,6 +78,8 @@ struct AppDelegate::Objects {
         .scheduleOnMainThread
         = [this](std::function<void()> task) { QTimer::singleShot(0, &menuBar, std::move(task)); },
     } };
+    // Last, so it goes first: its window calls back into the objects above.
+    std::unique_ptr<WelcomeGuide> welcomeGuide;
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -166,6 +170,13 @@ void AppDelegate::wireSettingsWindow()
         actions.unregisterHotKeys = m_hooks.unregisterHotKeys;
     if (!actions.registerHotKeys)
         actions.registerHotKeys = m_hooks.reregisterHotKeys;
+    if (!actions.keyboardMap)
+        actions.keyboardMap = m_objects->services.keyboardMap.get();
+    if (!actions.openUrl) {
+        auto* urls = m_objects->services.urls.get();
+        actions.openUrl
+            = [urls](QUrl const& url) { urls->openUrl(url.toString(QUrl::FullyEncoded).toStdString()); };
+    }
     if (!actions.promptForText) {
         auto* presenter = &m_objects->presenter;
         actions.promptForText = [presenter](std::u16string_view title, std::u16string_view message,
@@ -442,6 +453,31 @@ SelectionServicesProvider* AppDelegate::servicesProvider()
 void AppDelegate::openPaletteFromHotKey()
 {
     QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
+}
+
+void AppDelegate::installWelcomeGuide()
+{
+    auto& objects = *m_objects;
+    objects.welcomeGuide
+        = std::make_unique<WelcomeGuide>(objects.settings, objects.defaults, WelcomeGuideServices {});
+    auto* guide = objects.welcomeGuide.get();
+    guide->setServices({
+        .copyPlainText = [&objects](std::u16string_view text) { objects.clipboard.writePlainText(text); },
+        .presentSettings = [](ProtectedTermsStore& store) { presentSettings(store); },
+        .showServicesHelp = [this, guide] { showServicesHelpOver(guide->window()); },
+    });
+    // Added to the hooks in place, which must stay.
+    LaunchHooks hooks = m_hooks;
+    hooks.presentWelcomeGuideIfNeeded
+        = [guide](ProtectedTermsStore& store) { guide->showWelcomeGuideIfNeeded(store); };
+    hooks.settingsWindow.showWelcomeGuide
+        = [guide](ProtectedTermsStore& store) { guide->showWelcomeGuide(&store); };
+    setLaunchHooks(std::move(hooks));
+}
+
+WelcomeGuide* AppDelegate::welcomeGuide()
+{
+    return m_objects->welcomeGuide.get();
 }
 
 HotKeyManager& AppDelegate::hotKeyManager()

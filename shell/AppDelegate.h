@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/PlatformServices.h"
 #include "settings/ui/SettingsActions.h"
-#include "shell/PlatformServices.h"
 #include "widgets/Presenter.h"
 
 #include <QObject>
@@ -29,6 +29,7 @@ class SelectionServicesProvider;
 class SettingsPaneOpener;
 class SingleInstance;
 class UserDefaults;
+class WelcomeGuide;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -76,6 +77,11 @@ public:
     // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
     LaunchHooks const& launchHooks() const { return m_hooks; }
+    // Adds the welcome guide: shown after launch until onboarding is complete, and from
+    // Settings. Call before applicationDidFinishLaunching; the tests of other parts go without.
+    void installWelcomeGuide();
+    // Null until installed.
+    WelcomeGuide* welcomeGuide();
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
 

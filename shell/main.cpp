@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ClipboardManager.h"
-#include "settings/AppSettings.h"
-#include "settings/ui/SettingsPanel.h"
+#include "platform/PlatformServices.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
-#include "shell/PlatformServices.h"
 #include "shell/RequestHandOver.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
-#include "welcome/ui/WelcomeGuide.h"
 #include "widgets/Symbols.h"
 
 #include "BuildInfo.h"
@@ -68,22 +64,7 @@ int main(int argc, char** argv)
 
     wordloom::TerminationSignals termination;
     wordloom::AppDelegate delegate;
-    wordloom::WelcomeGuide welcomeGuide(wordloom::AppSettings::shared(), delegate.userDefaults(), {});
-    welcomeGuide.setServices({
-        .copyPlainText
-        = [&delegate](std::u16string_view text) { delegate.clipboardManager().writePlainText(text); },
-        .presentSettings = [](wordloom::ProtectedTermsStore& store) { wordloom::presentSettings(store); },
-        .showServicesHelp
-        = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
-    });
-    // Added to the built-in hooks (palette, Services, hot keys), which must stay.
-    wordloom::LaunchHooks hooks = delegate.launchHooks();
-    hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
-        welcomeGuide.showWelcomeGuideIfNeeded(store);
-    };
-    hooks.settingsWindow.showWelcomeGuide
-        = [&welcomeGuide](wordloom::ProtectedTermsStore& store) { welcomeGuide.showWelcomeGuide(&store); };
-    delegate.setLaunchHooks(std::move(hooks));
+    delegate.installWelcomeGuide();
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
         &wordloom::AppDelegate::applicationReopened);
     delegate.serveRequests(instance);

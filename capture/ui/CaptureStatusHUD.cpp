@@ -3,7 +3,7 @@
 
 #include "capture/HudPlacement.h"
 #include "capture/ui/QtScreens.h"
-#include "platform/x11/X11Compositing.h"
+#include "platform/DisplayCapabilities.h"
 #include "widgets/Contrast.h"
 
 #include <QGuiApplication>
@@ -38,11 +38,12 @@ QPainterPath capsule(QRectF const& rect)
 
 } // namespace
 
-CaptureStatusHUDView::CaptureStatusHUDView(QString message)
+CaptureStatusHUDView::CaptureStatusHUDView(QString message, bool translucent)
     : QWidget(nullptr,
         Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
             | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint)
     , m_message(std::move(message))
+    , m_translucent(translucent)
 {
     setObjectName(QStringLiteral("captureStatusHUD"));
     setAccessibleName(m_message);
@@ -50,8 +51,6 @@ CaptureStatusHUDView::CaptureStatusHUDView(QString message)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(static_cast<int>(hudWidth), static_cast<int>(hudHeight));
-    // Without a compositor a translucent window paints black: cut the capsule out instead.
-    m_translucent = hasCompositingManager();
     if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
@@ -88,8 +87,9 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     painter.drawText(area.adjusted(16, 10, -16, -10), Qt::AlignCenter, m_message);
 }
 
-CaptureStatusHUD::CaptureStatusHUD(QObject* parent)
+CaptureStatusHUD::CaptureStatusHUD(DisplayCapabilities const& display, QObject* parent)
     : QObject(parent)
+    , m_display(display)
 {
     m_pendingDismissal.setSingleShot(true);
     m_pendingDismissal.setInterval(displayTime);
@@ -120,7 +120,7 @@ void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint
     ScreenPoint origin = hudOrigin(near, screens, mainIndex);
     QRectF frame = toolkitRect({ origin.x, origin.y, hudWidth, hudHeight });
 
-    m_panel = new CaptureStatusHUDView(message);
+    m_panel = new CaptureStatusHUDView(message, m_display.hasCompositor());
     m_panel->move(frame.topLeft().toPoint());
     m_panel->show();
     m_panel->raise();

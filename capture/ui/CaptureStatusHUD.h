@@ -13,11 +13,14 @@
 
 namespace wordloom {
 
+class DisplayCapabilities;
+
 // The capsule with one short message; it never takes the focus and lets clicks through.
 class CaptureStatusHUDView final : public QWidget {
     Q_OBJECT
 public:
-    explicit CaptureStatusHUDView(QString message);
+    // Without a compositor a translucent window paints black: the capsule is cut out instead.
+    CaptureStatusHUDView(QString message, bool translucent);
     QString message() const { return m_message; }
 
 protected:
@@ -25,7 +28,7 @@ protected:
 
 private:
     QString m_message;
-    bool m_translucent { false };
+    bool m_translucent;
 };
 
 // The one status message after a capture, shown for 1.6 seconds; a newer message replaces it
@@ -35,7 +38,8 @@ class CaptureStatusHUD final : public QObject {
 public:
     static constexpr std::chrono::milliseconds displayTime { 1600 };
 
-    explicit CaptureStatusHUD(QObject* parent = nullptr);
+    // Asks the display at each message whether the capsule can be translucent.
+    explicit CaptureStatusHUD(DisplayCapabilities const& display, QObject* parent = nullptr);
     ~CaptureStatusHUD() override;
 
     // `near` in global screen coordinates: the message goes under it; without it, centred on
@@ -46,6 +50,7 @@ public:
     CaptureStatusHUDView* currentPanel() const { return m_panel; }
 
 private:
+    DisplayCapabilities const& m_display;
     QPointer<CaptureStatusHUDView> m_panel;
     QTimer m_pendingDismissal;
 };

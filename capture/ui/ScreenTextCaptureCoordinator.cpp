@@ -7,10 +7,10 @@
 #include "capture/ui/ScreenRecordingExplanation.h"
 #include "clipboard/ClipboardRewrite.h"
 #include "engine/TextTransformer.h"
+#include "platform/QtPixelImage.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
 #include "platform/UserDefaults.h"
-#include "platform/x11/QtPixelImage.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "widgets/QtText.h"
@@ -31,6 +31,7 @@ ScreenTextCaptureCoordinator::ScreenTextCaptureCoordinator(
     ScreenTextCaptureServices services, QObject* parent)
     : QObject(parent)
     , m_services(services)
+    , m_hud(services.display)
     , m_requiredAlert([this] { return runScreenRecordingRequiredAlert(offersScreenAccessSettings()); })
     , m_worker(std::make_unique<RecognitionWorker>(services.recognizer, recognitionTimeLimit))
 {

@@ -26,6 +26,7 @@ namespace wordloom {
 
 class AppSettings;
 class CaptureHistory;
+class DisplayCapabilities;
 class ClipboardRewrite;
 class ScreenGrabber;
 class SettingsPaneOpener;
@@ -41,6 +42,7 @@ struct ScreenTextCaptureServices {
     AppSettings& settings;
     UserDefaults& defaults;
     SettingsPaneOpener& settingsPanes;
+    DisplayCapabilities const& display;
 };
 
 // Capture Text from Screen, from the menu or the hot key: at most one at a time. The screens

@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11KeyboardMap.h"
 
+#include "platform/x11/KeySymbols.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 namespace wordloom {
+
+namespace {
+
+bool isModifierKeysym(std::uint32_t keysym)
+{
+    // Shift_L to Hyper_R, and the ISO level and group shifts.
+    return (keysym >= 0xffe1 && keysym <= 0xffee) || (keysym >= 0xfe01 && keysym <= 0xfe0f);
+}
+
+} // namespace
 
 std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode)
 {
@@ -22,6 +34,28 @@ std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode)
     if (keysym == XCB_NO_SYMBOL)
         return std::nullopt;
     return keysym;
+}
+
+MappedKey KeysymKeyboardMap::mappedKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const
+{
+    std::optional<std::uint32_t> keysym = unshiftedSymbol(nativeScanCode);
+    if (!keysym && nativeVirtualKey != 0)
+        keysym = nativeVirtualKey;
+    if (!keysym)
+        return {};
+    if (isModifierKeysym(*keysym))
+        return { .isModifier = true, .keyCode = std::nullopt };
+    return { .isModifier = false, .keyCode = keyCodeForKeysym(*keysym) };
+}
+
+std::optional<std::uint32_t> KeysymKeyboardMap::unshiftedSymbol(std::uint32_t) const
+{
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> X11KeyboardMap::unshiftedSymbol(std::uint32_t nativeScanCode) const
+{
+    return unshiftedKeysym(nativeScanCode);
 }
 
 } // namespace wordloom

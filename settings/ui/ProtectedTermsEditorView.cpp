@@ -177,7 +177,8 @@ ProtectedTermsEditorView::ProtectedTermsEditorView(ProtectedTermsStore& termsSto
     , m_recordingShortcut(new ShortcutRecordingValue(this))
 {
     m_monitor = new ShortcutRecordingMonitor(*m_recordingShortcut, m_appSettings,
-        { m_actions.unregisterHotKeys, m_actions.registerHotKeys, m_actions.beep }, this);
+        { m_actions.unregisterHotKeys, m_actions.registerHotKeys, m_actions.beep, m_actions.keyboardMap },
+        this);
     connect(m_monitor, &ShortcutRecordingMonitor::keyRefused, this, [this](KeyboardShortcutID id) {
         if (auto* row = recorderRow(id))
             row->showRefusal();

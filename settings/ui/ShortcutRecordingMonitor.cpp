@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ui/ShortcutRecordingMonitor.h"
 
-#include "platform/x11/KeySymbols.h"
-#include "platform/x11/X11KeyboardMap.h"
+#include "platform/KeyboardMap.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -17,12 +16,6 @@ constexpr std::uint32_t deleteKeyCode = 51;
 constexpr std::uint32_t forwardDeleteKeyCode = 117;
 constexpr std::uint64_t qualifyingModifiers
     = EventModifierFlag::command | EventModifierFlag::control | EventModifierFlag::option;
-
-bool isModifierKeysym(std::uint32_t keysym)
-{
-    // Shift_L to Hyper_R, and the ISO level and group shifts.
-    return (keysym >= 0xffe1 && keysym <= 0xffee) || (keysym >= 0xfe01 && keysym <= 0xfe0f);
-}
 
 std::uint64_t eventModifierFlags(Qt::KeyboardModifiers modifiers)
 {
@@ -49,14 +42,11 @@ void ShortcutRecordingValue::set(std::optional<KeyboardShortcutID> id)
     Q_EMIT changed();
 }
 
-std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event)
+std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event, KeyboardMap const* keyboard)
 {
-    // The keysym Qt reports is the one the pressed level types (Shift+2 gives "at"), which
-    // names no key; the key's own, unshifted symbol does.
-    std::optional<std::uint32_t> keysym = unshiftedKeysym(event.nativeScanCode());
-    if (!keysym && event.nativeVirtualKey() != 0)
-        keysym = event.nativeVirtualKey();
-    if (keysym && isModifierKeysym(*keysym))
+    MappedKey const key
+        = keyboard ? keyboard->mappedKey(event.nativeScanCode(), event.nativeVirtualKey()) : MappedKey {};
+    if (key.isModifier)
         return std::nullopt;
     switch (event.key()) {
     case Qt::Key_Shift:
@@ -73,8 +63,7 @@ std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event)
         break;
     }
     RecordedKeyDown keyDown;
-    if (keysym)
-        keyDown.keyCode = keyCodeForKeysym(*keysym);
+    keyDown.keyCode = key.keyCode;
     keyDown.modifierFlags = eventModifierFlags(event.modifiers());
     keyDown.isARepeat = event.isAutoRepeat();
     return keyDown;
@@ -141,7 +130,7 @@ bool ShortcutRecordingMonitor::eventFilter(QObject* watched, QEvent* event)
         if (!watched->isWidgetType())
             return false;
         auto const& keyEvent = static_cast<QKeyEvent const&>(*event);
-        if (auto keyDown = recordedKeyDown(keyEvent))
+        if (auto keyDown = recordedKeyDown(keyEvent, m_services.keyboard))
             handleKeyDown(*keyDown);
         return true;
     }

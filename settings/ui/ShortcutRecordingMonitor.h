@@ -14,6 +14,7 @@ class QKeyEvent;
 namespace wordloom {
 
 class AppSettings;
+class KeyboardMap;
 
 // Which shortcut row of the Settings window records, if any; the rows and the monitor share it.
 class ShortcutRecordingValue final : public QObject {
@@ -42,7 +43,8 @@ struct RecordedKeyDown {
 };
 
 // Nothing for the press of a modifier key on its own: a chord is the key pressed with them.
-std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event);
+// Without a keyboard map no key is known.
+std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event, KeyboardMap const* keyboard);
 
 // Listens to every key press of the application while a row records, consumes it, and turns
 // it into that row's new chord. The global hot keys are off while it listens, so pressing a
@@ -54,6 +56,8 @@ public:
         std::function<void()> unregisterHotKeys;
         std::function<void()> registerHotKeys;
         std::function<void()> beep;
+        // How presses name their keys; without one every press is refused.
+        KeyboardMap const* keyboard { nullptr };
     };
 
     ShortcutRecordingMonitor(ShortcutRecordingValue& recordingID, AppSettings& settings, Services services,

@@ -15,6 +15,7 @@
 #include "platform/memory/MemoryScreenGrabber.h"
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryUserDefaults.h"
+#include "platform/null/NullDisplayCapabilities.h"
 #include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 
@@ -122,8 +123,9 @@ protected:
     MemoryScreenGrabber grabber;
     MemoryTextRecognizer recognizer;
     NoPanes panes;
+    NullDisplayCapabilities display;
     ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, rewrite, captures, settings, defaults,
-        panes } };
+        panes, display } };
     std::vector<std::string> logged;
     int ended { 0 };
 };

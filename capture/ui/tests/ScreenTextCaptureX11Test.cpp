@@ -14,6 +14,7 @@
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/tests/X11TestSupport.h"
@@ -185,8 +186,9 @@ protected:
     X11ScreenGrabber grabber;
     RecordingRecognizer recognizer;
     CountingPanes panes;
+    X11DisplayCapabilities display;
     ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, rewrite, captures, settings, defaults,
-        panes } };
+        panes, display } };
     std::vector<std::string> logged;
     int ended { 0 };
 };
@@ -450,8 +452,8 @@ TEST_F(ScreenTextCaptureX11Test, ARefusedPictureOfTheScreenIsExplainedLikeAMissi
 {
     RefusingScreens refusing;
     MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { refusing, unused, rewrite, captures, settings, defaults,
-        panes } };
+    ScreenTextCaptureCoordinator refused { { refusing, unused, rewrite, captures, settings, defaults, panes,
+        display } };
     std::vector<std::string> refusals;
     refused.setLog([&](char const* text) { refusals.emplace_back(text); });
 
@@ -481,8 +483,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     NoScreens noScreens;
     // A recogniser of its own: one instance serves one worker thread.
     MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
-        panes } };
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults, panes,
+        display } };
     std::vector<std::string> refusals;
     refused.setLog([&](char const* text) { refusals.emplace_back(text); });
     int alerts = 0;
@@ -533,8 +535,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAScreenAccessPaneTheExplanationOnlyInfor
     NoScreens noScreens;
     MemoryTextRecognizer unused;
     panes.hasPanes = false;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
-        panes } };
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults, panes,
+        display } };
     refused.setLog([](char const*) {});
     refused.beginCapture();
     auto* panel = refused.explanationPanel();

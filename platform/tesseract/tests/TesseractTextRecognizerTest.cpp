@@ -2,8 +2,8 @@
 // The real engine on screenshots rendered for these tests.
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "capture/TextRecognition.h"
+#include "platform/PictureFile.h"
 #include "platform/tesseract/Gray.h"
-#include "platform/tesseract/ImageFile.h"
 
 #include <gtest/gtest.h>
 
