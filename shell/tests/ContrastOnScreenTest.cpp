@@ -3,6 +3,7 @@
 // palette: text on the accent buttons and the grey captions must reach 4.5:1, the capture's
 // status message 4.5:1 for its text and 3:1 for its outline against the window under it.
 #include "capture/ui/CaptureStatusHUD.h"
+#include "platform/DisplayCapabilities.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
@@ -179,7 +180,12 @@ TEST_P(ContrastOnScreenTest, TheCaptureMessageStandsOutFromAWindowUnderIt)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    CaptureStatusHUD hud;
+    // As on the test desktop, which runs no compositor: the message is cut out, not translucent.
+    class NoCompositor final : public DisplayCapabilities {
+    public:
+        bool hasCompositor() const override { return false; }
+    } display;
+    CaptureStatusHUD hud(display);
     hud.showHUD(QStringLiteral("Text copied"), ScreenPoint { 400, 400 });
     auto* panel = hud.currentPanel();
     ASSERT_TRUE(panel);
