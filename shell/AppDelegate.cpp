@@ -20,6 +20,7 @@
 #include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/TrayNotice.h"
 #include "welcome/ui/WelcomeGuide.h"
 #include "widgets/DialogPresenter.h"
 #include "widgets/QtText.h"
@@ -391,7 +392,7 @@ void AppDelegate::applicationReopened()
 
 QString trayMissingNotice()
 {
-    return QStringLiteral("No system tray found. On GNOME, enable the AppIndicator extension.");
+    return trayMissingNoticeFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 bool AppDelegate::hasTray() const
