@@ -468,7 +468,7 @@ CodeSpanState stateAfter(std::u16string_view text, CodeSpanState entering)
     bool enteredOpen = entering != CodeSpanState::closed;
     if (enteredOpen && findFirstOf(text, 0, backtick) == text.size())
         return entering == CodeSpanState::openBlocked || holdsBlankedSpan(text) ? CodeSpanState::openBlocked
-                                                                                 : CodeSpanState::openClear;
+                                                                                : CodeSpanState::openClear;
     std::size_t leftOpenAt = 0;
     scanCodeSpans(text, enteredOpen, leftOpenAt);
     if (leftOpenAt == text.size())

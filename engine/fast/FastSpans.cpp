@@ -178,8 +178,8 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
     out.push_back(placeholderEnd);
 }
 
-std::vector<SpanRange> takeSpans(
-    std::u16string& working, TextProtectionOptions const& options, Placeholders& placeholders, CodeSpanEdges* edges)
+std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions const& options,
+    Placeholders& placeholders, CodeSpanEdges* edges)
 {
     std::vector<SpanRange> spans;
     bool entered = false;

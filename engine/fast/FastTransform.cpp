@@ -248,7 +248,8 @@ struct TakenText {
     std::vector<SpanRange> spans;
 };
 
-TakenText taken(std::u16string&& text, TextProtectionOptions const& spanOptions, CodeSpanEdges* edges = nullptr)
+TakenText taken(
+    std::u16string&& text, TextProtectionOptions const& spanOptions, CodeSpanEdges* edges = nullptr)
 {
     TakenText result { std::move(text), {}, {} };
     result.spans = takeSpans(result.text, spanOptions, result.placeholders, edges);
@@ -428,8 +429,8 @@ bool cutsOnlyWhereLinesEnd(TextTransformKind kind)
 // multi-byte sequence. No link, address, path, tag, term, character, word, sentence or case
 // context reaches across a line feed; only a code span can, so each part is entered in the
 // code span state the parts before it leave (CodeSpanChain), and a part that leaves a span
-// open that could still be taken reports it. The one context of the whole text, whether Smart Case takes it for
-// shouted prose, is found over the parts first.
+// open that could still be taken reports it. The one context of the whole text, whether Smart Case takes it
+// for shouted prose, is found over the parts first.
 std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind, std::size_t partBytes)
 {
     std::vector<std::size_t> ends;
@@ -806,8 +807,9 @@ struct Utf8Output {
     BytePieceSink const* bytes { nullptr };
 };
 
-bool transformWholeUtf8(std::string_view utf8, TextTransformKind kind, std::vector<std::u16string> const& terms,
-    TextProtectionOptions const& options, Utf8Output output, std::size_t pieceUnits)
+bool transformWholeUtf8(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, Utf8Output output,
+    std::size_t pieceUnits)
 {
     auto text = utf16FromUtf8(utf8);
     if (!text)
@@ -819,9 +821,9 @@ bool transformWholeUtf8(std::string_view utf8, TextTransformKind kind, std::vect
         [&](std::u16string_view piece) { return encodeUtf8InChunks(piece, *output.bytes); }, pieceUnits);
 }
 
-bool transformUtf8InParts(std::string_view utf8, TextTransformKind kind, std::vector<std::u16string> const& terms,
-    TextProtectionOptions const& options, Utf8Output output, std::size_t partBytes, std::size_t pieceUnits,
-    std::size_t threads)
+bool transformUtf8InParts(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, Utf8Output output,
+    std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
 {
     if (!transformsInParts(utf8, terms))
         return transformWholeUtf8(utf8, kind, terms, options, output, pieceUnits);
@@ -880,7 +882,8 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
     std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
 {
-    return transformUtf8InParts(utf8, kind, terms, options, { &sink, nullptr }, partBytes, pieceUnits, threads);
+    return transformUtf8InParts(
+        utf8, kind, terms, options, { &sink, nullptr }, partBytes, pieceUnits, threads);
 }
 
 bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,

@@ -219,8 +219,8 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
                             u8(expected))
                             << trap << " / " << u8(rawValue(kind)) << " / parts of " << partBytes << " / "
                             << threads << " threads";
-                        EXPECT_EQ(u8(transformedUtf8ToUtf8(text, kind, termList, transformer.protectionOptions,
-                                      partBytes, threads)),
+                        EXPECT_EQ(u8(transformedUtf8ToUtf8(text, kind, termList,
+                                      transformer.protectionOptions, partBytes, threads)),
                             u8(expected))
                             << trap << " / " << u8(rawValue(kind)) << " / UTF-8 parts of " << partBytes;
                     }
