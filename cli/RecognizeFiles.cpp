@@ -7,8 +7,8 @@
 
 #include "capture/TextRecognition.h"
 #include "cli/FilterCommand.h"
-#include "platform/tesseract/ImageFile.h"
-#include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/FilterServices.h"
+#include "platform/PictureFile.h"
 #include "text/Utf8.h"
 
 #include <cerrno>
@@ -94,7 +94,7 @@ std::optional<std::string> tooLarge(int width, int height, double pixelsPerPoint
 }
 
 std::variant<std::u16string, std::string> textOf(
-    TesseractTextRecognizer& recognizer, std::string const& path, double pixelsPerPoint)
+    TextRecognizer& recognizer, std::string const& path, double pixelsPerPoint)
 {
     std::variant<PixelImage, std::string> read;
     {
@@ -118,9 +118,9 @@ int recognizeFiles(std::vector<std::string> const& paths, double pixelsPerPoint,
 {
     int exitCode = 0;
     bool wroteText = false;
-    TesseractTextRecognizer recognizer;
+    auto recognizer = loadFileTextRecognizer();
     for (auto const& path : paths) {
-        auto text = textOf(recognizer, path, pixelsPerPoint);
+        auto text = textOf(*recognizer, path, pixelsPerPoint);
         if (auto const* problem = std::get_if<std::string>(&text)) {
             writeAll(errors, "wordloom-text: " + path + ": " + *problem + "\n");
             exitCode = exitInvalidInput;

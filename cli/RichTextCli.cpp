@@ -3,7 +3,7 @@
 
 #include "clipboard/ClipboardManager.h"
 #include "clipboard/HtmlReader.h"
-#include "platform/memory/MemoryPasteboard.h"
+#include "clipboard/RtfReader.h"
 #include "text/Utf8.h"
 
 #include "cli/Cli11.h"
@@ -12,15 +12,10 @@ namespace wordloom::cli {
 
 namespace {
 
-// The document goes through the same reading rules as on the clipboard, so the filter and
-// the menu command can never disagree.
-FilterResult clipboardText(std::string_view document, std::string_view type,
-    std::optional<std::u16string> (*read)(ClipboardManager&), char const* noTextMessage)
+// The readers the clipboard commands use, with the rules those commands apply to what they
+// return, so the filter and the menu command can never disagree.
+FilterResult plainTextResult(std::optional<std::u16string> text, char const* noTextMessage)
 {
-    MemoryPasteboard pasteboard;
-    pasteboard.addData(type, std::string(document));
-    ClipboardManager manager(pasteboard);
-    auto text = read(manager);
     if (!text)
         return FilterResult::inputBack(
             std::string("wordloom-text: ") + noTextMessage + "\n", exitInvalidInput);
@@ -37,18 +32,17 @@ FilterResult htmlToText(std::string_view document)
         return FilterResult::inputBack("wordloom-text: the document is larger than the 1 GiB html-to-text "
                                        "takes; it was left unchanged\n",
             exitInvalidInput);
-    return clipboardText(
-        document, PasteboardType::html, [](ClipboardManager& manager) { return manager.readHTMLText(); },
-        "Input does not contain HTML.");
+    // Rendered blank, a document holds no HTML text for HTML to Plain Text either.
+    auto text = plainTextFromHtml(document);
+    if (text && ClipboardManager::isBlank(*text))
+        text.reset();
+    return plainTextResult(std::move(text), "Input does not contain HTML.");
 }
 
 // As Clear Formatting of a clipboard holding this RTF: lenient, so blank text is kept.
 FilterResult rtfToText(std::string_view document)
 {
-    return clipboardText(
-        document, PasteboardType::rtf,
-        [](ClipboardManager& manager) { return manager.readText(ReadMode::lenient); },
-        "Input does not contain RTF.");
+    return plainTextResult(plainTextFromRtf(document), "Input does not contain RTF.");
 }
 
 void addRichTextCommands(CLI::App& app, FilterAction& chosen)

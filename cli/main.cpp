@@ -7,15 +7,15 @@
 #include "cli/RecognizeCli.h"
 #include "cli/RichTextCli.h"
 #include "cli/TransformCli.h"
-#include "platform/xdg/JsonFileUserDefaults.h"
+#include "platform/FilterServices.h"
 
 #include "cli/Cli11.h"
 
 int main(int argc, char** argv)
 {
     using namespace wordloom;
-    JsonFileUserDefaults userDefaults(JsonFileUserDefaults::standardLocation());
-    cli::CliContext context(userDefaults);
+    auto userDefaults = loadFilterUserDefaults();
+    cli::CliContext context(*userDefaults);
 
     CLI::App app { "Reformat text in a pipeline.", "wordloom-text" };
     cli::configureFilterApp(app);

@@ -9,6 +9,10 @@ the shared test helpers of testsupport/ are left out: they build executables tha
 includes, so they cannot close a loop between libraries, and an integration test may well
 include the layers above its own folder.
 
+It also fails when code outside platform/ includes a header of one of its backends
+(platform/x11/, platform/null/, ...): only platform/ names a backend, the rest of the tree
+sees the interfaces at the top of platform/.
+
 --graph prints the edges; --root DIR checks another tree (a git work tree)."""
 import argparse
 import re
@@ -28,10 +32,17 @@ def unit_of(path: Path) -> str | None:
     return parts[0]
 
 
-def include_edges(root: Path) -> dict[str, set[str]]:
+def is_backend_header(target: Path) -> bool:
+    return len(target.parts) > 2 and target.parts[0] == "platform"
+
+
+def read_includes(root: Path) -> tuple[dict[str, set[str]], list[str]]:
+    """The edges between top-level folders, and the includes of backend headers from outside
+    platform/."""
     files = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "*.cpp", "*.h"], cwd=root,
                            check=True, capture_output=True, text=True).stdout.split()
     edges: dict[str, set[str]] = {}
+    leaks: list[str] = []
     for name in files:
         source = Path(name)
         if not (root / source).is_file():
@@ -42,10 +53,12 @@ def include_edges(root: Path) -> dict[str, set[str]]:
         for target in include.findall((root / source).read_text(errors="replace")):
             if not (root / target).is_file():
                 continue
+            if here != "platform" and is_backend_header(Path(target)):
+                leaks.append(f"{name} includes {target}")
             there = unit_of(Path(target))
             if there and there != here:
                 edges.setdefault(here, set()).add(there)
-    return edges
+    return edges, leaks
 
 
 def find_cycles(edges: dict[str, set[str]]) -> list[list[str]]:
@@ -76,14 +89,16 @@ def main() -> int:
     parser.add_argument("--graph", action="store_true")
     parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parent.parent)
     args = parser.parse_args()
-    edges = include_edges(args.root.resolve())
+    edges, leaks = read_includes(args.root.resolve())
     if args.graph:
         for unit in sorted(edges):
             print(f"{unit} -> {' '.join(sorted(edges[unit]))}")
     cycles = find_cycles(edges)
     for cycle in cycles:
         print("include cycle: " + " -> ".join(cycle), file=sys.stderr)
-    return 1 if cycles else 0
+    for leak in leaks:
+        print("platform backend named outside platform/: " + leak, file=sys.stderr)
+    return 1 if cycles or leaks else 0
 
 
 if __name__ == "__main__":

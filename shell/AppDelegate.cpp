@@ -20,15 +20,40 @@
 #include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/TrayNotice.h"
+#include "welcome/ui/WelcomeGuide.h"
 #include "widgets/DialogPresenter.h"
+#include "widgets/QtText.h"
 #include "widgets/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace wordloom {
+
+namespace {
+
+QString titleCaseFailure(ClipboardRewrite::Outcome const& outcome)
+{
+    switch (outcome.status) {
+    case ClipboardRewrite::Status::written:
+    case ClipboardRewrite::Status::unchanged:
+        return {};
+    case ClipboardRewrite::Status::noText:
+        return QStringLiteral("the clipboard holds no text");
+    case ClipboardRewrite::Status::lost:
+        return QStringLiteral("another program took the clipboard meanwhile");
+    case ClipboardRewrite::Status::failed:
+        break;
+    }
+    return outcome.failureMessage ? toQString(*outcome.failureMessage)
+                                  : QStringLiteral("the clipboard could not be rewritten");
+}
+
+} // namespace
 
 // In the order they are made; each is made once and kept until the program ends.
 struct AppDelegate::Objects {
@@ -64,8 +89,9 @@ struct AppDelegate::Objects {
     std::unique_ptr<SelectionServicesProvider> servicesProvider;
     ScreenGrabber& screenGrabber { *services.screenGrabber };
     TextRecognizer& textRecognizer { *services.textRecognizer };
+    DisplayCapabilities& display { *services.display };
     ScreenTextCaptureCoordinator screenCapture { { screenGrabber, textRecognizer, rewrite, captures, settings,
-        defaults, settingsPanes } };
+        defaults, settingsPanes, display } };
     GlobalHotKeys& globalHotKeys { *services.hotKeys };
     HotKeyManager hotKeys { {
         .hotKeys = globalHotKeys,
@@ -76,6 +102,8 @@ struct AppDelegate::Objects {
         .scheduleOnMainThread
         = [this](std::function<void()> task) { QTimer::singleShot(0, &menuBar, std::move(task)); },
     } };
+    // Last, so it goes first: its window calls back into the objects above.
+    std::unique_ptr<WelcomeGuide> welcomeGuide;
 };
 
 AppDelegate::AppDelegate(std::unique_ptr<Presenter> presenter, QObject* parent)
@@ -166,6 +194,13 @@ void AppDelegate::wireSettingsWindow()
         actions.unregisterHotKeys = m_hooks.unregisterHotKeys;
     if (!actions.registerHotKeys)
         actions.registerHotKeys = m_hooks.reregisterHotKeys;
+    if (!actions.keyboardMap)
+        actions.keyboardMap = m_objects->services.keyboardMap.get();
+    if (!actions.openUrl) {
+        auto* urls = m_objects->services.urls.get();
+        actions.openUrl
+            = [urls](QUrl const& url) { urls->openUrl(url.toString(QUrl::FullyEncoded).toStdString()); };
+    }
     if (!actions.promptForText) {
         auto* presenter = &m_objects->presenter;
         actions.promptForText = [presenter](std::u16string_view title, std::u16string_view message,
@@ -191,6 +226,10 @@ void AppDelegate::wireSettingsWindow()
     if (!actions.openScreenRecordingSettings) {
         auto* capture = &m_objects->screenCapture;
         actions.openScreenRecordingSettings = [capture] { capture->openScreenRecordingSettings(); };
+    }
+    if (!actions.quit) {
+        auto* menuBar = &m_objects->menuBar;
+        actions.quit = [menuBar] { menuBar->quit(); };
     }
     SettingsPanel::setActions(std::move(actions));
     auto targets = m_objects->menuBar.targets();
@@ -244,17 +283,10 @@ void AppDelegate::serveRequests(SingleInstance& instance)
     instance.setRequestHandler(
         QStringLiteral("action"), [this](QString const& name, SingleInstance::Reply reply) {
             for (auto const& action : hotKeyActions) {
-                if (name != QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size())))
-                    continue;
-                // The answer waits for the new text, which may wait for another program.
-                if (action.hotKeyID == HotKeyManager::titleCaseID) {
-                    m_objects->hotKeys.titleCaseClipboardFromHotKey(
-                        [reply] { reply(RequestStatus::carriedOut); });
+                if (name == QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size()))) {
+                    runAction(action.hotKeyID, std::move(reply));
                     return;
                 }
-                m_objects->hotKeys.handleHotKeyEvent({ 0, action.hotKeyID });
-                QTimer::singleShot(0, this, [reply] { reply(RequestStatus::carriedOut); });
-                return;
             }
             reply(RequestStatus::unknown);
         });
@@ -273,6 +305,58 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                     reply(RequestStatus::carriedOut);
             });
         });
+}
+
+// What the hot key does, answered once it is known whether it could: the new clipboard text
+// written, the palette or the capture overlay showing, the paste keystroke sent.
+void AppDelegate::runAction(std::uint32_t hotKeyID, SingleInstance::Reply reply)
+{
+    auto& objects = *m_objects;
+    auto answer = [reply](QString const& failure) {
+        reply(failure.isEmpty() ? RequestStatus::carriedOut : RequestStatus::declined, failure);
+    };
+    switch (hotKeyID) {
+    case HotKeyManager::titleCaseID:
+        objects.hotKeys.titleCaseClipboardFromHotKey(
+            [answer](ClipboardRewrite::Outcome const& outcome) { answer(titleCaseFailure(outcome)); });
+        return;
+    case HotKeyManager::paletteID:
+        showPaletteThenAnswer(std::move(answer));
+        return;
+    case HotKeyManager::captureID:
+        answer(objects.screenCapture.beginCapture().reason);
+        return;
+    case HotKeyManager::pastePlainTextID:
+        objects.actions.pastePlainText(PasteMode::silent, answer);
+        return;
+    default:
+        reply(RequestStatus::unknown);
+    }
+}
+
+// The palette appears once the clipboard has answered what it holds, which may take another
+// program's while; the answer waits for the new panel, bounded.
+void AppDelegate::showPaletteThenAnswer(std::function<void(QString const&)> answer)
+{
+    constexpr int pollMs = 20;
+    constexpr int limitMs = 5000;
+    auto& palette = m_objects->palette;
+    QPointer<QWidget> const before = palette.panel();
+    palette.showPalette();
+    auto* poll = new QTimer(this);
+    auto waited = std::make_shared<int>(0);
+    auto check = [poll, waited, &palette, before, answer = std::move(answer)] {
+        QWidget const* panel = palette.panel();
+        bool const shown = panel && panel != before.data() && panel->isVisible();
+        *waited += pollMs;
+        if (!shown && *waited < limitMs)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        answer(shown ? QString() : QStringLiteral("the floating palette could not be shown"));
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    poll->start(pollMs);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -308,7 +392,7 @@ void AppDelegate::applicationReopened()
 
 QString trayMissingNotice()
 {
-    return QStringLiteral("No system tray found. On GNOME, enable the AppIndicator extension.");
+    return trayMissingNoticeFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 bool AppDelegate::hasTray() const
@@ -334,12 +418,30 @@ void AppDelegate::openSettingsWithoutTray()
             return;
         poll->deleteLater();
         setSettingsNotice(trayMissingNotice());
+        offerQuitInSettings(true);
         presentSettings(m_objects->termsStore);
+        watchForLateTray();
     });
     if (hasTray()) {
         poll->deleteLater();
         return;
     }
+    poll->start(trayPollMs);
+}
+
+// A tray host that comes up later (a panel started after us, an extension switched on) takes
+// the icon in: from then on the tray menu is the way in and out, and the notice would be wrong.
+void AppDelegate::watchForLateTray()
+{
+    constexpr int trayPollMs = 500;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (!hasTray())
+            return;
+        poll->deleteLater();
+        setSettingsNotice({});
+        offerQuitInSettings(false);
+    });
     poll->start(trayPollMs);
 }
 
@@ -420,6 +522,31 @@ SelectionServicesProvider* AppDelegate::servicesProvider()
 void AppDelegate::openPaletteFromHotKey()
 {
     QTimer::singleShot(0, this, [this] { m_objects->palette.showPalette(); });
+}
+
+void AppDelegate::installWelcomeGuide()
+{
+    auto& objects = *m_objects;
+    objects.welcomeGuide
+        = std::make_unique<WelcomeGuide>(objects.settings, objects.defaults, WelcomeGuideServices {});
+    auto* guide = objects.welcomeGuide.get();
+    guide->setServices({
+        .copyPlainText = [&objects](std::u16string_view text) { objects.clipboard.writePlainText(text); },
+        .presentSettings = [](ProtectedTermsStore& store) { presentSettings(store); },
+        .showServicesHelp = [this, guide] { showServicesHelpOver(guide->window()); },
+    });
+    // Added to the hooks in place, which must stay.
+    LaunchHooks hooks = m_hooks;
+    hooks.presentWelcomeGuideIfNeeded
+        = [guide](ProtectedTermsStore& store) { guide->showWelcomeGuideIfNeeded(store); };
+    hooks.settingsWindow.showWelcomeGuide
+        = [guide](ProtectedTermsStore& store) { guide->showWelcomeGuide(&store); };
+    setLaunchHooks(std::move(hooks));
+}
+
+WelcomeGuide* AppDelegate::welcomeGuide()
+{
+    return m_objects->welcomeGuide.get();
 }
 
 HotKeyManager& AppDelegate::hotKeyManager()

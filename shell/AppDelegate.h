@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/PlatformServices.h"
 #include "settings/ui/SettingsActions.h"
-#include "shell/PlatformServices.h"
+#include "shell/SingleInstance.h"
 #include "widgets/Presenter.h"
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,8 +29,8 @@ class ProtectedTermsStore;
 class ScreenTextCaptureCoordinator;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
-class SingleInstance;
 class UserDefaults;
+class WelcomeGuide;
 
 // The parts of the program that plug into start-up and termination from their own folders.
 // Unset ones are skipped.
@@ -76,6 +78,11 @@ public:
     // Replaces every hook; the built-in ones (palette, Services, hot keys) are in launchHooks() first.
     void setLaunchHooks(LaunchHooks hooks);
     LaunchHooks const& launchHooks() const { return m_hooks; }
+    // Adds the welcome guide: shown after launch until onboarding is complete, and from
+    // Settings. Call before applicationDidFinishLaunching; the tests of other parts go without.
+    void installWelcomeGuide();
+    // Null until installed.
+    WelcomeGuide* welcomeGuide();
     // Answers the requests that later starts of the program hand over (`wordloom --action …`).
     void serveRequests(SingleInstance& instance);
 
@@ -109,11 +116,14 @@ public:
     bool hasTray() const;
 
 private:
+    void runAction(std::uint32_t hotKeyID, RequestReply reply);
+    void showPaletteThenAnswer(std::function<void(QString const&)> answer);
     void wireSettingsHooks();
     LaunchHooks builtInHooks();
     void wireSettingsWindow();
     void wireScreenCapture();
     void openSettingsWithoutTray();
+    void watchForLateTray();
 
     struct Objects;
     std::unique_ptr<Objects> m_objects;

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "clipboard/ClipboardManager.h"
-#include "settings/AppSettings.h"
-#include "settings/ui/SettingsPanel.h"
+#include "platform/PlatformServices.h"
 #include "shell/AppDelegate.h"
 #include "shell/CommandLine.h"
-#include "shell/PlatformServices.h"
 #include "shell/RequestHandOver.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
-#include "welcome/ui/WelcomeGuide.h"
 #include "widgets/Symbols.h"
 
 #include "BuildInfo.h"
@@ -28,9 +24,9 @@ QStringList argumentsOf(int argc, char** argv)
 }
 
 // A later plain start: the running Wordloom comes forward, and its answer is our status.
-int handOverActivation(wordloom::SingleInstance& instance)
+int handOverActivation(wordloom::SingleInstance& instance, bool startedForARequest)
 {
-    if (wordloom::startedForARequest())
+    if (startedForARequest)
         return 0;
     auto status = instance.sendRequest(wordloom::StartRequest {}.verb);
     if (!status) {
@@ -55,6 +51,7 @@ int main(int argc, char** argv)
         return wordloom::handRequestToRunningWordloom(command.request);
     }
 
+    bool const startedForARequest = wordloom::takeStartedForARequest();
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setDesktopFileName(QLatin1String(wordloom::buildinfo::applicationId));
@@ -64,26 +61,11 @@ int main(int argc, char** argv)
 
     wordloom::SingleInstance instance;
     if (!instance.claim())
-        return handOverActivation(instance);
+        return handOverActivation(instance, startedForARequest);
 
     wordloom::TerminationSignals termination;
     wordloom::AppDelegate delegate;
-    wordloom::WelcomeGuide welcomeGuide(wordloom::AppSettings::shared(), delegate.userDefaults(), {});
-    welcomeGuide.setServices({
-        .copyPlainText
-        = [&delegate](std::u16string_view text) { delegate.clipboardManager().writePlainText(text); },
-        .presentSettings = [](wordloom::ProtectedTermsStore& store) { wordloom::presentSettings(store); },
-        .showServicesHelp
-        = [&delegate, &welcomeGuide] { delegate.showServicesHelpOver(welcomeGuide.window()); },
-    });
-    // Added to the built-in hooks (palette, Services, hot keys), which must stay.
-    wordloom::LaunchHooks hooks = delegate.launchHooks();
-    hooks.presentWelcomeGuideIfNeeded = [&welcomeGuide](wordloom::ProtectedTermsStore& store) {
-        welcomeGuide.showWelcomeGuideIfNeeded(store);
-    };
-    hooks.settingsWindow.showWelcomeGuide
-        = [&welcomeGuide](wordloom::ProtectedTermsStore& store) { welcomeGuide.showWelcomeGuide(&store); };
-    delegate.setLaunchHooks(std::move(hooks));
+    delegate.installWelcomeGuide();
     QObject::connect(&instance, &wordloom::SingleInstance::anotherStartRequested, &delegate,
         &wordloom::AppDelegate::applicationReopened);
     delegate.serveRequests(instance);

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -20,15 +21,37 @@ namespace {
 // Wide enough for every alert sentence of the program on one line.
 constexpr int alertTextWidth = 320;
 
+// Without an icon the box still indents its text as if one stood before it: an empty column.
+// Called once the texts are set (setting them lays the box out anew).
+void removeIconIndent(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    for (int index = 0; index < grid->count(); ++index) {
+        if (auto* spacer = grid->itemAt(index)->spacerItem()) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            if (column == 0)
+                spacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        }
+    }
+    grid->setColumnMinimumWidth(0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->invalidate();
+}
+
 } // namespace
 
 void DialogPresenter::showAlert(std::u16string_view message)
 {
     // A warning in its wording and its one button; like the original, it shows no icon.
-    QMessageBox alert(
-        QMessageBox::NoIcon, QStringLiteral("Wordloom"), QStringLiteral("Wordloom"), QMessageBox::Ok);
+    QMessageBox alert(QMessageBox::NoIcon, QStringLiteral("Wordloom"), QStringLiteral("Wordloom"));
+    // A button of our own: a standard one wears the theme's picture, unlike every other OK.
+    alert.setDefaultButton(alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     auto const text = toQString(message);
     alert.setInformativeText(text);
+    removeIconIndent(alert);
     setCloseOnlyWindowFlags(&alert);
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     // The title reads as a heading; the sentence stays on one line, or wraps into even ones.

@@ -3,7 +3,8 @@
 
 #include "capture/HudPlacement.h"
 #include "capture/ui/QtScreens.h"
-#include "platform/x11/X11Compositing.h"
+#include "platform/DisplayCapabilities.h"
+#include "widgets/Contrast.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -37,11 +38,12 @@ QPainterPath capsule(QRectF const& rect)
 
 } // namespace
 
-CaptureStatusHUDView::CaptureStatusHUDView(QString message)
+CaptureStatusHUDView::CaptureStatusHUDView(QString message, bool translucent)
     : QWidget(nullptr,
         Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
             | Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint)
     , m_message(std::move(message))
+    , m_translucent(translucent)
 {
     setObjectName(QStringLiteral("captureStatusHUD"));
     setAccessibleName(m_message);
@@ -49,14 +51,19 @@ CaptureStatusHUDView::CaptureStatusHUDView(QString message)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(static_cast<int>(hudWidth), static_cast<int>(hudHeight));
-    // Without a compositor a translucent window paints black: cut the capsule out instead.
-    m_translucent = hasCompositingManager();
     if (m_translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
     } else {
         setAttribute(Qt::WA_NoSystemBackground);
         setMask(QRegion(capsule(QRectF(rect())).toFillPolygon().toPolygon()));
     }
+}
+
+void CaptureStatusHUDView::setMessage(QString message)
+{
+    m_message = std::move(message);
+    setAccessibleName(m_message);
+    update();
 }
 
 void CaptureStatusHUDView::paintEvent(QPaintEvent*)
@@ -71,8 +78,11 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     if (m_translucent)
         area.adjust(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(capsule(area), material);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.18);
+    // The windows of the desktop's own palette lie under it: the edge must stand out from their
+    // background and their text areas, as a shape's outline needs.
+    QColor edge = mixedColour(base, palette().color(QPalette::WindowText), 0.18);
+    edge = withContrast(edge, base, edgeContrast);
+    edge = withContrast(edge, palette().color(QPalette::Base), edgeContrast);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(capsule(area.adjusted(0.5, 0.5, -0.5, -0.5)));
 
@@ -80,12 +90,13 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(withContrast(palette().color(QPalette::WindowText), material, textContrast));
     painter.drawText(area.adjusted(16, 10, -16, -10), Qt::AlignCenter, m_message);
 }
 
-CaptureStatusHUD::CaptureStatusHUD(QObject* parent)
+CaptureStatusHUD::CaptureStatusHUD(DisplayCapabilities const& display, QObject* parent)
     : QObject(parent)
+    , m_display(display)
 {
     m_pendingDismissal.setSingleShot(true);
     m_pendingDismissal.setInterval(displayTime);
@@ -100,6 +111,7 @@ CaptureStatusHUD::~CaptureStatusHUD()
 void CaptureStatusHUD::dismiss()
 {
     m_pendingDismissal.stop();
+    m_lasting = false;
     if (m_panel) {
         m_panel->hide();
         m_panel->deleteLater();
@@ -109,6 +121,22 @@ void CaptureStatusHUD::dismiss()
 
 void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint> near)
 {
+    present(message, near);
+    m_pendingDismissal.start();
+}
+
+void CaptureStatusHUD::showLasting(QString const& message, std::optional<ScreenPoint> near)
+{
+    if (m_panel && m_lasting) {
+        m_panel->setMessage(message);
+        return;
+    }
+    present(message, near);
+    m_lasting = true;
+}
+
+void CaptureStatusHUD::present(QString const& message, std::optional<ScreenPoint> near)
+{
     // Stopping the old timer first: it must never close the newer message.
     dismiss();
     std::size_t mainIndex = 0;
@@ -116,11 +144,10 @@ void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint
     ScreenPoint origin = hudOrigin(near, screens, mainIndex);
     QRectF frame = toolkitRect({ origin.x, origin.y, hudWidth, hudHeight });
 
-    m_panel = new CaptureStatusHUDView(message);
+    m_panel = new CaptureStatusHUDView(message, m_display.hasCompositor());
     m_panel->move(frame.topLeft().toPoint());
     m_panel->show();
     m_panel->raise();
-    m_pendingDismissal.start();
 }
 
 } // namespace wordloom

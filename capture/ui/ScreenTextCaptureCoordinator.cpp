@@ -7,10 +7,10 @@
 #include "capture/ui/ScreenRecordingExplanation.h"
 #include "clipboard/ClipboardRewrite.h"
 #include "engine/TextTransformer.h"
+#include "platform/QtPixelImage.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
 #include "platform/UserDefaults.h"
-#include "platform/x11/QtPixelImage.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "widgets/QtText.h"
@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace wordloom {
 
@@ -31,9 +33,11 @@ ScreenTextCaptureCoordinator::ScreenTextCaptureCoordinator(
     ScreenTextCaptureServices services, QObject* parent)
     : QObject(parent)
     , m_services(services)
+    , m_hud(services.display)
     , m_requiredAlert([this] { return runScreenRecordingRequiredAlert(offersScreenAccessSettings()); })
-    , m_worker(std::make_unique<RecognitionWorker>(services.recognizer, recognitionTimeLimit))
+    , m_worker(std::make_unique<RecognitionWorker>(services.recognizer))
 {
+    connect(&m_progressTicker, &QTimer::timeout, this, &ScreenTextCaptureCoordinator::showProgress);
     m_overlay.onSelect = [self = QPointer(this)](ScreenRect rect, QScreen* screen) {
         if (self)
             self->handleSelection(rect, screen);
@@ -57,19 +61,32 @@ void ScreenTextCaptureCoordinator::log(char const* text)
         m_log(text);
 }
 
-void ScreenTextCaptureCoordinator::beginCapture()
+namespace {
+
+// A prompt or alert that blocks every other window of ours: the overlay would get no input at
+// all, and hiding the prompt would throw its answer away. A sheet modal to one window (the
+// protected terms sheet) blocks only that window and is no obstacle.
+bool applicationModalPromptShowing()
+{
+    auto const widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget const* widget) {
+        return widget->isVisible() && widget->windowModality() == Qt::ApplicationModal;
+    });
+}
+
+} // namespace
+
+ScreenTextCaptureCoordinator::Start ScreenTextCaptureCoordinator::beginCapture()
 {
     if (m_isActive)
-        return;
-    // While a prompt or alert waits for its answer, the overlay would get no input at all (and
-    // hiding the prompt would throw its answer away): the hot key waits until it is answered.
-    if (QApplication::activeModalWidget())
-        return;
+        return { false, QStringLiteral("a capture is already under way") };
+    if (applicationModalPromptShowing())
+        return { false, QStringLiteral("a Wordloom prompt is waiting for an answer; answer it first") };
     if (m_closePalette)
         m_closePalette();
     if (!ensureScreenCapturePermission()) {
         log("Capture aborted: permissionDenied");
-        return;
+        return { false, QStringLiteral("the screen cannot be captured in this session") };
     }
     m_isActive = true;
     ++m_capture;
@@ -79,9 +96,10 @@ void ScreenTextCaptureCoordinator::beginCapture()
         log("Capture aborted: permissionDenied");
         endCapture();
         explainMissingPermission();
-        return;
+        return { false, QStringLiteral("the desktop did not let Wordloom read the screen") };
     }
     m_overlay.present();
+    return { true, {} };
 }
 
 void ScreenTextCaptureCoordinator::captureRegionToClipboard(QRect region, RegionDone done)
@@ -308,7 +326,7 @@ void ScreenTextCaptureCoordinator::captureAndRecognize(
         handleCaptureError(*error, anchor);
         return;
     }
-    m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
+    auto progress = m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
         [self = QPointer(this), capture, anchor](TextRecognitionResult result) {
             QMetaObject::invokeMethod(
                 self.data(),
@@ -318,6 +336,37 @@ void ScreenTextCaptureCoordinator::captureAndRecognize(
                 },
                 Qt::QueuedConnection);
         });
+    startProgress(std::move(progress), anchor);
+}
+
+QString ScreenTextCaptureCoordinator::progressMessage(int percent)
+{
+    return QStringLiteral("Recognizing text\u2026 %1%").arg(percent);
+}
+
+// A big region of dense text takes a while: after a second the status message says how far
+// the recognition has come, so a slow capture is not mistaken for a lost one.
+void ScreenTextCaptureCoordinator::startProgress(RecognitionWorker::Progress progress, ScreenPoint anchor)
+{
+    m_progress = std::move(progress);
+    m_progressAnchor = anchor;
+    m_progressTicker.setSingleShot(true);
+    m_progressTicker.start(progressDelay);
+}
+
+void ScreenTextCaptureCoordinator::showProgress()
+{
+    if (!m_progress)
+        return;
+    m_hud.showLasting(progressMessage(std::clamp(m_progress->load(), 0, 100)), m_progressAnchor);
+    m_progressTicker.setSingleShot(false);
+    m_progressTicker.start(progressInterval);
+}
+
+void ScreenTextCaptureCoordinator::stopProgress()
+{
+    m_progressTicker.stop();
+    m_progress.reset();
 }
 
 void ScreenTextCaptureCoordinator::recognized(
@@ -325,6 +374,7 @@ void ScreenTextCaptureCoordinator::recognized(
 {
     if (capture != m_capture || !m_isActive)
         return;
+    stopProgress();
     if (std::holds_alternative<RecognitionError>(result)) {
         handleRecognitionError(anchor);
         return;
@@ -394,6 +444,7 @@ void ScreenTextCaptureCoordinator::handleRecognitionError(ScreenPoint anchor)
 
 void ScreenTextCaptureCoordinator::endCapture()
 {
+    stopProgress();
     m_ownWindowsLeft.start();
     restoreHiddenWindows();
     m_frozenScreens.clear();
@@ -411,6 +462,9 @@ void ScreenTextCaptureCoordinator::cancelActiveCapture()
     // A recognition still running belongs to no capture any more.
     ++m_capture;
     m_worker->cancelAll();
+    // Its progress, if it showed any, is no longer true.
+    if (m_progress)
+        m_hud.dismiss();
     endCapture();
 }
 

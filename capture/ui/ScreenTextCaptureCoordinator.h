@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -26,6 +27,7 @@ namespace wordloom {
 
 class AppSettings;
 class CaptureHistory;
+class DisplayCapabilities;
 class ClipboardRewrite;
 class ScreenGrabber;
 class SettingsPaneOpener;
@@ -41,6 +43,7 @@ struct ScreenTextCaptureServices {
     AppSettings& settings;
     UserDefaults& defaults;
     SettingsPaneOpener& settingsPanes;
+    DisplayCapabilities const& display;
 };
 
 // Capture Text from Screen, from the menu or the hot key: at most one at a time. The screens
@@ -52,17 +55,25 @@ public:
     static constexpr std::string_view permissionExplainedKey = "screenCapture.permissionExplained";
     // Between the end of the drag and the capture.
     static constexpr std::chrono::milliseconds captureDelay { 50 };
-    // A recognition that takes longer than this is given up as failed.
-    static constexpr std::chrono::milliseconds recognitionTimeLimit { 8000 };
+    // A recognition still running after this says how far it has come, until it ends.
+    static constexpr std::chrono::milliseconds progressDelay { 1000 };
+    static constexpr std::chrono::milliseconds progressInterval { 250 };
 
     static QString const textCopiedMessage;
     static QString const noTextMessage;
     static QString const failedMessage;
+    // How far a long recognition has come, in percent.
+    static QString progressMessage(int percent);
 
     explicit ScreenTextCaptureCoordinator(ScreenTextCaptureServices services, QObject* parent = nullptr);
     ~ScreenTextCaptureCoordinator() override;
 
-    void beginCapture();
+    // Whether a capture began, and why not when it did not, in words for the user.
+    struct Start {
+        bool began { false };
+        QString reason;
+    };
+    Start beginCapture();
     // Told nothing when the text was copied, else why it was not, in words for the user.
     using RegionDone = std::function<void(std::optional<QString> failure)>;
     // The text of one region of the desktop (the toolkit's coordinates) straight to the
@@ -106,6 +117,9 @@ private:
     void handleCaptureError(ScreenCaptureError error, ScreenPoint anchor);
     void handleRecognitionError(ScreenPoint anchor);
     void endCapture();
+    void startProgress(RecognitionWorker::Progress progress, ScreenPoint anchor);
+    void showProgress();
+    void stopProgress();
     void log(char const* text);
 
     ScreenTextCaptureServices m_services;
@@ -123,6 +137,9 @@ private:
     std::function<void()> m_closePalette;
     CaptureLog m_log { logToSystemLog };
     std::function<bool()> m_requiredAlert;
+    RecognitionWorker::Progress m_progress;
+    ScreenPoint m_progressAnchor;
+    QTimer m_progressTicker;
     // Last, so that its thread stops before anything it reports to is gone.
     std::unique_ptr<RecognitionWorker> m_worker;
 };

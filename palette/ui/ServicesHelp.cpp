@@ -50,10 +50,12 @@ void showServicesHelp(SettingsPaneOpener& opener, QWidget* parent)
     alert.setWindowFlag(Qt::WindowStaysOnTopHint);
     alert.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { font-weight: bold; }"
                                        "QLabel#qt_msgbox_informativelabel { min-width: 380px; }"));
-    auto* ok = alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    // One role for both, so they keep this order whatever the desktop's button layout: the
+    // default button at the trailing end, where the eye ends.
     QPushButton* openSettings = nullptr;
     if (opener.hasSettingsPane(SettingsPane::keyboardShortcuts))
         openSettings = alert.addButton(QStringLiteral("Open Shortcuts Settings"), QMessageBox::ActionRole);
+    auto* ok = alert.addButton(QStringLiteral("OK"), QMessageBox::ActionRole);
     alert.setDefaultButton(ok);
     alert.setEscapeButton(ok);
     alert.exec();

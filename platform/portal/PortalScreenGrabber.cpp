@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/portal/PortalScreenGrabber.h"
 
+#include "platform/QtPixelImage.h"
 #include "platform/portal/PortalRequest.h"
-#include "platform/x11/QtPixelImage.h"
 
 #include <QFile>
 #include <QGuiApplication>

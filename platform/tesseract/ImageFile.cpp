@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/tesseract/ImageFile.h"
+#include "platform/PictureFile.h"
 
 #include "platform/tesseract/Gray.h"
 

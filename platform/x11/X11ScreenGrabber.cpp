@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11ScreenGrabber.h"
 
-#include "platform/x11/QtPixelImage.h"
+#include "platform/QtPixelImage.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

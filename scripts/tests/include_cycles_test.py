@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """check-include-cycles.py over small planted trees: a loop between top-level folders fails
-however deep in them its ends lie; includes from tests, fuzzers, benchmarks and testsupport/
-never count."""
+however deep in them its ends lie, and so does a backend header of platform/ included from
+outside it; includes from tests, fuzzers, benchmarks and testsupport/ never count."""
 import subprocess
 import sys
 import tempfile
@@ -44,6 +44,20 @@ class IncludeCycles(unittest.TestCase):
                 result = check(files)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn("include cycle: ", result.stderr)
+
+    def test_only_platform_names_a_backend(self):
+        tree = {
+            "platform/Pasteboard.h": "int p;\n",
+            "platform/x11/X11Pasteboard.h": includes("platform/Pasteboard.h"),
+            "platform/Loader.cpp": includes("platform/x11/X11Pasteboard.h"),
+            "clipboard/tests/PasteboardTest.cpp": includes("platform/x11/X11Pasteboard.h"),
+            "clipboard/Manager.h": includes("platform/Pasteboard.h"),
+        }
+        self.assertEqual(check(tree).returncode, 0)
+        leaking = dict(tree, **{"clipboard/ui/Monitor.cpp": includes("platform/x11/X11Pasteboard.h")})
+        result = check(leaking)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("clipboard/ui/Monitor.cpp includes platform/x11/X11Pasteboard.h", result.stderr)
 
     def test_a_stack_and_includes_from_test_code_pass(self):
         cases = {

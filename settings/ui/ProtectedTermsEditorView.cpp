@@ -8,6 +8,8 @@
 #include "settings/ui/SettingsNavigationButton.h"
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
+#include "widgets/Contrast.h"
+#include "widgets/ProminentButton.h"
 #include "widgets/QtText.h"
 
 #include <QApplication>
@@ -48,12 +50,15 @@ QFont smallerFont(QFont font, qreal factor)
     return font;
 }
 
-// Secondary text follows the palette's placeholder colour, so it stays readable in dark themes.
+// Secondary text is faded from the palette's text colour, as far as it stays readable, in light
+// and dark themes alike.
 QLabel* secondaryLabel(QString const& text, qreal fontFactor, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryTextColour(palette));
+    label->setPalette(palette);
     label->setFont(smallerFont(label->font(), fontFactor));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
@@ -172,7 +177,8 @@ ProtectedTermsEditorView::ProtectedTermsEditorView(ProtectedTermsStore& termsSto
     , m_recordingShortcut(new ShortcutRecordingValue(this))
 {
     m_monitor = new ShortcutRecordingMonitor(*m_recordingShortcut, m_appSettings,
-        { m_actions.unregisterHotKeys, m_actions.registerHotKeys, m_actions.beep }, this);
+        { m_actions.unregisterHotKeys, m_actions.registerHotKeys, m_actions.beep, m_actions.keyboardMap },
+        this);
     connect(m_monitor, &ShortcutRecordingMonitor::keyRefused, this, [this](KeyboardShortcutID id) {
         if (auto* row = recorderRow(id))
             row->showRefusal();
@@ -229,6 +235,11 @@ ShortcutRecorderRow* ProtectedTermsEditorView::recorderRow(KeyboardShortcutID id
             return row;
     }
     return nullptr;
+}
+
+void ProtectedTermsEditorView::setQuitOffered(bool offered)
+{
+    m_quit->setVisible(offered);
 }
 
 void ProtectedTermsEditorView::setNotice(QString const& text)
@@ -429,9 +440,16 @@ QWidget* ProtectedTermsEditorView::buildDoneBar()
     auto* bar = new QWidget;
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(barMargin, barMargin, barMargin, barMargin);
+    m_quit = new QPushButton(QStringLiteral("Quit Wordloom"), bar);
+    m_quit->setAutoDefault(false);
+    m_quit->hide();
+    connect(m_quit, &QPushButton::clicked, this,
+        [this] { afterClick(m_actions.quit ? m_actions.quit : [] { QCoreApplication::quit(); }); });
+    layout->addWidget(m_quit);
     layout->addStretch(1);
-    m_done = new QPushButton(QStringLiteral("Done"));
+    m_done = new QPushButton(QStringLiteral("Done"), bar);
     m_done->setDefault(true);
+    setProminent(m_done);
     m_done->setAccessibleName(QStringLiteral("Close Settings"));
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (m_onClose)

@@ -45,6 +45,8 @@ public:
 
     // One line above the form, for what the user must know before anything else; empty hides it.
     void setNotice(QString const& text);
+    // Shows or hides Quit Wordloom beside Done.
+    void setQuitOffered(bool offered);
     // The General help text as it reads now.
     QString generalHelpText() const;
     void openProtectedTermsList();
@@ -79,6 +81,7 @@ private:
     QLabel* m_notice { nullptr };
     QScrollArea* m_scroll { nullptr };
     QPushButton* m_done { nullptr };
+    QPushButton* m_quit { nullptr };
     QLabel* m_generalHelp { nullptr };
     QLabel* m_captureHelp { nullptr };
     std::vector<std::pair<AppSettingsProperty, QCheckBox*>> m_toggles;

@@ -2,8 +2,10 @@
 #include "settings/ui/ProtectedTermsListView.h"
 
 #include "settings/ProtectedTermsStore.h"
+#include "settings/ui/ScreenFit.h"
 #include "text/LocalizedOrder.h"
 #include "widgets/DialogPresenter.h"
+#include "widgets/ProminentButton.h"
 #include "widgets/QtText.h"
 
 #include <QHBoxLayout>
@@ -141,8 +143,9 @@ QWidget* ProtectedTermsListView::buildBottomBar()
     layout->addWidget(m_restore);
     layout->addStretch(1);
 
-    m_done = new QPushButton(QStringLiteral("Done"));
+    m_done = new QPushButton(QStringLiteral("Done"), bar);
     m_done->setDefault(true);
+    setProminent(m_done);
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(m_done);
     return bar;
@@ -150,12 +153,18 @@ QWidget* ProtectedTermsListView::buildBottomBar()
 
 void ProtectedTermsListView::showEvent(QShowEvent* event)
 {
+    // Before it reaches the screen: on a short (scaled) screen the table gives up rows.
+    auto const fitted = fittedWindowSize(QSize(sheetWidth, sheetHeight), *this,
+        parentWidget() ? parentWidget()->screen() : screenForWindow(*this));
+    m_table->setMinimumHeight(std::min(minimumTableHeight, fitted.height() / 2));
+    setFixedSize(fitted);
     QDialog::showEvent(event);
-    // Like a sheet: across the top of the window it belongs to.
+    // Like a sheet: across the top of the window it belongs to, and all of it on the screen.
     if (auto* owner = parentWidget()) {
         QRect const frame = owner->geometry();
         move(frame.center().x() - width() / 2, frame.top() + 24);
     }
+    keepOnScreen(*this);
     m_table->setFocus();
 }
 

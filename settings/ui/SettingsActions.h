@@ -10,10 +10,12 @@
 
 namespace wordloom {
 
+class KeyboardMap;
 class ProtectedTermsStore;
 
 // What the Settings window asks of the rest of the program. An unset action does nothing,
-// except the last three, which fall back to the program's or the desktop's own.
+// except the prompt, the address opener, the alert sound and Quit, which fall back to the
+// program's or the desktop's own.
 struct SettingsActions {
     // Switch the global hot keys off while a shortcut is being recorded, and back on.
     std::function<void()> unregisterHotKeys;
@@ -35,6 +37,10 @@ struct SettingsActions {
     std::function<void(QUrl const&)> openUrl;
     // The alert sound for a refused key press; unset, the X bell.
     std::function<void()> beep;
+    // Quit Wordloom; unset, the event loop ends.
+    std::function<void()> quit;
+    // How shortcut recording reads pressed keys; unset, it knows no key and refuses every press.
+    KeyboardMap const* keyboardMap { nullptr };
 };
 
 } // namespace wordloom

@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
 #include "settings/ui/ProtectedTermsListView.h"
+#include "settings/ui/ScreenFit.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
 
 #include <QPointer>
@@ -17,6 +18,7 @@ struct SharedPanel {
     QPointer<SettingsPanel> panel;
     SettingsActions actions;
     QString notice;
+    bool quitOffered { false };
 };
 
 SharedPanel& sharedPanel()
@@ -59,6 +61,8 @@ void SettingsPanel::present()
     // The window manager offers a minimise button; show() alone leaves an iconified window so.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    // 520 × 680 where that fits; on a scaled screen the form scrolls in what there is.
+    setFixedSize(fittedWindowSize(contentSize, *this, screenForWindow(*this)));
     show();
     raise();
     activateWindow();
@@ -68,6 +72,8 @@ void SettingsPanel::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     m_view->recordingShortcut().set(std::nullopt);
+    // Centred on its first opening only: the next one finds it where the user left it.
+    setAttribute(Qt::WA_Moved);
 }
 
 void presentSettings(ProtectedTermsStore& termsStore)
@@ -80,6 +86,7 @@ void presentSettings(ProtectedTermsStore& termsStore)
     auto* panel = new SettingsPanel(termsStore, AppSettings::shared(), shared.actions);
     shared.panel = panel;
     panel->view()->setNotice(shared.notice);
+    panel->view()->setQuitOffered(shared.quitOffered);
     panel->present();
 }
 
@@ -89,6 +96,18 @@ void setSettingsNotice(QString const& text)
     shared.notice = text;
     if (SettingsPanel* panel = shared.panel.data())
         panel->view()->setNotice(text);
+}
+
+} // namespace wordloom
+
+namespace wordloom {
+
+void offerQuitInSettings(bool offered)
+{
+    auto& shared = sharedPanel();
+    shared.quitOffered = offered;
+    if (SettingsPanel* panel = shared.panel.data())
+        panel->view()->setQuitOffered(offered);
 }
 
 } // namespace wordloom

@@ -42,5 +42,7 @@ private:
 void presentSettings(ProtectedTermsStore& termsStore);
 // A one-line notice above the form, also when the window exists already; empty removes it.
 void setSettingsNotice(QString const& text);
+// A Quit button beside Done, for a program that has no tray menu to quit from.
+void offerQuitInSettings(bool offered);
 
 } // namespace wordloom

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ui/ShortcutRecordingMonitor.h"
 
-#include "platform/x11/KeySymbols.h"
-#include "platform/x11/X11KeyboardMap.h"
+#include "platform/KeyboardMap.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
+
+#include <chrono>
 
 namespace wordloom {
 
@@ -17,12 +19,6 @@ constexpr std::uint32_t deleteKeyCode = 51;
 constexpr std::uint32_t forwardDeleteKeyCode = 117;
 constexpr std::uint64_t qualifyingModifiers
     = EventModifierFlag::command | EventModifierFlag::control | EventModifierFlag::option;
-
-bool isModifierKeysym(std::uint32_t keysym)
-{
-    // Shift_L to Hyper_R, and the ISO level and group shifts.
-    return (keysym >= 0xffe1 && keysym <= 0xffee) || (keysym >= 0xfe01 && keysym <= 0xfe0f);
-}
 
 std::uint64_t eventModifierFlags(Qt::KeyboardModifiers modifiers)
 {
@@ -39,6 +35,11 @@ std::uint64_t eventModifierFlags(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
+bool anyKeyIsDown(KeyboardMap const* keyboard)
+{
+    return keyboard && keyboard->anyKeyIsDown();
+}
+
 } // namespace
 
 void ShortcutRecordingValue::set(std::optional<KeyboardShortcutID> id)
@@ -49,14 +50,11 @@ void ShortcutRecordingValue::set(std::optional<KeyboardShortcutID> id)
     Q_EMIT changed();
 }
 
-std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event)
+std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event, KeyboardMap const* keyboard)
 {
-    // The keysym Qt reports is the one the pressed level types (Shift+2 gives "at"), which
-    // names no key; the key's own, unshifted symbol does.
-    std::optional<std::uint32_t> keysym = unshiftedKeysym(event.nativeScanCode());
-    if (!keysym && event.nativeVirtualKey() != 0)
-        keysym = event.nativeVirtualKey();
-    if (keysym && isModifierKeysym(*keysym))
+    MappedKey const key
+        = keyboard ? keyboard->mappedKey(event.nativeScanCode(), event.nativeVirtualKey()) : MappedKey {};
+    if (key.isModifier)
         return std::nullopt;
     switch (event.key()) {
     case Qt::Key_Shift:
@@ -73,8 +71,7 @@ std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event)
         break;
     }
     RecordedKeyDown keyDown;
-    if (keysym)
-        keyDown.keyCode = keyCodeForKeysym(*keysym);
+    keyDown.keyCode = key.keyCode;
     keyDown.modifierFlags = eventModifierFlags(event.modifiers());
     keyDown.isARepeat = event.isAutoRepeat();
     return keyDown;
@@ -87,6 +84,12 @@ ShortcutRecordingMonitor::ShortcutRecordingMonitor(
     , m_settings(settings)
     , m_services(std::move(services))
 {
+    using namespace std::chrono_literals;
+    m_keysUpWatch.setInterval(20ms);
+    connect(&m_keysUpWatch, &QTimer::timeout, this, [this] {
+        if (!anyKeyIsDown(m_services.keyboard))
+            restoreHotKeys();
+    });
     connect(&m_recordingID, &ShortcutRecordingValue::changed, this, &ShortcutRecordingMonitor::update);
     update();
 }
@@ -94,6 +97,9 @@ ShortcutRecordingMonitor::ShortcutRecordingMonitor(
 ShortcutRecordingMonitor::~ShortcutRecordingMonitor()
 {
     stopMonitoring();
+    // Going away, it cannot wait for the keys.
+    if (m_keysUpWatch.isActive())
+        restoreHotKeys();
 }
 
 void ShortcutRecordingMonitor::update()
@@ -108,11 +114,15 @@ void ShortcutRecordingMonitor::startMonitoring()
 {
     if (m_monitoring)
         return;
-    if (m_services.unregisterHotKeys)
+    // Still waiting for the keys of the last recording to come up, the hot keys are off.
+    if (m_keysUpWatch.isActive())
+        m_keysUpWatch.stop();
+    else if (m_services.unregisterHotKeys)
         m_services.unregisterHotKeys();
     m_didUnregisterHotKeys = true;
     // On the application, so a key press is seen before any window or control gets it.
     qApp->installEventFilter(this);
+    grabKeyboard();
     m_monitoring = true;
 }
 
@@ -123,10 +133,37 @@ void ShortcutRecordingMonitor::stopMonitoring()
         m_monitoring = false;
     }
     if (m_didUnregisterHotKeys) {
-        if (m_services.registerHotKeys)
-            m_services.registerHotKeys();
         m_didUnregisterHotKeys = false;
+        restoreHotKeysOnceKeysAreUp();
     }
+}
+
+void ShortcutRecordingMonitor::grabKeyboard()
+{
+    // An active grab outranks the passive grabs of other programs' global shortcuts.
+    auto* widget = qobject_cast<QWidget*>(parent());
+    if (!widget || !widget->isVisible())
+        return;
+    widget->grabKeyboard();
+    m_keyboardGrabber = widget;
+}
+
+void ShortcutRecordingMonitor::restoreHotKeysOnceKeysAreUp()
+{
+    if (anyKeyIsDown(m_services.keyboard))
+        m_keysUpWatch.start();
+    else
+        restoreHotKeys();
+}
+
+void ShortcutRecordingMonitor::restoreHotKeys()
+{
+    m_keysUpWatch.stop();
+    if (QWidget* widget = m_keyboardGrabber)
+        widget->releaseKeyboard();
+    m_keyboardGrabber = nullptr;
+    if (m_services.registerHotKeys)
+        m_services.registerHotKeys();
 }
 
 bool ShortcutRecordingMonitor::eventFilter(QObject* watched, QEvent* event)
@@ -141,7 +178,7 @@ bool ShortcutRecordingMonitor::eventFilter(QObject* watched, QEvent* event)
         if (!watched->isWidgetType())
             return false;
         auto const& keyEvent = static_cast<QKeyEvent const&>(*event);
-        if (auto keyDown = recordedKeyDown(keyEvent))
+        if (auto keyDown = recordedKeyDown(keyEvent, m_services.keyboard))
             handleKeyDown(*keyDown);
         return true;
     }

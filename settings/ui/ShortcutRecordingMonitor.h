@@ -4,16 +4,20 @@
 #include "settings/KeyboardShortcut.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace wordloom {
 
 class AppSettings;
+class KeyboardMap;
 
 // Which shortcut row of the Settings window records, if any; the rows and the monitor share it.
 class ShortcutRecordingValue final : public QObject {
@@ -42,11 +46,17 @@ struct RecordedKeyDown {
 };
 
 // Nothing for the press of a modifier key on its own: a chord is the key pressed with them.
-std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event);
+// Without a keyboard map no key is known.
+std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event, KeyboardMap const* keyboard);
 
 // Listens to every key press of the application while a row records, consumes it, and turns
 // it into that row's new chord. The global hot keys are off while it listens, so pressing a
-// current shortcut records it instead of running it.
+// current shortcut records it instead of running it, and the keyboard is grabbed for the
+// window of the widget it belongs to, so a chord another program holds reaches it too. The
+// grab lasts until every key is up, and the hot keys come back only then: a chord still held
+// when it was recorded must not run its new action when its key repeats. (A stored chord
+// registers the hot keys at once, so that its failure line shows; the grab keeps them from
+// firing.)
 class ShortcutRecordingMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +64,8 @@ public:
         std::function<void()> unregisterHotKeys;
         std::function<void()> registerHotKeys;
         std::function<void()> beep;
+        // How presses name their keys; without one every press is refused.
+        KeyboardMap const* keyboard { nullptr };
     };
 
     ShortcutRecordingMonitor(ShortcutRecordingValue& recordingID, AppSettings& settings, Services services,
@@ -78,12 +90,18 @@ protected:
 private:
     void update();
     void refuse(KeyboardShortcutID id);
+    void grabKeyboard();
+    void restoreHotKeysOnceKeysAreUp();
+    void restoreHotKeys();
 
     ShortcutRecordingValue& m_recordingID;
     AppSettings& m_settings;
     Services m_services;
     bool m_monitoring { false };
     bool m_didUnregisterHotKeys { false };
+    QPointer<QWidget> m_keyboardGrabber;
+    // Polls the keyboard while the hot keys wait for the last key to come up.
+    QTimer m_keysUpWatch;
 };
 
 } // namespace wordloom

@@ -6,6 +6,7 @@
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/WelcomeStyle.h"
 #include "welcome/ui/WelcomeWidgets.h"
+#include "widgets/ProminentButton.h"
 #include "widgets/QtText.h"
 
 #include <QFrame>

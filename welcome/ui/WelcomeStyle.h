@@ -30,9 +30,6 @@ QColor separatorColor(QWidget const* widget);
 // A label that wraps and takes the guide's font and, when asked, its secondary colour.
 QLabel* label(QString const& text, TextStyle style, bool secondary, QWidget* parent);
 
-// The filled accent look of the guide's most important button.
-void setProminent(QPushButton* button, bool prominent);
-
 // Flat, coloured like a link, with a pointing hand: a button that reads as a link.
 QPushButton* linkButton(QString const& title, QWidget* parent);
 

@@ -3,6 +3,7 @@
 
 #include "welcome/WelcomeGuideRules.h"
 #include "welcome/ui/WelcomeStyle.h"
+#include "widgets/ProminentButton.h"
 #include "widgets/QtText.h"
 #include "widgets/Symbols.h"
 

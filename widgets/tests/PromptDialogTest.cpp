@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -197,6 +198,13 @@ TEST(PromptDialog, WarningAlertIsTitledWordloomWithTheMessageAndOneButton)
         icon = box->icon();
         EXPECT_TRUE(box->iconPixmap().isNull());
         buttons = box->buttons().size();
+        // Like every other OK of the program: a word without a picture.
+        auto* ok = buttonTitled(box, QStringLiteral("OK"));
+        EXPECT_TRUE(ok && ok->icon().isNull());
+        // No icon, and no empty column for one: the title starts at the margin.
+        auto* title = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(title);
+        EXPECT_LE(title->mapTo(box, QPoint()).x(), box->layout()->contentsMargins().left() + 4);
         QTest::keyClick(box, Qt::Key_Return);
     });
     presenter.showAlert(u"Clipboard does not contain text.");

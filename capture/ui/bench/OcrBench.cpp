@@ -5,8 +5,8 @@
 // command at its defaults. Reports the character error rate with whitespace removed and the
 // median and worst time per image.
 #include "capture/TextRecognition.h"
+#include "platform/QtPixelImage.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
-#include "platform/x11/QtPixelImage.h"
 
 #include <QDir>
 #include <QElapsedTimer>

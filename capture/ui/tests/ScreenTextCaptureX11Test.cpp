@@ -14,6 +14,7 @@
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
+#include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/tests/X11TestSupport.h"
@@ -185,8 +186,9 @@ protected:
     X11ScreenGrabber grabber;
     RecordingRecognizer recognizer;
     CountingPanes panes;
+    X11DisplayCapabilities display;
     ScreenTextCaptureCoordinator coordinator { { grabber, recognizer, rewrite, captures, settings, defaults,
-        panes } };
+        panes, display } };
     std::vector<std::string> logged;
     int ended { 0 };
 };
@@ -236,7 +238,7 @@ TEST_F(ScreenTextCaptureX11Test, DraggingOverAnotherWindowsTextCopiesIt)
     EXPECT_EQ(clipboardFromAnotherClient(),
         QStringLiteral("Invoice 2041 is due on 12 March.\nQuestions: billing@example.com"));
     ASSERT_TRUE(coordinator.hud().currentPanel());
-    EXPECT_EQ(coordinator.hud().currentPanel()->message(), ScreenTextCaptureCoordinator::textCopiedMessage);
+    EXPECT_EQ(coordinator.hud().currentPanel()->message(), QStringLiteral("Text copied"));
     EXPECT_TRUE(coordinator.hud().currentPanel()->isVisible());
     pumpFor(100ms);
     screenshot("hud-text-copied.png");
@@ -295,7 +297,7 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
     double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     QPoint anchorPixels = window.textRect().center() - QPoint(0, qRound(40 * ratio));
     ScreenPoint anchor = globalPoint(QPointF(anchorPixels) / ratio);
-    coordinator.hud().showHUD(ScreenTextCaptureCoordinator::noTextMessage, anchor);
+    coordinator.hud().showHUD(QStringLiteral("No text detected"), anchor);
     auto* panel = coordinator.hud().currentPanel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(pumpUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 3s));
@@ -315,7 +317,7 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
 
     // A newer message replaces it at once, and then has its own full time.
     pumpFor(1000ms);
-    coordinator.hud().showHUD(ScreenTextCaptureCoordinator::textCopiedMessage, anchor);
+    coordinator.hud().showHUD(QStringLiteral("Text copied"), anchor);
     pumpFor(50ms);
     EXPECT_TRUE(!panel || !panel->isVisible());
     auto* newer = coordinator.hud().currentPanel();
@@ -376,7 +378,7 @@ TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
         bool copiedWhenEnded = true;
         auto connection = QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [&] {
             auto* panel = coordinator.hud().currentPanel();
-            copiedWhenEnded = panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+            copiedWhenEnded = panel && panel->message() == QStringLiteral("Text copied");
         });
         drag(area.topLeft(), area.bottomRight());
         probe.reset();
@@ -386,7 +388,7 @@ TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
         ASSERT_TRUE(pumpUntil(
             [&] {
                 auto* panel = coordinator.hud().currentPanel();
-                return panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+                return panel && panel->message() == QStringLiteral("Text copied");
             },
             10s));
         std::printf("longest stall: %-28s %-30s %4lld ms\n", "capture's write", c.name,
@@ -450,8 +452,8 @@ TEST_F(ScreenTextCaptureX11Test, ARefusedPictureOfTheScreenIsExplainedLikeAMissi
 {
     RefusingScreens refusing;
     MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { refusing, unused, rewrite, captures, settings, defaults,
-        panes } };
+    ScreenTextCaptureCoordinator refused { { refusing, unused, rewrite, captures, settings, defaults, panes,
+        display } };
     std::vector<std::string> refusals;
     refused.setLog([&](char const* text) { refusals.emplace_back(text); });
 
@@ -481,8 +483,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     NoScreens noScreens;
     // A recogniser of its own: one instance serves one worker thread.
     MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
-        panes } };
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults, panes,
+        display } };
     std::vector<std::string> refusals;
     refused.setLog([&](char const* text) { refusals.emplace_back(text); });
     int alerts = 0;
@@ -533,8 +535,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAScreenAccessPaneTheExplanationOnlyInfor
     NoScreens noScreens;
     MemoryTextRecognizer unused;
     panes.hasPanes = false;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults,
-        panes } };
+    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults, panes,
+        display } };
     refused.setLog([](char const*) {});
     refused.beginCapture();
     auto* panel = refused.explanationPanel();

@@ -12,6 +12,8 @@ open_native_window "Lab window" "typed in the lab window" "Wordloom reads this l
 start_wordloom
 
 in_lab "wl-copy 'left alone' >/dev/null 2>&1"
+# Focus comes with the window's first frame; GNOME may still be closing its overview over it.
+sleep 0.5
 in_lab "wordloom --action capture --region 0,0,1280,800" || fail "--action capture --region exited with $?"
 pasted=$(in_lab "wl-paste --no-newline") || fail "nothing to paste after the capture"
 grep -qi "wordloom reads this line" <<<"$pasted" || fail "the capture read '$pasted'"

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/KeySymbols.h"
 
+#include "platform/x11/X11KeyboardMap.h"
+
 #include "settings/KeyboardShortcut.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <set>
 
 namespace wordloom {
@@ -68,6 +72,37 @@ TEST(KeySymbolsTest, ModifiersMapCommandToSuperAndOptionToAlt)
     EXPECT_EQ(
         carbonModifiersForXModifiers(XModifier::shift | XModifier::mod4 | XModifier::lock | XModifier::mod2),
         0x300u);
+}
+
+// Without a server to ask (no Qt application here), a press is read by the keysym the toolkit
+// reports: modifiers alone are told apart, unknown keys have no code.
+TEST(KeySymbolsTest, TheKeysymMapReadsTheToolkitsSymbol)
+{
+    struct Case {
+        char const* name;
+        std::uint32_t nativeVirtualKey;
+        bool isModifier;
+        std::optional<std::uint32_t> keyCode;
+    };
+    KeysymKeyboardMap const keysyms;
+    X11KeyboardMap const x11;
+    std::array<KeyboardMap const*, 2> const maps { &keysyms, &x11 };
+    for (auto const& c : {
+             Case { "t", 0x74, false, 17 },
+             Case { "T with Shift", 0x54, false, 17 },
+             Case { "Escape", 0xff1b, false, 53 },
+             Case { "Shift_L", 0xffe1, true, std::nullopt },
+             Case { "ISO_Level3_Shift", 0xfe03, true, std::nullopt },
+             Case { "Hyper_R", 0xffee, true, std::nullopt },
+             Case { "a keysym of no chord key", 0x1000041, false, std::nullopt },
+             Case { "no symbol", 0, false, std::nullopt },
+         }) {
+        for (KeyboardMap const* map : maps) {
+            MappedKey key = map->mappedKey(38, c.nativeVirtualKey);
+            EXPECT_EQ(key.isModifier, c.isModifier) << c.name;
+            EXPECT_EQ(key.keyCode, c.keyCode) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace wordloom {
 namespace {
 
@@ -48,6 +50,50 @@ protected:
     std::unique_ptr<ProtectedTermsStore> m_terms;
     std::optional<std::u16string> m_answer;
 };
+
+// How far a button's drawn face is, on average, from the accent colour (0 is the accent itself).
+double distanceFromAccent(QPushButton* button)
+{
+    QImage const face = button->grab().toImage();
+    QColor const accent = button->window()->palette().color(QPalette::Highlight);
+    double total = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            QColor const pixel = face.pixelColor(x, y);
+            total += std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green())
+                + std::abs(pixel.blue() - accent.blue());
+        }
+    }
+    return total / (face.width() * face.height());
+}
+
+QPushButton* buttonTitled(QWidget& window, QString const& title)
+{
+    for (auto* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == title)
+            return button;
+    }
+    return nullptr;
+}
+
+TEST_F(SettingsContentTest, DoneIsTheProminentButtonOfSettingsAndOfTheSheet)
+{
+    ProtectedTermsStore terms(m_defaults);
+    ProtectedTermsEditorView view(terms, m_settings, {}, [] {});
+    view.show();
+    auto sheet = openSheet({ "API" });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view) && QTest::qWaitForWindowExposed(sheet.get()));
+    struct Case {
+        QWidget* window;
+        char const* plain;
+    } const cases[] = { { &view, "Restore Default Shortcuts" }, { sheet.get(), "Restore Defaults" } };
+    for (auto const& c : cases) {
+        auto* done = buttonTitled(*c.window, QStringLiteral("Done"));
+        auto* plain = buttonTitled(*c.window, QString::fromUtf8(c.plain));
+        ASSERT_TRUE(done && plain) << c.plain;
+        EXPECT_LT(distanceFromAccent(done) * 2, distanceFromAccent(plain)) << "Done beside " << c.plain;
+    }
+}
 
 TEST_F(SettingsContentTest, FailureLinesComeAndGoWithTheirFlags)
 {

@@ -2,6 +2,7 @@
 // Recording in a real Settings window: key presses come from a second X client (xdotool), so
 // they arrive as the X server delivers them, with keycodes, keysyms and auto-repeat.
 #include "platform/memory/MemoryUserDefaults.h"
+#include "platform/x11/X11KeyboardMap.h"
 #include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
@@ -41,6 +42,7 @@ protected:
         actions.unregisterHotKeys = [this] { m_steps << QStringLiteral("off"); };
         actions.registerHotKeys = [this] { m_steps << QStringLiteral("on"); };
         actions.beep = [this] { ++m_beeps; };
+        actions.keyboardMap = &m_keyboard;
         m_view = std::make_unique<ProtectedTermsEditorView>(m_terms, m_settings, actions, [] {});
         m_view->resize(520, 680);
         m_view->show();
@@ -70,6 +72,7 @@ protected:
     ProtectedTermsStore m_terms { m_defaults };
     QStringList m_steps;
     int m_beeps { 0 };
+    X11KeyboardMap m_keyboard;
     // Last, so it goes first: closing it calls back into the members above.
     std::unique_ptr<ProtectedTermsEditorView> m_view;
 };

@@ -29,6 +29,25 @@ TOGGLES = [
 ]
 
 
+def client_frame(window):
+    """(x, y, width, height) of a window's content on the screen, in pixels."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
+    field = lambda name: int(info.split(name + ":")[1].split()[0])
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+
+def work_area():
+    """(x, y, width, height) of the screen without the panel, as the window manager gives it."""
+    values = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True,
+                            timeout=10).stdout.split("=")[1].split(",")
+    return tuple(int(value) for value in values[:4])
+
+
+def visible_window(title):
+    found = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^%s$" % title), 10)
+    return found.split("\n")[0] if found else None
+
+
 class SettingsWindowTest(unittest.TestCase):
     def setUp(self):
         self.program = Program(EXECUTABLE).start()
@@ -89,6 +108,19 @@ class SettingsWindowTest(unittest.TestCase):
         self.program.open_settings_from_menu()
         self.assertTrue(wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
 
+    def test_reopened_it_is_where_the_user_moved_it(self):
+        window = visible_window("Settings")
+        centred = client_frame(window)
+        xdotool("windowmove", "--sync", window, "40", "30")
+        self.assertTrue(wait_for(lambda: client_frame(window)[:2] != centred[:2], 5), "the window did not move")
+        time.sleep(0.3)
+        moved = client_frame(window)
+        press(self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
+        self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
+        self.program.open_settings_from_menu()
+        time.sleep(0.5)
+        self.assertEqual(client_frame(visible_window("Settings")), moved)
+
     def test_recording_with_real_key_presses(self):
         title_case = self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Title Case")
         # Shift alone does not make a chord; recording goes on and takes the next one.
@@ -128,19 +160,52 @@ class SettingsWindowTest(unittest.TestCase):
         self.assertEqual(self.program.stored_chord("shortcut.pastePlainText"), (9, 0xB00))
 
 
+class ScaledScreenTest(unittest.TestCase):
+    """The 1600 × 1000 test screen drawn at a scale at which 520 × 680 points do not fit."""
+
+    def test_settings_and_the_terms_sheet_stay_on_the_screen(self):
+        left, top, width, height = work_area()
+        for scale in ("1.5", "2.5"):
+            with self.subTest(scale=scale):
+                program = Program(EXECUTABLE, extra_environment={"QT_SCALE_FACTOR": scale}).start()
+                try:
+                    program.open_settings_from_menu()
+                    press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Protected Terms"))
+                    self.assertIsNotNone(program.window("Protected Terms"))
+                    time.sleep(0.5)
+                    for title in ("Settings", "Protected Terms"):
+                        x, y, w, h = client_frame(visible_window(title))
+                        self.assertGreaterEqual(y, top, title)
+                        self.assertLessEqual(y + h, top + height, "%s reaches below the screen" % title)
+                        self.assertLessEqual(x + w, left + width, title)
+                    # Done of the sheet, then of Settings, answer the keyboard and the pointer.
+                    keys("Return")
+                    self.assertTrue(wait_for(lambda: not program.find(pyatspi.ROLE_DIALOG, "Protected Terms"), 5))
+                    x, y, w, h = client_frame(visible_window("Settings"))
+                    # Inside the bar's 16-point margins, where Done sits.
+                    margin = int(16 * float(scale)) + 8
+                    xdotool("mousemove", str(x + w - margin), str(y + h - margin), "click", "1")
+                    self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5),
+                                    "the bottom corner of Settings is not its Done button")
+                finally:
+                    program.stop()
+                    shutil.rmtree(program.home, ignore_errors=True)
+
+
 class ProgramsStartedFromSettingsTest(unittest.TestCase):
     """What another program started from Wordloom finds in its environment."""
 
     def setUp(self):
         self.bin = tempfile.mkdtemp(prefix="wordloom-bin-")
         self.record = os.path.join(self.bin, "environment")
-        # The desktop's keyboard settings, which write down the environment they were given.
-        fake = os.path.join(self.bin, "gnome-control-center")
-        with open(fake, "w") as file:
-            file.write("#!/bin/sh\nenv > '%s.partial' && mv '%s.partial' '%s'\n" % ((self.record,) * 3))
-        os.chmod(fake, 0o755)
-        self.program = Program(EXECUTABLE, extra_environment={
-            "XDG_CURRENT_DESKTOP": "GNOME", "PATH": self.bin + os.pathsep + os.environ["PATH"]}).start()
+        # The desktops' keyboard settings, which write down the environment they were given.
+        for name in ("gnome-control-center", "systemsettings"):
+            fake = os.path.join(self.bin, name)
+            with open(fake, "w") as file:
+                file.write("#!/bin/sh\nenv > '%s.partial' && mv '%s.partial' '%s'\n" % ((self.record,) * 3))
+            os.chmod(fake, 0o755)
+        self.path = self.bin + os.pathsep + os.environ["PATH"]
+        self.program = Program(EXECUTABLE, extra_environment={"XDG_CURRENT_DESKTOP": "GNOME", "PATH": self.path}).start()
         self.program.open_settings_from_menu()
 
     def tearDown(self):
@@ -154,6 +219,39 @@ class ProgramsStartedFromSettingsTest(unittest.TestCase):
             environment = dict(line.split("=", 1) for line in file.read().splitlines() if "=" in line)
         self.assertEqual(environment.get("HOME"), self.program.home)
         self.assertIsNone(environment.get("OMP_THREAD_LIMIT"))
+
+
+    def test_services_help_ends_in_its_default_button_whatever_the_desktop(self):
+        def services_help(program):
+            press(program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "How to Use In-Place Transforms\u2026"))
+            self.assertTrue(wait_for(lambda: program.find(pyatspi.ROLE_LABEL, "Transform Text in Place")),
+                            "the help did not open")
+            return {name: program.wait_find(pyatspi.ROLE_PUSH_BUTTON, name) for name in ("OK", "Open Shortcuts Settings")}
+
+        # KDE lays out dialog buttons its own way, with the accepting button first. One program
+        # at a time: the menu is found by its tray icon.
+        self.program.stop()
+        program = Program(EXECUTABLE, extra_environment={"XDG_CURRENT_DESKTOP": "KDE", "PATH": self.path})
+        try:
+            program.start()
+            program.open_settings_from_menu()
+            buttons = services_help(program)
+            x = {name: button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x for name, button in buttons.items()}
+            self.assertGreater(x["OK"], x["Open Shortcuts Settings"], "the default button is not the last")
+        finally:
+            program.stop()
+            shutil.rmtree(program.home, ignore_errors=True)
+
+        # Return answers OK; the other button opens the desktop's shortcut settings.
+        self.program.start()
+        self.program.open_settings_from_menu()
+        services_help(self.program)
+        keys("Return")
+        self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, "Transform Text in Place"), 5))
+        time.sleep(0.5)
+        self.assertFalse(os.path.exists(self.record), "Return opened the settings")
+        press(services_help(self.program)["Open Shortcuts Settings"])
+        self.assertTrue(wait_for(lambda: os.path.exists(self.record), 10), "the settings program did not start")
 
 
 class ProtectedTermsEditorTest(unittest.TestCase):
@@ -244,6 +342,37 @@ class WithoutTrayTest(unittest.TestCase):
         self.assertEqual(self.program.run(), 0)
         self.assertIsNotNone(self.program.window("Settings"))
         self.assertEqual(self.program.process.poll(), None)
+
+    NOTICE = "No system tray found. On GNOME, enable the AppIndicator extension."
+
+    def test_quit_in_settings_ends_the_program(self):
+        self.program.start(expect_tray=False)
+        quit_button = self.program.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Quit Wordloom", timeout=15)
+        self.assertIsNotNone(quit_button, "no way to quit without a tray")
+        process = self.program.process
+        press(quit_button)
+        self.assertTrue(wait_for(lambda: process.poll() is not None, 10), "the program is still running")
+        self.assertEqual(process.returncode, 0)
+
+    def test_a_tray_that_comes_later_takes_the_notice_and_quit_away(self):
+        self.program.start(expect_tray=False)
+        self.assertIsNotNone(self.program.wait_find(pyatspi.ROLE_LABEL, self.NOTICE, timeout=15))
+        environment = dict(os.environ, DISPLAY=self.display)
+        tray = subprocess.Popen(["tint2"], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # The icon's window is taken into the tray host's window.
+            def embedded():
+                tree = subprocess.run(["xwininfo", "-root", "-tree"], env=environment, capture_output=True,
+                                      text=True, timeout=10).stdout
+                return '"tint2"' in tree and '("wordloom" "Wordloom")' in tree.split('"tint2"', 1)[1]
+            self.assertTrue(wait_for(embedded, 20), "the icon did not go into the tray")
+            self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_LABEL, self.NOTICE), 10),
+                            "the notice stayed")
+            self.assertTrue(wait_for(lambda: not self.program.find(pyatspi.ROLE_PUSH_BUTTON, "Quit Wordloom"), 5))
+            self.assertIsNotNone(self.program.find(pyatspi.ROLE_PUSH_BUTTON, "Close Settings"))
+        finally:
+            tray.terminate()
+            tray.wait()
 
 
 if __name__ == "__main__":

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "shell/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
-#include "clipboard/LineToolCommands.h"
-#include "clipboard/ui/ClipboardMonitor.h"
-#include "shell/AppDelegate.h"
-#include "shell/ClipboardActions.h"
-#include "widgets/ScriptedPresenter.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +15,27 @@ TEST(PlatformServices, OnlyTheXcbPlatformHasABackendOfOurs)
     EXPECT_EQ(displayBackendFor(u"xcb"), DisplayBackend::x11);
     for (auto name : { u"wayland", u"offscreen", u"minimal", u"eglfs", u"" })
         EXPECT_EQ(displayBackendFor(name), DisplayBackend::none);
+}
+
+TEST(PlatformServices, TheVariableForcesABackendByName)
+{
+    struct Case {
+        std::optional<std::string> forced;
+        char16_t const* qtPlatform;
+        DisplayBackend backend;
+    } const cases[] = {
+        { std::nullopt, u"xcb", DisplayBackend::x11 },
+        { "", u"xcb", DisplayBackend::x11 },
+        { "none", u"xcb", DisplayBackend::none },
+        { "x11", u"offscreen", DisplayBackend::x11 },
+        // An unknown name is reported and the platform decides.
+        { "X11", u"offscreen", DisplayBackend::none },
+        { "wayland-ish", u"xcb", DisplayBackend::x11 },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(chosenDisplayBackend(c.forced, c.qtPlatform), c.backend) << c.forced.value_or("(unset)");
+    for (auto const& named : namedBackends())
+        EXPECT_EQ(displayBackendNamed(named.name), named.backend) << named.name;
 }
 
 TEST(PlatformServices, StartsOnXcbOnlyUnderXWaylandWhenTheUserChoseNothing)
@@ -81,27 +95,9 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
     EXPECT_TRUE(services.screenGrabber->grabAllScreens(false).empty());
     EXPECT_FALSE(services.hotKeys->installHandler([](HotKeyIdentity) { return true; }));
     EXPECT_FALSE(services.hotKeys->registerHotKey(17, 0x300, { fourCharacterCode("WLTC"), 2 }).has_value());
-}
-
-// Started where no X server is (this test runs on the offscreen platform), the program makes
-// no X11 calls: the clipboard commands find no text and say so.
-TEST(PlatformServices, AnOffscreenStartRunsOnTheNullBackends)
-{
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    auto presenter = std::make_unique<ScriptedPresenter>();
-    auto* shown = presenter.get();
-    AppDelegate delegate(std::move(presenter));
-    delegate.applicationDidFinishLaunching();
-    EXPECT_FALSE(delegate.clipboardMonitor().hasUsableText());
-
-    delegate.clipboardActions().transformClipboard(TextTransformKind::titleCase);
-    delegate.clipboardActions().pastePlainText(PasteMode::interactive);
-    EXPECT_EQ(shown->alerts(),
-        (std::vector<std::u16string> {
-            std::u16string(lineToolMessages::noText), std::u16string(lineToolMessages::noText) }));
+    ASSERT_TRUE(services.display && services.keyboardMap && services.urls);
+    EXPECT_FALSE(services.display->hasCompositor());
+    EXPECT_EQ(services.keyboardMap->mappedKey(0, 0x74).keyCode, 17u);
 }
 
 } // namespace
@@ -110,7 +106,7 @@ TEST(PlatformServices, AnOffscreenStartRunsOnTheNullBackends)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

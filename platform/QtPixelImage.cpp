@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/QtPixelImage.h"
+#include "platform/QtPixelImage.h"
 
 #include <cstring>
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "shell/PlatformServices.h"
+#include "platform/PlatformServices.h"
 
+#include "platform/QtUrlOpener.h"
+#include "platform/kde/KGlobalAccelHotKeys.h"
+#include "platform/null/NullDisplayCapabilities.h"
 #include "platform/null/NullFocusedSelection.h"
 #include "platform/null/NullGlobalHotKeys.h"
 #include "platform/null/NullKeystrokePoster.h"
@@ -8,11 +11,15 @@
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
 #include "platform/portal/PortalScreenGrabber.h"
+#include "platform/portal/RemoteDesktopKeystrokePoster.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/wayland/DataControlClient.h"
+#include "platform/wayland/WaylandFocusedSelection.h"
 #include "platform/wayland/WaylandPasteboard.h"
+#include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11FocusedSelection.h"
 #include "platform/x11/X11GlobalHotKeys.h"
+#include "platform/x11/X11KeyboardMap.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "platform/x11/X11WindowActivation.h"
@@ -24,6 +31,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -81,16 +89,82 @@ std::unique_ptr<ScreenGrabber> chosenScreenGrabber(DisplayBackend backend)
     return chosen<ScreenGrabber, X11ScreenGrabber, NullScreenGrabber>(backend);
 }
 
+bool onDesktop(std::string_view name)
+{
+    char const* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops && std::string_view(desktops).find(name) != std::string_view::npos;
+}
+
+// X key grabs see no key while a native window has the focus; KDE's shortcut service does.
+std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS") && onDesktop("KDE") && KGlobalAccelHotKeys::available())
+        return std::make_unique<KGlobalAccelHotKeys>();
+    return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
+}
+
+// XTest keys reach X clients only; the desktop's RemoteDesktop portal types into any window.
+std::unique_ptr<KeystrokePoster> chosenKeystrokes(DisplayBackend backend, UserDefaults& defaults)
+{
+    if (speaksToWayland(backend, "WORDLOOM_KEYSTROKES") && RemoteDesktopKeystrokePoster::available())
+        return std::make_unique<RemoteDesktopKeystrokePoster>(defaults);
+    return chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
+}
+
+// GNOME offers no data-control, but bridges the primary selection to X11.
+std::unique_ptr<FocusedSelection> chosenFocusedSelection(DisplayBackend backend)
+{
+    if (speaksToWayland(backend, "WORDLOOM_SELECTION")) {
+        if (auto client = DataControlClient::connect(); client && client->offersPrimarySelection())
+            return std::make_unique<WaylandFocusedSelection>(std::move(client));
+    }
+    return chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+}
+
 } // namespace
+
+std::vector<NamedBackend> const& namedBackends()
+{
+    static std::vector<NamedBackend> const backends {
+        { "x11", DisplayBackend::x11 },
+        { "none", DisplayBackend::none },
+    };
+    return backends;
+}
+
+std::optional<DisplayBackend> displayBackendNamed(std::string_view name)
+{
+    for (auto const& named : namedBackends()) {
+        if (named.name == name)
+            return named.backend;
+    }
+    return std::nullopt;
+}
 
 DisplayBackend displayBackendFor(QStringView qtPlatformName)
 {
     return qtPlatformName == u"xcb" ? DisplayBackend::x11 : DisplayBackend::none;
 }
 
+DisplayBackend chosenDisplayBackend(std::optional<std::string> const& forcedName, QStringView qtPlatformName)
+{
+    if (isSet(forcedName)) {
+        if (auto forced = displayBackendNamed(*forcedName))
+            return *forced;
+        std::string known;
+        for (auto const& named : namedBackends())
+            known += (known.empty() ? "" : ", ") + std::string(named.name);
+        std::fprintf(stderr, "wordloom: %s=%s names no backend (%s); using the one for the Qt platform\n",
+            backendVariable, forcedName->c_str(), known.c_str());
+    }
+    return displayBackendFor(qtPlatformName);
+}
+
 PlatformServices loadPlatformServices()
 {
-    return loadPlatformServices(displayBackendFor(QGuiApplication::platformName()));
+    char const* forced = std::getenv(backendVariable);
+    return loadPlatformServices(chosenDisplayBackend(
+        forced ? std::optional<std::string>(forced) : std::nullopt, QGuiApplication::platformName()));
 }
 
 PlatformServices loadPlatformServices(DisplayBackend backend)
@@ -106,12 +180,16 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
                 QCoreApplication::applicationFilePath().toStdString(), searchPath ? searchPath : ""));
     services.settingsPanes = std::make_unique<DesktopSettingsPaneOpener>();
     services.textRecognizer = std::make_unique<TesseractTextRecognizer>();
+    services.urls = std::make_unique<QtUrlOpener>();
     services.pasteboard = chosenPasteboard(backend);
-    services.keystrokes = chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
-    services.hotKeys = chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
-    services.focusedSelection = chosen<FocusedSelection, X11FocusedSelection, NullFocusedSelection>(backend);
+    services.keystrokes = chosenKeystrokes(backend, *services.userDefaults);
+    services.hotKeys = chosenHotKeys(backend);
+    services.focusedSelection = chosenFocusedSelection(backend);
     services.windows = chosen<WindowActivation, X11WindowActivation, NullWindowActivation>(backend);
     services.screenGrabber = chosenScreenGrabber(backend);
+    services.display = chosen<DisplayCapabilities, X11DisplayCapabilities, NullDisplayCapabilities>(backend);
+    // Without a server to ask, a press is read by the keysym the toolkit reports.
+    services.keyboardMap = chosen<KeyboardMap, X11KeyboardMap, KeysymKeyboardMap>(backend);
     return services;
 }
 

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/DisplayCapabilities.h"
 #include "platform/FocusedSelection.h"
 #include "platform/GlobalHotKeys.h"
+#include "platform/KeyboardMap.h"
 #include "platform/KeystrokePoster.h"
 #include "platform/LoginItems.h"
 #include "platform/Pasteboard.h"
 #include "platform/ScreenGrabber.h"
 #include "platform/SettingsPanes.h"
 #include "platform/TextRecognizer.h"
+#include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowActivation.h"
 
@@ -18,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace wordloom {
 
@@ -35,6 +40,9 @@ struct PlatformServices {
     std::unique_ptr<ScreenGrabber> screenGrabber;
     std::unique_ptr<TextRecognizer> textRecognizer;
     std::unique_ptr<SettingsPaneOpener> settingsPanes;
+    std::unique_ptr<KeyboardMap> keyboardMap;
+    std::unique_ptr<DisplayCapabilities> display;
+    std::unique_ptr<UrlOpener> urls;
     // A service added later takes one line here and one `chosen<…>` line in the loader, with
     // its null twin in platform/null/.
 };
@@ -45,10 +53,25 @@ enum class DisplayBackend {
     none,
 };
 
+// The variable that forces a backend by its name, whatever Qt runs on (for tests and bug
+// reports): WORDLOOM_PLATFORM_BACKEND=none runs on the null services under X11 too.
+inline constexpr char const* backendVariable = "WORDLOOM_PLATFORM_BACKEND";
+
+// The backends by the names the variable takes, in the order --help would list them.
+struct NamedBackend {
+    std::string_view name;
+    DisplayBackend backend;
+};
+std::vector<NamedBackend> const& namedBackends();
+std::optional<DisplayBackend> displayBackendNamed(std::string_view name);
+
 // "xcb" is an X server; every other Qt platform plugin has no backend of ours.
 DisplayBackend displayBackendFor(QStringView qtPlatformName);
+// The backend the variable names when it is set (an unknown name is logged and ignored),
+// else the one for the Qt platform.
+DisplayBackend chosenDisplayBackend(std::optional<std::string> const& forcedName, QStringView qtPlatformName);
 
-// The services of the display backend of the running QGuiApplication.
+// The services of the display backend of the running QGuiApplication, or of the forced one.
 PlatformServices loadPlatformServices();
 PlatformServices loadPlatformServices(DisplayBackend backend);
 
