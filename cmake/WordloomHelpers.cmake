@@ -12,7 +12,7 @@ function(wordloom_add_test)
   cmake_parse_arguments(T "QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
-    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
+    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/QtTestMain.cpp)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets)
   endif()
   # scripts/check-test-sources.sh compares this list with the *Test.cpp files of the tree.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
