@@ -20,16 +20,40 @@
 #include "shell/HotKeyManager.h"
 #include "shell/MenuBarController.h"
 #include "shell/SingleInstance.h"
+#include "shell/TrayNotice.h"
 #include "welcome/ui/WelcomeGuide.h"
 #include "widgets/DialogPresenter.h"
+#include "widgets/QtText.h"
 #include "widgets/Symbols.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace wordloom {
+
+namespace {
+
+QString titleCaseFailure(ClipboardRewrite::Outcome const& outcome)
+{
+    switch (outcome.status) {
+    case ClipboardRewrite::Status::written:
+    case ClipboardRewrite::Status::unchanged:
+        return {};
+    case ClipboardRewrite::Status::noText:
+        return QStringLiteral("the clipboard holds no text");
+    case ClipboardRewrite::Status::lost:
+        return QStringLiteral("another program took the clipboard meanwhile");
+    case ClipboardRewrite::Status::failed:
+        break;
+    }
+    return outcome.failureMessage ? toQString(*outcome.failureMessage)
+                                  : QStringLiteral("the clipboard could not be rewritten");
+}
+
+} // namespace
 
 // In the order they are made; each is made once and kept until the program ends.
 struct AppDelegate::Objects {
@@ -259,17 +283,10 @@ void AppDelegate::serveRequests(SingleInstance& instance)
     instance.setRequestHandler(
         QStringLiteral("action"), [this](QString const& name, SingleInstance::Reply reply) {
             for (auto const& action : hotKeyActions) {
-                if (name != QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size())))
-                    continue;
-                // The answer waits for the new text, which may wait for another program.
-                if (action.hotKeyID == HotKeyManager::titleCaseID) {
-                    m_objects->hotKeys.titleCaseClipboardFromHotKey(
-                        [reply] { reply(RequestStatus::carriedOut); });
+                if (name == QLatin1String(action.name.data(), static_cast<qsizetype>(action.name.size()))) {
+                    runAction(action.hotKeyID, std::move(reply));
                     return;
                 }
-                m_objects->hotKeys.handleHotKeyEvent({ 0, action.hotKeyID });
-                QTimer::singleShot(0, this, [reply] { reply(RequestStatus::carriedOut); });
-                return;
             }
             reply(RequestStatus::unknown);
         });
@@ -288,6 +305,58 @@ void AppDelegate::serveRequests(SingleInstance& instance)
                     reply(RequestStatus::carriedOut);
             });
         });
+}
+
+// What the hot key does, answered once it is known whether it could: the new clipboard text
+// written, the palette or the capture overlay showing, the paste keystroke sent.
+void AppDelegate::runAction(std::uint32_t hotKeyID, SingleInstance::Reply reply)
+{
+    auto& objects = *m_objects;
+    auto answer = [reply](QString const& failure) {
+        reply(failure.isEmpty() ? RequestStatus::carriedOut : RequestStatus::declined, failure);
+    };
+    switch (hotKeyID) {
+    case HotKeyManager::titleCaseID:
+        objects.hotKeys.titleCaseClipboardFromHotKey(
+            [answer](ClipboardRewrite::Outcome const& outcome) { answer(titleCaseFailure(outcome)); });
+        return;
+    case HotKeyManager::paletteID:
+        showPaletteThenAnswer(std::move(answer));
+        return;
+    case HotKeyManager::captureID:
+        answer(objects.screenCapture.beginCapture().reason);
+        return;
+    case HotKeyManager::pastePlainTextID:
+        objects.actions.pastePlainText(PasteMode::silent, answer);
+        return;
+    default:
+        reply(RequestStatus::unknown);
+    }
+}
+
+// The palette appears once the clipboard has answered what it holds, which may take another
+// program's while; the answer waits for the new panel, bounded.
+void AppDelegate::showPaletteThenAnswer(std::function<void(QString const&)> answer)
+{
+    constexpr int pollMs = 20;
+    constexpr int limitMs = 5000;
+    auto& palette = m_objects->palette;
+    QPointer<QWidget> const before = palette.panel();
+    palette.showPalette();
+    auto* poll = new QTimer(this);
+    auto waited = std::make_shared<int>(0);
+    auto check = [poll, waited, &palette, before, answer = std::move(answer)] {
+        QWidget const* panel = palette.panel();
+        bool const shown = panel && panel != before.data() && panel->isVisible();
+        *waited += pollMs;
+        if (!shown && *waited < limitMs)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        answer(shown ? QString() : QStringLiteral("the floating palette could not be shown"));
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    poll->start(pollMs);
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -323,7 +392,7 @@ void AppDelegate::applicationReopened()
 
 QString trayMissingNotice()
 {
-    return QStringLiteral("No system tray found. On GNOME, enable the AppIndicator extension.");
+    return trayMissingNoticeFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 bool AppDelegate::hasTray() const

@@ -3,10 +3,12 @@
 
 #include "platform/PlatformServices.h"
 #include "settings/ui/SettingsActions.h"
+#include "shell/SingleInstance.h"
 #include "widgets/Presenter.h"
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,7 +29,6 @@ class ProtectedTermsStore;
 class ScreenTextCaptureCoordinator;
 class SelectionServicesProvider;
 class SettingsPaneOpener;
-class SingleInstance;
 class UserDefaults;
 class WelcomeGuide;
 
@@ -115,6 +116,8 @@ public:
     bool hasTray() const;
 
 private:
+    void runAction(std::uint32_t hotKeyID, RequestReply reply);
+    void showPaletteThenAnswer(std::function<void(QString const&)> answer);
     void wireSettingsHooks();
     LaunchHooks builtInHooks();
     void wireSettingsWindow();

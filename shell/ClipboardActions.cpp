@@ -132,23 +132,33 @@ void ClipboardActions::switchOnAutomaticClearFormatting()
     });
 }
 
-void ClipboardActions::pastePlainText(PasteMode mode)
+void ClipboardActions::pastePlainText(PasteMode mode, std::function<void(QString const& failure)> pasted)
 {
     bool const interactive = mode == PasteMode::interactive;
-    enqueue([this, interactive](Done done) {
+    auto report = [pasted = std::move(pasted)](QString const& failure) {
+        if (pasted)
+            pasted(failure);
+    };
+    enqueue([this, interactive, report](Done done) {
         m_services.rewrite.rewrite(
             ReadMode::lenient,
             [](std::u16string_view text) {
                 return LineToolResult::write(ClipboardManager::normalizeLineBreaks(text));
             },
-            [this, interactive, done](ClipboardRewrite::Outcome outcome) {
+            [this, interactive, done, report](ClipboardRewrite::Outcome outcome) {
                 if (outcome.status == ClipboardRewrite::Status::noText && interactive)
                     showAlert(lineToolMessages::noText);
                 // Pasting after a lost write would paste the other program's copy.
                 if (outcome.status == ClipboardRewrite::Status::written) {
-                    m_services.keystrokes.postPasteKeystroke();
+                    m_services.keystrokes.postPasteKeystroke([report](bool posted) {
+                        report(posted ? QString() : QStringLiteral("the paste keystroke could not be sent"));
+                    });
                     if (interactive)
                         m_services.monitor.refresh();
+                } else {
+                    report(outcome.status == ClipboardRewrite::Status::noText
+                            ? QStringLiteral("the clipboard holds no text")
+                            : QStringLiteral("the clipboard could not be rewritten"));
                 }
                 done();
             },

@@ -5,6 +5,8 @@
 #include "clipboard/ui/LineToolPrompts.h"
 #include "engine/TextTransformer.h"
 
+#include <QString>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -61,7 +63,8 @@ public:
     void clearFormatting();
     // The half of the Automatically Clear Formatting switch that turns it on.
     void switchOnAutomaticClearFormatting();
-    void pastePlainText(PasteMode mode);
+    // `done` hears why nothing was pasted, or an empty text once the paste keystroke is out.
+    void pastePlainText(PasteMode mode, std::function<void(QString const& failure)> done = {});
     void restoreClipboard();
     // `identifier` is what the menu entry carried; anything but a known capture does nothing.
     void restoreCaptureFromHistory(std::string_view identifier);

@@ -137,14 +137,14 @@ bool HotKeyManager::handleHotKeyEvent(HotKeyIdentity identity)
     }
 }
 
-void HotKeyManager::titleCaseClipboardFromHotKey(std::function<void()> done)
+void HotKeyManager::titleCaseClipboardFromHotKey(std::function<void(ClipboardRewrite::Outcome const&)> done)
 {
     // The list as stored right now, not a copy some window holds.
     ProtectedTermsStore store(m_services.userDefaults);
-    m_services.rewrite.transform(
-        TextTransformKind::titleCase, store.terms(), [done = std::move(done)](ClipboardRewrite::Outcome) {
+    m_services.rewrite.transform(TextTransformKind::titleCase, store.terms(),
+        [done = std::move(done)](ClipboardRewrite::Outcome const& outcome) {
             if (done)
-                done();
+                done(outcome);
         });
 }
 

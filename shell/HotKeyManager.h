@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "clipboard/ClipboardRewrite.h"
 #include "platform/GlobalHotKeys.h"
 #include "settings/KeyboardShortcut.h"
 
@@ -14,7 +15,6 @@
 namespace wordloom {
 
 class AppSettings;
-class ClipboardRewrite;
 class UserDefaults;
 
 // What the hot keys work on; all of it outlives the manager.
@@ -65,8 +65,8 @@ public:
     // What a press does: ids 1 to 4 schedule their action and are handled; any other is not.
     bool handleHotKeyEvent(HotKeyIdentity identity);
     // Title-cases the clipboard text in place, silently, also when there is no text; `done`
-    // hears when the clipboard has its new text (or will not get one).
-    void titleCaseClipboardFromHotKey(std::function<void()> done = {});
+    // hears when the clipboard has its new text (or will not get one), and how it went.
+    void titleCaseClipboardFromHotKey(std::function<void(ClipboardRewrite::Outcome const&)> done = {});
 
     // Whether the chord of this shortcut is registered right now.
     bool isLive(KeyboardShortcutID id) const;

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace wordloom {
 
 QString const ScreenTextCaptureCoordinator::textCopiedMessage = QStringLiteral("Text copied");
@@ -58,19 +60,32 @@ void ScreenTextCaptureCoordinator::log(char const* text)
         m_log(text);
 }
 
-void ScreenTextCaptureCoordinator::beginCapture()
+namespace {
+
+// A prompt or alert that blocks every other window of ours: the overlay would get no input at
+// all, and hiding the prompt would throw its answer away. A sheet modal to one window (the
+// protected terms sheet) blocks only that window and is no obstacle.
+bool applicationModalPromptShowing()
+{
+    auto const widgets = QApplication::topLevelWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](QWidget const* widget) {
+        return widget->isVisible() && widget->windowModality() == Qt::ApplicationModal;
+    });
+}
+
+} // namespace
+
+ScreenTextCaptureCoordinator::Start ScreenTextCaptureCoordinator::beginCapture()
 {
     if (m_isActive)
-        return;
-    // While a prompt or alert waits for its answer, the overlay would get no input at all (and
-    // hiding the prompt would throw its answer away): the hot key waits until it is answered.
-    if (QApplication::activeModalWidget())
-        return;
+        return { false, QStringLiteral("a capture is already under way") };
+    if (applicationModalPromptShowing())
+        return { false, QStringLiteral("a Wordloom prompt is waiting for an answer; answer it first") };
     if (m_closePalette)
         m_closePalette();
     if (!ensureScreenCapturePermission()) {
         log("Capture aborted: permissionDenied");
-        return;
+        return { false, QStringLiteral("the screen cannot be captured in this session") };
     }
     m_isActive = true;
     ++m_capture;
@@ -80,9 +95,10 @@ void ScreenTextCaptureCoordinator::beginCapture()
         log("Capture aborted: permissionDenied");
         endCapture();
         explainMissingPermission();
-        return;
+        return { false, QStringLiteral("the desktop did not let Wordloom read the screen") };
     }
     m_overlay.present();
+    return { true, {} };
 }
 
 void ScreenTextCaptureCoordinator::captureRegionToClipboard(QRect region, RegionDone done)

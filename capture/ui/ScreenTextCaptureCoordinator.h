@@ -64,7 +64,12 @@ public:
     explicit ScreenTextCaptureCoordinator(ScreenTextCaptureServices services, QObject* parent = nullptr);
     ~ScreenTextCaptureCoordinator() override;
 
-    void beginCapture();
+    // Whether a capture began, and why not when it did not, in words for the user.
+    struct Start {
+        bool began { false };
+        QString reason;
+    };
+    Start beginCapture();
     // Told nothing when the text was copied, else why it was not, in words for the user.
     using RegionDone = std::function<void(std::optional<QString> failure)>;
     // The text of one region of the desktop (the toolkit's coordinates) straight to the

@@ -41,7 +41,7 @@ FloatingPaletteController::FloatingPaletteController(FloatingPaletteServices ser
     , m_services(std::move(services))
     , m_textSource(
           textSource ? std::move(textSource) : std::make_unique<ClipboardTextSource>(m_services.rewrite))
-    , m_anchorProvider(anchor ? std::move(anchor) : std::make_unique<MousePaletteAnchor>())
+    , m_anchorProvider(anchor ? std::move(anchor) : sessionPaletteAnchor())
 {
 }
 

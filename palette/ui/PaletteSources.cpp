@@ -59,4 +59,22 @@ void MousePaletteAnchor::placePanel(QWidget& panel, QSize size)
     panel.setGeometry(QRect(QPoint(qRound(frame.x), qRound(frame.y)), size));
 }
 
+void ScreenCentrePaletteAnchor::placePanel(QWidget& panel, QSize size)
+{
+    auto* screen = QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(area.center());
+    panel.setGeometry(frame);
+}
+
+std::unique_ptr<PaletteAnchorProviding> sessionPaletteAnchor()
+{
+    bool xwayland
+        = QGuiApplication::platformName() == u"xcb" && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (xwayland)
+        return std::make_unique<ScreenCentrePaletteAnchor>();
+    return std::make_unique<MousePaletteAnchor>();
+}
+
 } // namespace wordloom

@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,5 +52,16 @@ class MousePaletteAnchor final : public PaletteAnchorProviding {
 public:
     void placePanel(QWidget& panel, QSize size) override;
 };
+
+// In the middle of the primary screen's available area: in a Wayland session XWayland sees
+// the pointer only over its own windows, and otherwise reports where it last saw it, and the
+// screen of another program's window cannot be asked for either.
+class ScreenCentrePaletteAnchor final : public PaletteAnchorProviding {
+public:
+    void placePanel(QWidget& panel, QSize size) override;
+};
+
+// The anchor that fits this session: the pointer's where it can be read.
+std::unique_ptr<PaletteAnchorProviding> sessionPaletteAnchor();
 
 } // namespace wordloom

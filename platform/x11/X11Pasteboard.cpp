@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -165,6 +166,8 @@ struct X11Pasteboard::Worker {
             std::lock_guard lock(mutex);
             stopping = true;
         }
+        // A read of a stalling owner would otherwise hold the program's end for its deadline.
+        cancelled = true;
         wake.notify_one();
         thread.join();
     }
@@ -181,6 +184,7 @@ struct X11Pasteboard::Worker {
     void run()
     {
         X11SelectionReader reader;
+        reader.setCancellation(&cancelled);
         for (;;) {
             Job next {};
             {
@@ -201,6 +205,7 @@ struct X11Pasteboard::Worker {
     std::condition_variable wake;
     std::optional<Job> job;
     bool stopping { false };
+    std::atomic<bool> cancelled { false };
     std::thread thread;
 };
 

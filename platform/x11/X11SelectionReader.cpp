@@ -54,7 +54,7 @@ struct X11SelectionReader::Connection {
     xcb_atom_t intern(std::string_view name, bool onlyIfExists);
     std::string const& nameOf(xcb_atom_t atom);
     std::vector<std::string> namesOf(std::span<xcb_atom_t const> atoms);
-    XcbPointer<xcb_generic_event_t> nextEvent(Clock::time_point deadline);
+    XcbPointer<xcb_generic_event_t> nextEvent(Clock::time_point deadline, std::atomic<bool> const* cancelled);
     XcbPointer<xcb_get_property_reply_t> takeProperty();
 };
 
@@ -125,16 +125,23 @@ std::vector<std::string> X11SelectionReader::Connection::namesOf(std::span<xcb_a
     return names;
 }
 
-XcbPointer<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(Clock::time_point deadline)
+XcbPointer<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(
+    Clock::time_point deadline, std::atomic<bool> const* cancelled)
 {
+    // How soon a cancellation is noticed while the owner is silent.
+    constexpr std::chrono::milliseconds cancelCheck { 20 };
     for (;;) {
+        if (cancelled && cancelled->load())
+            return nullptr;
         if (XcbPointer<xcb_generic_event_t> event { xcb_poll_for_event(xcb) })
             return event;
         if (xcb_connection_has_error(xcb))
             return nullptr;
-        auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return nullptr;
+        if (cancelled)
+            left = std::min(left, cancelCheck);
         pollfd descriptor { xcb_get_file_descriptor(xcb), POLLIN, 0 };
         poll(&descriptor, 1, static_cast<int>(left.count()));
     }
@@ -239,7 +246,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
 
     xcb_atom_t answeredProperty = XCB_NONE;
     for (;;) {
-        auto event = c.nextEvent(nextDeadline());
+        auto event = c.nextEvent(nextDeadline(), m_cancelled);
         if (!event)
             return giveUp();
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -272,7 +279,7 @@ X11SelectionReader::Converted X11SelectionReader::transfer(std::uint32_t targetA
     propertyType.clear();
     idleDeadline = Clock::now() + m_idle;
     for (;;) {
-        auto event = c.nextEvent(nextDeadline());
+        auto event = c.nextEvent(nextDeadline(), m_cancelled);
         if (!event)
             return giveUp();
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)

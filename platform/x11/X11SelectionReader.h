@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     // The reads that follow, until the next call, share one deadline `total` from now: the
     // targets and every conversion tried after them cost at most that together.
     void beginRead();
+    // A read under way gives up soon after `*cancelled` turns true (a program that is ending
+    // must not wait for an owner's deadline); nothing stops it by default.
+    void setCancellation(std::atomic<bool> const* cancelled) { m_cancelled = cancelled; }
 
     // The window that owns the selection now (0: nobody); nothing without a display. The server
     // answers this itself, so it cannot stall.
@@ -71,6 +75,7 @@ private:
     Selection m_selection;
     std::unique_ptr<Connection> m_connection;
     std::optional<std::chrono::steady_clock::time_point> m_readDeadline;
+    std::atomic<bool> const* m_cancelled { nullptr };
     std::chrono::milliseconds m_idle { 1000 };
     std::chrono::milliseconds m_total { 3000 };
 };

@@ -115,7 +115,7 @@ TEST_F(HostileOwnerStallTest, TheTitleCaseHotKey)
         "Title Case hot key",
         [&](bool& returnedFirst) {
             done = false;
-            delegate().hotKeyManager().titleCaseClipboardFromHotKey([&] { done = true; });
+            delegate().hotKeyManager().titleCaseClipboardFromHotKey([&](auto const&) { done = true; });
             returnedFirst = !done;
         },
         [&] { return done; });

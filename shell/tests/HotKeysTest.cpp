@@ -9,6 +9,8 @@
 #include "shell/HotKeyManager.h"
 #include "shell/SingleInstance.h"
 
+#include <QDialog>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -362,15 +364,11 @@ TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
     ASSERT_TRUE(action("title-case"));
     EXPECT_EQ(testing::readClipboardFromOutside(), "A Tale of Two Cities") << "done by the time it exits";
 
-    auto palettes = palettesShown;
     EXPECT_TRUE(action("palette"));
-    EXPECT_TRUE(within([&] { return palettesShown == palettes + 1; }));
     auto& palette = application().delegate().floatingPalette();
     EXPECT_TRUE(within([&] { return palette.panel() != nullptr; }));
     palette.closePalette();
-    auto captures = capturesBegun;
     EXPECT_TRUE(action("capture"));
-    EXPECT_TRUE(within([&] { return capturesBegun == captures + 1; }));
     auto& capture = application().delegate().screenCapture();
     EXPECT_TRUE(within([&] { return capture.isActive(); }));
     capture.cancelActiveCapture();
@@ -380,6 +378,75 @@ TEST_F(HotKeys, TheActionCommandRunsWhatTheChordsRun)
     EXPECT_TRUE(testing::setClipboardFromOutside("by command\r\n"));
     EXPECT_TRUE(action("paste-plain-text"));
     EXPECT_TRUE(within([&] { return target.text() == "by command\n"; })) << target.text().toStdString();
+}
+
+struct ActionRun {
+    int status { -1 };
+    QString errors;
+};
+
+ActionRun runAction(char const* name)
+{
+    QProcess command;
+    command.start(QStringLiteral(WORDLOOM_EXECUTABLE), { "--action", QString::fromLatin1(name) });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return command.state() == QProcess::NotRunning; }, 20000));
+    return { command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1,
+        QString::fromUtf8(command.readAllStandardError()) };
+}
+
+// The command's status is what happened: 1 and the reason when the action could not run.
+TEST_F(HotKeys, TheActionCommandSaysWhenItsActionCouldNotRun)
+{
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim());
+    application().delegate().serveRequests(instance);
+    QByteArray const png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==");
+    for (auto const* name : { "title-case", "paste-plain-text" }) {
+        EXPECT_TRUE(testing::setClipboardFromOutside(png, "image/png"));
+        auto run = runAction(name);
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_TRUE(run.errors.contains("no text")) << name << ": " << run.errors.toStdString();
+    }
+
+    // Answered once the palette shows.
+    auto& palette = application().delegate().floatingPalette();
+    EXPECT_EQ(runAction("palette").status, 0);
+    QWidget const* panel = palette.panel();
+    EXPECT_TRUE(panel && panel->isVisible());
+    palette.closePalette();
+
+    auto& capture = application().delegate().screenCapture();
+    {
+        // An alert of ours waits for its answer: the overlay would get no input.
+        QMessageBox alert(QMessageBox::Information, "Wordloom test", "an alert");
+        alert.setWindowModality(Qt::ApplicationModal);
+        alert.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+        auto run = runAction("capture");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.contains("prompt")) << run.errors.toStdString();
+        EXPECT_FALSE(capture.isActive());
+    }
+    {
+        // A sheet over one window only (the protected terms sheet) is no obstacle.
+        QWidget window;
+        window.setWindowTitle("Wordloom test sheet owner");
+        window.resize(300, 200);
+        window.show();
+        QDialog sheet(&window);
+        sheet.setWindowModality(Qt::WindowModal);
+        sheet.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        EXPECT_EQ(runAction("capture").status, 0);
+        EXPECT_TRUE(capture.isActive());
+        // A second one while this one shows cannot run.
+        auto again = runAction("capture");
+        EXPECT_EQ(again.status, 1);
+        EXPECT_FALSE(again.errors.isEmpty());
+        capture.cancelActiveCapture();
+        Application::settle(200);
+    }
 }
 
 } // namespace

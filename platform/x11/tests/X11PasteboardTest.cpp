@@ -234,6 +234,30 @@ TEST_F(X11PasteboardTest, WaitsForAnotherOwnerOffTheEventLoop)
     }
 }
 
+// The program ends (Quit) while a read from an owner whose transfer never finishes is under
+// way: the pasteboard goes at once instead of when the read's deadline has passed.
+TEST(X11PasteboardEndTest, AReadUnderWayDoesNotHoldUpTheEnd)
+{
+    using testing::HostileOwner;
+    testing::testApplication();
+    HostileOwner owner({ "--endless" });
+    ASSERT_TRUE(owner.ready());
+    auto pasteboard = std::make_unique<X11Pasteboard>();
+    constexpr auto deadline = 30s;
+    pasteboard->setReadDeadlines(deadline, deadline);
+    bool readable = false;
+    pasteboard->whenReadable([&] { readable = true; });
+    // The transfer has begun and goes on.
+    pumpUntil([] { return false; }, 300ms);
+    ASSERT_FALSE(readable);
+
+    QElapsedTimer ending;
+    ending.start();
+    pasteboard.reset();
+    // Far below the deadline the read would otherwise run to, on any machine.
+    EXPECT_LT(ending.elapsed(), std::chrono::milliseconds(deadline).count() / 6);
+}
+
 TEST(X11SelectionReaderTest, ReadsThePrimarySelectionApartFromTheClipboard)
 {
     using testing::HostileOwner;
