@@ -33,6 +33,9 @@ public:
     using PressHandler = std::function<bool(HotKeyIdentity identity)>;
     // Stands for one accepted registration until it is unregistered.
     using Registration = std::uint32_t;
+    // Hears of an accepted registration that the desktop took away later: a new keyboard map
+    // put its key where another program holds the combination. It is dead from then on.
+    using LossHandler = std::function<void(Registration registration)>;
 
     virtual ~GlobalHotKeys() = default;
 
@@ -47,6 +50,8 @@ public:
         std::uint32_t keyCode, std::uint32_t carbonModifiers, HotKeyIdentity identity)
         = 0;
     virtual void unregisterHotKey(Registration registration) = 0;
+    // Backends whose registrations cannot be taken away never call it.
+    virtual void setLossHandler(LossHandler handler) { (void)handler; }
 };
 
 } // namespace wordloom

@@ -23,6 +23,8 @@ public:
     virtual ~KeyboardMap() = default;
 
     virtual MappedKey mappedKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const = 0;
+    // Whether any key is held down right now; false where the display server does not say.
+    virtual bool anyKeyIsDown() const { return false; }
 };
 
 } // namespace wordloom

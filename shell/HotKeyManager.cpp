@@ -47,11 +47,17 @@ HotKeyManager::HotKeyManager(HotKeyManagerServices services)
 {
     if (!sharedManager())
         sharedManager() = this;
+    m_services.hotKeys.setLossHandler(
+        [alive = std::weak_ptr<bool>(m_alive), this](GlobalHotKeys::Registration registration) {
+            if (!alive.expired())
+                registrationLost(registration);
+        });
 }
 
 HotKeyManager::~HotKeyManager()
 {
     unregisterAll();
+    m_services.hotKeys.setLossHandler(nullptr);
     if (sharedManager() == this)
         sharedManager() = nullptr;
 }
@@ -155,6 +161,20 @@ bool HotKeyManager::isLive(KeyboardShortcutID id) const
             return (this->*row.reference).has_value();
     }
     return false;
+}
+
+void HotKeyManager::registrationLost(GlobalHotKeys::Registration registration)
+{
+    for (auto const& row : registrationTable) {
+        auto& reference = this->*row.reference;
+        if (reference != registration)
+            continue;
+        m_services.hotKeys.unregisterHotKey(registration);
+        reference.reset();
+        auto& settings = m_services.settings;
+        m_services.scheduleOnMainThread(
+            [&settings, shortcut = row.shortcut] { settings.setRegistrationFailed(shortcut, true); });
+    }
 }
 
 void HotKeyManager::deferWhileAlive(std::function<void(HotKeyManager&)> action)

@@ -79,6 +79,8 @@ private:
     };
     static std::array<Row, 4> const registrationTable;
 
+    // A chord the desktop took away after it was accepted: as if it had been refused.
+    void registrationLost(GlobalHotKeys::Registration registration);
     // Runs `action` later, unless this manager has gone by then.
     void deferWhileAlive(std::function<void(HotKeyManager&)> action);
 

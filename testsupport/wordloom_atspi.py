@@ -38,9 +38,10 @@ def xdotool(*arguments):
 
 
 def keys(*names):
-    """Key presses from another X client, as a user types them."""
+    """Key presses from another X client, as a user types them; a press xdotool could not make
+    fails the test rather than passing for one that changed nothing."""
     for name in names:
-        xdotool("key", name)
+        assert xdotool("key", name) is not None, "xdotool could not press %s" % name
         time.sleep(0.15)
 
 

@@ -58,6 +58,13 @@ CaptureStatusHUDView::CaptureStatusHUDView(QString message, bool translucent)
     }
 }
 
+void CaptureStatusHUDView::setMessage(QString message)
+{
+    m_message = std::move(message);
+    setAccessibleName(m_message);
+    update();
+}
+
 void CaptureStatusHUDView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -100,6 +107,7 @@ CaptureStatusHUD::~CaptureStatusHUD()
 void CaptureStatusHUD::dismiss()
 {
     m_pendingDismissal.stop();
+    m_lasting = false;
     if (m_panel) {
         m_panel->hide();
         m_panel->deleteLater();
@@ -108,6 +116,22 @@ void CaptureStatusHUD::dismiss()
 }
 
 void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint> near)
+{
+    present(message, near);
+    m_pendingDismissal.start();
+}
+
+void CaptureStatusHUD::showLasting(QString const& message, std::optional<ScreenPoint> near)
+{
+    if (m_panel && m_lasting) {
+        m_panel->setMessage(message);
+        return;
+    }
+    present(message, near);
+    m_lasting = true;
+}
+
+void CaptureStatusHUD::present(QString const& message, std::optional<ScreenPoint> near)
 {
     // Stopping the old timer first: it must never close the newer message.
     dismiss();
@@ -120,7 +144,6 @@ void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint
     m_panel->move(frame.topLeft().toPoint());
     m_panel->show();
     m_panel->raise();
-    m_pendingDismissal.start();
 }
 
 } // namespace wordloom

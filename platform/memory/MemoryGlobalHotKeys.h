@@ -47,6 +47,19 @@ public:
         return m_next++;
     }
     void unregisterHotKey(Registration registration) override { m_grabs.erase(registration); }
+    void setLossHandler(LossHandler handler) override { m_lossHandler = std::move(handler); }
+
+    // "Another program" takes a registered chord away, as a new keyboard map can make happen.
+    void takeAway(Registration registration)
+    {
+        auto grab = m_grabs.find(registration);
+        if (grab == m_grabs.end())
+            return;
+        m_heldElsewhere.insert(grab->second.chord);
+        m_grabs.erase(grab);
+        if (m_lossHandler)
+            m_lossHandler(registration);
+    }
 
     // What a press of this chord does: the handler's answer, or nothing when no registration
     // or no handler takes it.
@@ -79,6 +92,7 @@ public:
 
 private:
     PressHandler m_handler;
+    LossHandler m_lossHandler;
     bool m_handlerInstallable { true };
     int m_installs { 0 };
     std::set<Chord> m_heldElsewhere;

@@ -248,6 +248,11 @@ std::optional<GlobalHotKeys::Registration> X11GlobalHotKeys::registerHotKey(
     return registration;
 }
 
+void X11GlobalHotKeys::setLossHandler(LossHandler handler)
+{
+    m_lossHandler = std::move(handler);
+}
+
 void X11GlobalHotKeys::unregisterHotKey(Registration registration)
 {
     if (!m_state)
@@ -313,16 +318,24 @@ void X11GlobalHotKeys::regrabAfterMappingChange()
     if (!m_state)
         return;
     m_state->loadKeyboardMap();
+    std::vector<Registration> lost;
     for (auto& [registration, chord] : m_state->chords) {
         auto planned = m_state->plannedGrabs(chord);
         if (planned == chord.grabs)
             continue;
         m_state->ungrab(chord.grabs);
         chord.grabs.clear();
-        // FIXME: a chord that another client took meanwhile stays dead until the next
-        // registration pass, with its failure flag still clear.
-        if (!planned.empty() && m_state->grabAll(planned))
+        if (planned.empty())
+            continue;
+        if (m_state->grabAll(planned))
             chord.grabs = std::move(planned);
+        else
+            lost.push_back(registration);
+    }
+    // Told after the pass: the handler may unregister what it hears of.
+    for (auto registration : lost) {
+        if (m_lossHandler)
+            m_lossHandler(registration);
     }
 }
 

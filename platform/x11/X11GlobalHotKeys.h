@@ -29,6 +29,7 @@ public:
     std::optional<Registration> registerHotKey(
         std::uint32_t keyCode, std::uint32_t carbonModifiers, HotKeyIdentity identity) override;
     void unregisterHotKey(Registration registration) override;
+    void setLossHandler(LossHandler handler) override;
 
     bool nativeEventFilter(QByteArray const& eventType, void* message, qintptr* result) override;
 
@@ -40,6 +41,7 @@ private:
 
     std::unique_ptr<State> m_state;
     bool m_regrabScheduled { false };
+    LossHandler m_lossHandler;
 };
 
 } // namespace wordloom

@@ -8,9 +8,19 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
 namespace wordloom {
 
 namespace {
+
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 bool isModifierKeysym(std::uint32_t keysym)
 {
@@ -22,11 +32,11 @@ bool isModifierKeysym(std::uint32_t keysym)
 
 std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || xKeycode < 8 || xKeycode > 255)
+    auto* connection = qtConnection();
+    if (!connection || xKeycode < 8 || xKeycode > 255)
         return std::nullopt;
     // Allocated per press: the layout may have changed since the last one, and a press is rare.
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x11->connection());
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
     if (!symbols)
         return std::nullopt;
     xcb_keysym_t keysym = xcb_key_symbols_get_keysym(symbols, static_cast<xcb_keycode_t>(xKeycode), 0);
@@ -34,6 +44,16 @@ std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode)
     if (keysym == XCB_NO_SYMBOL)
         return std::nullopt;
     return keysym;
+}
+
+bool X11KeyboardMap::anyKeyIsDown() const
+{
+    auto* connection = qtConnection();
+    if (!connection)
+        return false;
+    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr), &std::free);
+    return keymap && std::ranges::any_of(keymap->keys, [](std::uint8_t keys) { return keys != 0; });
 }
 
 MappedKey KeysymKeyboardMap::mappedKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const

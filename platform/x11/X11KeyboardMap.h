@@ -27,6 +27,9 @@ protected:
 // The toolkit reports the keysym the pressed level types, which names no key; the X server
 // knows the key's own, unshifted one.
 class X11KeyboardMap final : public KeysymKeyboardMap {
+public:
+    bool anyKeyIsDown() const override;
+
 protected:
     std::optional<std::uint32_t> unshiftedSymbol(std::uint32_t nativeScanCode) const override;
 };

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
+
+#include <chrono>
 
 namespace wordloom {
 
@@ -30,6 +33,11 @@ std::uint64_t eventModifierFlags(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::MetaModifier)
         flags |= EventModifierFlag::command;
     return flags;
+}
+
+bool anyKeyIsDown(KeyboardMap const* keyboard)
+{
+    return keyboard && keyboard->anyKeyIsDown();
 }
 
 } // namespace
@@ -76,6 +84,12 @@ ShortcutRecordingMonitor::ShortcutRecordingMonitor(
     , m_settings(settings)
     , m_services(std::move(services))
 {
+    using namespace std::chrono_literals;
+    m_keysUpWatch.setInterval(20ms);
+    connect(&m_keysUpWatch, &QTimer::timeout, this, [this] {
+        if (!anyKeyIsDown(m_services.keyboard))
+            restoreHotKeys();
+    });
     connect(&m_recordingID, &ShortcutRecordingValue::changed, this, &ShortcutRecordingMonitor::update);
     update();
 }
@@ -83,6 +97,9 @@ ShortcutRecordingMonitor::ShortcutRecordingMonitor(
 ShortcutRecordingMonitor::~ShortcutRecordingMonitor()
 {
     stopMonitoring();
+    // Going away, it cannot wait for the keys.
+    if (m_keysUpWatch.isActive())
+        restoreHotKeys();
 }
 
 void ShortcutRecordingMonitor::update()
@@ -97,11 +114,15 @@ void ShortcutRecordingMonitor::startMonitoring()
 {
     if (m_monitoring)
         return;
-    if (m_services.unregisterHotKeys)
+    // Still waiting for the keys of the last recording to come up, the hot keys are off.
+    if (m_keysUpWatch.isActive())
+        m_keysUpWatch.stop();
+    else if (m_services.unregisterHotKeys)
         m_services.unregisterHotKeys();
     m_didUnregisterHotKeys = true;
     // On the application, so a key press is seen before any window or control gets it.
     qApp->installEventFilter(this);
+    grabKeyboard();
     m_monitoring = true;
 }
 
@@ -112,10 +133,37 @@ void ShortcutRecordingMonitor::stopMonitoring()
         m_monitoring = false;
     }
     if (m_didUnregisterHotKeys) {
-        if (m_services.registerHotKeys)
-            m_services.registerHotKeys();
         m_didUnregisterHotKeys = false;
+        restoreHotKeysOnceKeysAreUp();
     }
+}
+
+void ShortcutRecordingMonitor::grabKeyboard()
+{
+    // An active grab outranks the passive grabs of other programs' global shortcuts.
+    auto* widget = qobject_cast<QWidget*>(parent());
+    if (!widget || !widget->isVisible())
+        return;
+    widget->grabKeyboard();
+    m_keyboardGrabber = widget;
+}
+
+void ShortcutRecordingMonitor::restoreHotKeysOnceKeysAreUp()
+{
+    if (anyKeyIsDown(m_services.keyboard))
+        m_keysUpWatch.start();
+    else
+        restoreHotKeys();
+}
+
+void ShortcutRecordingMonitor::restoreHotKeys()
+{
+    m_keysUpWatch.stop();
+    if (QWidget* widget = m_keyboardGrabber)
+        widget->releaseKeyboard();
+    m_keyboardGrabber = nullptr;
+    if (m_services.registerHotKeys)
+        m_services.registerHotKeys();
 }
 
 bool ShortcutRecordingMonitor::eventFilter(QObject* watched, QEvent* event)

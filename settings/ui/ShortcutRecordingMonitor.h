@@ -4,12 +4,15 @@
 #include "settings/KeyboardShortcut.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 class QKeyEvent;
+class QWidget;
 
 namespace wordloom {
 
@@ -48,7 +51,12 @@ std::optional<RecordedKeyDown> recordedKeyDown(QKeyEvent const& event, KeyboardM
 
 // Listens to every key press of the application while a row records, consumes it, and turns
 // it into that row's new chord. The global hot keys are off while it listens, so pressing a
-// current shortcut records it instead of running it.
+// current shortcut records it instead of running it, and the keyboard is grabbed for the
+// window of the widget it belongs to, so a chord another program holds reaches it too. The
+// grab lasts until every key is up, and the hot keys come back only then: a chord still held
+// when it was recorded must not run its new action when its key repeats. (A stored chord
+// registers the hot keys at once, so that its failure line shows; the grab keeps them from
+// firing.)
 class ShortcutRecordingMonitor final : public QObject {
     Q_OBJECT
 public:
@@ -82,12 +90,18 @@ protected:
 private:
     void update();
     void refuse(KeyboardShortcutID id);
+    void grabKeyboard();
+    void restoreHotKeysOnceKeysAreUp();
+    void restoreHotKeys();
 
     ShortcutRecordingValue& m_recordingID;
     AppSettings& m_settings;
     Services m_services;
     bool m_monitoring { false };
     bool m_didUnregisterHotKeys { false };
+    QPointer<QWidget> m_keyboardGrabber;
+    // Polls the keyboard while the hot keys wait for the last key to come up.
+    QTimer m_keysUpWatch;
 };
 
 } // namespace wordloom

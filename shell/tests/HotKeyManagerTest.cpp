@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace wordloom {
@@ -124,6 +125,28 @@ TEST_F(HotKeyManagerTest, AChordHeldElsewhereFailsAloneAndClearsOnceFreeAtTheNex
     runMainThreadTasks();
     EXPECT_EQ(flags(), (std::array { false, false, false, false }));
     EXPECT_EQ(hotKeys.grabs().size(), 4u) << "registering again replaces, never doubles";
+}
+
+TEST_F(HotKeyManagerTest, AChordTakenAwayLaterCountsAsRefusedAndComesBackAtTheNextPass)
+{
+    manager->registerHotKeys();
+    runMainThreadTasks();
+    auto const paletteRegistration = std::ranges::find_if(hotKeys.grabs(), [](auto const& entry) {
+        return entry.second.identity.id == HotKeyManager::paletteID;
+    })->first;
+
+    hotKeys.takeAway(paletteRegistration);
+    EXPECT_FALSE(manager->isLive(KeyboardShortcutID::palette));
+    EXPECT_EQ(flags(), (std::array { false, false, false, false })) << "flags change only in a later task";
+    runMainThreadTasks();
+    EXPECT_EQ(flags(), (std::array { false, true, false, false }));
+    EXPECT_EQ(hotKeys.press(titleCaseChord.keyCode, titleCaseChord.carbonModifiers), true);
+
+    hotKeys.releaseElsewhere();
+    manager->registerHotKeys();
+    runMainThreadTasks();
+    EXPECT_EQ(flags(), (std::array { false, false, false, false }));
+    EXPECT_TRUE(manager->isLive(KeyboardShortcutID::palette));
 }
 
 TEST_F(HotKeyManagerTest, WithoutAHandlerNothingIsRegisteredAndEveryFlagIsSet)
