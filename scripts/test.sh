@@ -63,9 +63,16 @@ stage "build tsan (threaded tests)" build_threaded_tests
 stage "build default" cmake --build --preset default -j "$jobs"
 stage "build fuzz (harnesses)" build_fuzzers
 
-# Tests get a private home so they never touch the user's own settings.
-HOME=$(mktemp -d)
-export HOME XDG_CONFIG_HOME="$HOME/.config"
+# Tests get a private home so they never touch the user's own settings, and a private
+# temporary folder for everything they make there; both go when the run ends, so the run
+# leaves /tmp as it found it. Some tests take write access away from their folders.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/wordloom-test.XXXXXX")
+trap 'chmod -R u+rwX "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+mkdir "$scratch/home" "$scratch/tmp"
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
+export TMPDIR="$scratch/tmp"
 tests "headless tests, asan-ubsan" ctest --preset asan-ubsan -L headless --no-tests=error -j "$jobs"
 tests "display tests, asan-ubsan" scripts/display-tests.sh --preset asan-ubsan
 # Each Wayland test starts and ends a lab of its own, so they may run side by side.

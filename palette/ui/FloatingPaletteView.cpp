@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "palette/ui/FloatingPaletteView.h"
 
+#include "widgets/Contrast.h"
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,7 +41,9 @@ QLabel* secondaryLabel(QString const& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(captionFont(label->font()));
-    label->setForegroundRole(QPalette::PlaceholderText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryTextColour(palette));
+    label->setPalette(palette);
     label->setWordWrap(true);
     return label;
 }
@@ -144,10 +148,10 @@ void FloatingPaletteView::addExplanation(bool hasText)
         stack->addWidget(subtitle);
         return;
     }
-    auto* hint
-        = secondaryLabel(QStringLiteral("Copy text first, then choose a conversion. For in-place "
-                                        "transforms, use a keyboard shortcut or Wordloom's launcher entry."),
-            this);
+    auto* hint = secondaryLabel(
+        QStringLiteral(
+            "Copy text first, then choose a conversion. For in-place transforms, use their shortcuts."),
+        this);
     hint->setObjectName(QStringLiteral("servicesHint"));
     stack->addWidget(hint);
     auto* help = new QPushButton(QStringLiteral("How to Use In-Place Transforms\u2026"), this);
