@@ -5,7 +5,8 @@
 #   Wayland labs) test, the fuzz corpora's replays among them, under AddressSanitizer and
 #   UndefinedBehaviorSanitizer;
 # - the tsan tree builds only the tests labelled threads and runs them under ThreadSanitizer;
-# - the default tree is built too, since its optimiser finds warnings a -O1 build does not;
+# - the default tree is built too, since its optimiser finds warnings a -O1 build does not,
+#   and the package made from it is tested (label package);
 # - the fuzz tree builds the libFuzzer harnesses and replays their corpora through them
 #   (scripts/fuzz.sh runs them for longer).
 # Each stage says how long it took.
@@ -73,11 +74,13 @@ export HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_CACHE_HOME="$HOME/.cache"
 export TMPDIR="$scratch/tmp"
-tests "headless tests, asan-ubsan" ctest --preset asan-ubsan -L headless --no-tests=error -j "$jobs"
+tests "headless tests, asan-ubsan" ctest --preset asan-ubsan -L headless -LE package --no-tests=error -j "$jobs"
 tests "display tests, asan-ubsan" scripts/display-tests.sh --preset asan-ubsan
 # Each Wayland test starts and ends a lab of its own, so they may run side by side.
 tests "wayland tests, asan-ubsan" ctest --preset asan-ubsan -L wayland -j 3
 tests "headless threaded tests, tsan" ctest --preset tsan -L threads -LE x11 --no-tests=error -j "$jobs"
 tests "display threaded tests, tsan" scripts/display-tests.sh --preset tsan -L threads
 tests "fuzz corpora, libFuzzer" ctest --preset fuzz --no-tests=error -j "$jobs"
+# The package as it ships: hardened, which a sanitized build is not.
+tests "package test, default" ctest --preset default -L package --no-tests=error
 exit $status
