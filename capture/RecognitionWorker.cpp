@@ -3,9 +3,8 @@
 
 namespace wordloom {
 
-RecognitionWorker::RecognitionWorker(TextRecognizer& recognizer, std::chrono::milliseconds timeLimit)
+RecognitionWorker::RecognitionWorker(TextRecognizer& recognizer)
     : m_recognizer(recognizer)
-    , m_timeLimit(timeLimit)
     , m_thread([this] { run(); })
 {
 }
@@ -21,15 +20,17 @@ RecognitionWorker::~RecognitionWorker()
     m_thread.join();
 }
 
-void RecognitionWorker::submit(PixelImage image, double pixelsPerPoint, Done done)
+RecognitionWorker::Progress RecognitionWorker::submit(PixelImage image, double pixelsPerPoint, Done done)
 {
+    auto progress = std::make_shared<std::atomic<int>>(0);
     {
         std::lock_guard lock(m_mutex);
         cancelLocked();
         m_jobs.push_back({ std::move(image), pixelsPerPoint, std::move(done),
-            std::make_shared<std::atomic<bool>>(false) });
+            std::make_shared<std::atomic<bool>>(false), progress });
     }
     m_wake.notify_all();
+    return progress;
 }
 
 void RecognitionWorker::cancelAll()
@@ -63,7 +64,7 @@ void RecognitionWorker::run()
         }
         TextRecognitionResult result = RecognitionError::cancelled;
         if (!job.cancelled->load()) {
-            RecognitionLimits limits { m_timeLimit, job.cancelled.get() };
+            RecognitionLimits limits { std::nullopt, job.cancelled.get(), job.progress.get() };
             result = performTextRecognition(m_recognizer, job.image, job.pixelsPerPoint, limits);
         }
         {

@@ -4,7 +4,6 @@
 #include "capture/TextRecognition.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,18 +15,22 @@ namespace wordloom {
 
 // Runs recognitions on one thread of its own, where the recogniser is prepared once and then
 // reused. The newest request always wins: submitting cancels the one that runs and any that
-// waits, so a new capture never waits behind a stale one.
+// waits, so a new capture never waits behind a stale one. There is no time limit: a
+// recognition of the user's own region ends with its text, a newer request or cancelAll().
 class RecognitionWorker {
 public:
     // Told the outcome exactly once, on the worker's thread.
     using Done = std::function<void(TextRecognitionResult)>;
 
-    RecognitionWorker(TextRecognizer& recognizer, std::chrono::milliseconds timeLimit);
+    // How far the recognition of one request has come, in percent, for anyone to read.
+    using Progress = std::shared_ptr<std::atomic<int> const>;
+
+    explicit RecognitionWorker(TextRecognizer& recognizer);
     ~RecognitionWorker();
     RecognitionWorker(RecognitionWorker const&) = delete;
     RecognitionWorker& operator=(RecognitionWorker const&) = delete;
 
-    void submit(PixelImage image, double pixelsPerPoint, Done done);
+    Progress submit(PixelImage image, double pixelsPerPoint, Done done);
     // Cancels whatever runs or waits; each is told `cancelled` (or its result, if it was done).
     void cancelAll();
 
@@ -37,13 +40,13 @@ private:
         double pixelsPerPoint { 1 };
         Done done;
         std::shared_ptr<std::atomic<bool>> cancelled;
+        std::shared_ptr<std::atomic<int>> progress;
     };
 
     void run();
     void cancelLocked();
 
     TextRecognizer& m_recognizer;
-    std::chrono::milliseconds m_timeLimit;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,10 +40,13 @@ enum class RecognitionError {
     failed,
 };
 
-// What bounds one recognition: a deadline, and a flag another thread may raise at any time.
+// What bounds one recognition: a deadline, if any (a user's own capture has none: a big region
+// of dense text is slow, not wrong), and a flag another thread may raise at any time. The
+// engine says how far it has come in `progress`, in percent, when it is given one.
 struct RecognitionLimits {
-    std::chrono::milliseconds timeLimit { std::chrono::seconds(8) };
+    std::optional<std::chrono::milliseconds> timeLimit;
     std::atomic<bool> const* cancelled { nullptr };
+    std::atomic<int>* progress { nullptr };
 };
 
 using RecognitionOutcome = std::variant<std::vector<RecognizedFragment>, RecognitionError>;

@@ -22,7 +22,7 @@ TEST(RecognitionWorkerTest, RecognisesOffTheCallersThreadAndPreparesOnce)
     MemoryTextRecognizer recognizer;
     recognizer.answerNext(std::vector<RecognizedFragment> { { { 0.1, 0.5, 0.5, 0.1 }, u"first" } });
     recognizer.answerNext(std::vector<RecognizedFragment> { { { 0.1, 0.5, 0.5, 0.1 }, u"second" } });
-    RecognitionWorker worker(recognizer, 1s);
+    RecognitionWorker worker(recognizer);
     for (auto const* expected : { u"first", u"second" }) {
         std::promise<std::pair<TextRecognitionResult, std::thread::id>> done;
         worker.submit(tinyImage(3), 1, [&](TextRecognitionResult result) {
@@ -53,7 +53,7 @@ TEST(RecognitionWorkerTest, ANewerRequestCancelsTheRunningAndTheWaitingOnes)
     });
     recognizer.answerNext(std::vector<RecognizedFragment> { { { 0, 0, 1, 1 }, u"newest" } });
 
-    RecognitionWorker worker(recognizer, 30s);
+    RecognitionWorker worker(recognizer);
     std::promise<TextRecognitionResult> stale, waiting, newest;
     worker.submit(tinyImage(1), 1, [&](TextRecognitionResult r) { stale.set_value(std::move(r)); });
     started.get_future().wait();
@@ -73,7 +73,7 @@ TEST(RecognitionWorkerTest, StoppingTellsEveryRequestOnce)
     MemoryTextRecognizer recognizer;
     std::atomic<int> told { 0 };
     {
-        RecognitionWorker worker(recognizer, 1s);
+        RecognitionWorker worker(recognizer);
         for (int i = 0; i < 5; ++i)
             worker.submit(tinyImage(1), 1, [&](TextRecognitionResult) { ++told; });
     }

@@ -4,6 +4,7 @@
 #include "capture/HudPlacement.h"
 #include "capture/ui/QtScreens.h"
 #include "platform/DisplayCapabilities.h"
+#include "widgets/Contrast.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -58,6 +59,13 @@ CaptureStatusHUDView::CaptureStatusHUDView(QString message, bool translucent)
     }
 }
 
+void CaptureStatusHUDView::setMessage(QString message)
+{
+    m_message = std::move(message);
+    setAccessibleName(m_message);
+    update();
+}
+
 void CaptureStatusHUDView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -70,8 +78,11 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     if (m_translucent)
         area.adjust(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(capsule(area), material);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.18);
+    // The windows of the desktop's own palette lie under it: the edge must stand out from their
+    // background and their text areas, as a shape's outline needs.
+    QColor edge = mixedColour(base, palette().color(QPalette::WindowText), 0.18);
+    edge = withContrast(edge, base, edgeContrast);
+    edge = withContrast(edge, palette().color(QPalette::Base), edgeContrast);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(capsule(area.adjusted(0.5, 0.5, -0.5, -0.5)));
 
@@ -79,7 +90,7 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(withContrast(palette().color(QPalette::WindowText), material, textContrast));
     painter.drawText(area.adjusted(16, 10, -16, -10), Qt::AlignCenter, m_message);
 }
 
@@ -100,6 +111,7 @@ CaptureStatusHUD::~CaptureStatusHUD()
 void CaptureStatusHUD::dismiss()
 {
     m_pendingDismissal.stop();
+    m_lasting = false;
     if (m_panel) {
         m_panel->hide();
         m_panel->deleteLater();
@@ -108,6 +120,22 @@ void CaptureStatusHUD::dismiss()
 }
 
 void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint> near)
+{
+    present(message, near);
+    m_pendingDismissal.start();
+}
+
+void CaptureStatusHUD::showLasting(QString const& message, std::optional<ScreenPoint> near)
+{
+    if (m_panel && m_lasting) {
+        m_panel->setMessage(message);
+        return;
+    }
+    present(message, near);
+    m_lasting = true;
+}
+
+void CaptureStatusHUD::present(QString const& message, std::optional<ScreenPoint> near)
 {
     // Stopping the old timer first: it must never close the newer message.
     dismiss();
@@ -120,7 +148,6 @@ void CaptureStatusHUD::showHUD(QString const& message, std::optional<ScreenPoint
     m_panel->move(frame.topLeft().toPoint());
     m_panel->show();
     m_panel->raise();
-    m_pendingDismissal.start();
 }
 
 } // namespace wordloom

@@ -22,6 +22,7 @@ public:
     // Without a compositor a translucent window paints black: the capsule is cut out instead.
     CaptureStatusHUDView(QString message, bool translucent);
     QString message() const { return m_message; }
+    void setMessage(QString message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,14 +46,20 @@ public:
     // `near` in global screen coordinates: the message goes under it; without it, centred on
     // the main screen.
     void showHUD(QString const& message, std::optional<ScreenPoint> near);
+    // A message that stays until the next one replaces it (how far a long recognition has
+    // come); shown again, it only changes its words.
+    void showLasting(QString const& message, std::optional<ScreenPoint> near);
     // Takes the message away now (a new capture must not photograph it).
     void dismiss();
     CaptureStatusHUDView* currentPanel() const { return m_panel; }
 
 private:
+    void present(QString const& message, std::optional<ScreenPoint> near);
+
     DisplayCapabilities const& m_display;
     QPointer<CaptureStatusHUDView> m_panel;
     QTimer m_pendingDismissal;
+    bool m_lasting { false };
 };
 
 } // namespace wordloom

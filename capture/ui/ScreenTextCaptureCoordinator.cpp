@@ -35,8 +35,9 @@ ScreenTextCaptureCoordinator::ScreenTextCaptureCoordinator(
     , m_services(services)
     , m_hud(services.display)
     , m_requiredAlert([this] { return runScreenRecordingRequiredAlert(offersScreenAccessSettings()); })
-    , m_worker(std::make_unique<RecognitionWorker>(services.recognizer, recognitionTimeLimit))
+    , m_worker(std::make_unique<RecognitionWorker>(services.recognizer))
 {
+    connect(&m_progressTicker, &QTimer::timeout, this, &ScreenTextCaptureCoordinator::showProgress);
     m_overlay.onSelect = [self = QPointer(this)](ScreenRect rect, QScreen* screen) {
         if (self)
             self->handleSelection(rect, screen);
@@ -325,7 +326,7 @@ void ScreenTextCaptureCoordinator::captureAndRecognize(
         handleCaptureError(*error, anchor);
         return;
     }
-    m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
+    auto progress = m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
         [self = QPointer(this), capture, anchor](TextRecognitionResult result) {
             QMetaObject::invokeMethod(
                 self.data(),
@@ -335,6 +336,37 @@ void ScreenTextCaptureCoordinator::captureAndRecognize(
                 },
                 Qt::QueuedConnection);
         });
+    startProgress(std::move(progress), anchor);
+}
+
+QString ScreenTextCaptureCoordinator::progressMessage(int percent)
+{
+    return QStringLiteral("Recognizing text\u2026 %1%").arg(percent);
+}
+
+// A big region of dense text takes a while: after a second the status message says how far
+// the recognition has come, so a slow capture is not mistaken for a lost one.
+void ScreenTextCaptureCoordinator::startProgress(RecognitionWorker::Progress progress, ScreenPoint anchor)
+{
+    m_progress = std::move(progress);
+    m_progressAnchor = anchor;
+    m_progressTicker.setSingleShot(true);
+    m_progressTicker.start(progressDelay);
+}
+
+void ScreenTextCaptureCoordinator::showProgress()
+{
+    if (!m_progress)
+        return;
+    m_hud.showLasting(progressMessage(std::clamp(m_progress->load(), 0, 100)), m_progressAnchor);
+    m_progressTicker.setSingleShot(false);
+    m_progressTicker.start(progressInterval);
+}
+
+void ScreenTextCaptureCoordinator::stopProgress()
+{
+    m_progressTicker.stop();
+    m_progress.reset();
 }
 
 void ScreenTextCaptureCoordinator::recognized(
@@ -342,6 +374,7 @@ void ScreenTextCaptureCoordinator::recognized(
 {
     if (capture != m_capture || !m_isActive)
         return;
+    stopProgress();
     if (std::holds_alternative<RecognitionError>(result)) {
         handleRecognitionError(anchor);
         return;
@@ -411,6 +444,7 @@ void ScreenTextCaptureCoordinator::handleRecognitionError(ScreenPoint anchor)
 
 void ScreenTextCaptureCoordinator::endCapture()
 {
+    stopProgress();
     m_ownWindowsLeft.start();
     restoreHiddenWindows();
     m_frozenScreens.clear();
@@ -428,6 +462,9 @@ void ScreenTextCaptureCoordinator::cancelActiveCapture()
     // A recognition still running belongs to no capture any more.
     ++m_capture;
     m_worker->cancelAll();
+    // Its progress, if it showed any, is no longer true.
+    if (m_progress)
+        m_hud.dismiss();
     endCapture();
 }
 

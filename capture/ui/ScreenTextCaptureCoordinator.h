@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -54,12 +55,15 @@ public:
     static constexpr std::string_view permissionExplainedKey = "screenCapture.permissionExplained";
     // Between the end of the drag and the capture.
     static constexpr std::chrono::milliseconds captureDelay { 50 };
-    // A recognition that takes longer than this is given up as failed.
-    static constexpr std::chrono::milliseconds recognitionTimeLimit { 8000 };
+    // A recognition still running after this says how far it has come, until it ends.
+    static constexpr std::chrono::milliseconds progressDelay { 1000 };
+    static constexpr std::chrono::milliseconds progressInterval { 250 };
 
     static QString const textCopiedMessage;
     static QString const noTextMessage;
     static QString const failedMessage;
+    // How far a long recognition has come, in percent.
+    static QString progressMessage(int percent);
 
     explicit ScreenTextCaptureCoordinator(ScreenTextCaptureServices services, QObject* parent = nullptr);
     ~ScreenTextCaptureCoordinator() override;
@@ -113,6 +117,9 @@ private:
     void handleCaptureError(ScreenCaptureError error, ScreenPoint anchor);
     void handleRecognitionError(ScreenPoint anchor);
     void endCapture();
+    void startProgress(RecognitionWorker::Progress progress, ScreenPoint anchor);
+    void showProgress();
+    void stopProgress();
     void log(char const* text);
 
     ScreenTextCaptureServices m_services;
@@ -130,6 +137,9 @@ private:
     std::function<void()> m_closePalette;
     CaptureLog m_log { logToSystemLog };
     std::function<bool()> m_requiredAlert;
+    RecognitionWorker::Progress m_progress;
+    ScreenPoint m_progressAnchor;
+    QTimer m_progressTicker;
     // Last, so that its thread stops before anything it reports to is gone.
     std::unique_ptr<RecognitionWorker> m_worker;
 };

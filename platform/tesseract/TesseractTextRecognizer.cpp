@@ -139,13 +139,19 @@ Prepared preparePicture(PixelImage const& image, double pixelsPerPoint)
     return prepared;
 }
 
+// What the engine's per-word callback reads and writes: the engine knows how far it has come
+// only in its monitor, and tells nobody, so the callback passes that on.
 struct CancelState {
     std::atomic<bool> const* cancelled { nullptr };
+    std::atomic<int>* progress { nullptr };
+    tesseract::ETEXT_DESC const* monitor { nullptr };
 };
 
 bool shouldCancel(void* state, int /*words*/)
 {
     auto const* cancel = static_cast<CancelState const*>(state);
+    if (cancel->progress && cancel->monitor)
+        cancel->progress->store(cancel->monitor->progress, std::memory_order_relaxed);
     return cancel->cancelled && cancel->cancelled->load(std::memory_order_relaxed);
 }
 
@@ -240,11 +246,12 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
 
     auto& api = m_engine->api;
     api.SetImage(prepared.pix.get());
-    CancelState cancelState { limits.cancelled };
     tesseract::ETEXT_DESC monitor;
+    CancelState cancelState { limits.cancelled, limits.progress, &monitor };
     monitor.cancel = &shouldCancel;
     monitor.cancel_this = &cancelState;
-    monitor.set_deadline_msecs(static_cast<int32_t>(limits.timeLimit.count()));
+    if (limits.timeLimit)
+        monitor.set_deadline_msecs(static_cast<int32_t>(limits.timeLimit->count()));
     int status = api.Recognize(&monitor);
     if (status != 0 || monitor.deadline_exceeded() || shouldCancel(&cancelState, 0)) {
         api.Clear();

@@ -27,6 +27,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -205,6 +206,58 @@ TEST_F(ScreenTextCaptureFlowTest, FailuresShowTheMessageAndLogTheirFixedTexts)
         (std::vector<std::string> { "Screenshot capture failed", "Capture failed: captureOrRecognition" }));
     EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"before"));
     EXPECT_TRUE(captures.items().empty());
+}
+
+// A big region of dense text may take the engine many seconds: it gets them, with no deadline,
+// and after a second the status message says how far it has come until the text is copied.
+TEST_F(ScreenTextCaptureFlowTest, ALongRecognitionHasNoDeadlineAndShowsHowFarItHasCome)
+{
+    std::atomic<bool> hadDeadline { true };
+    std::atomic<bool> release { false };
+    recognizer.setDuringRecognition([&](RecognitionLimits const& limits) {
+        hadDeadline = limits.timeLimit.has_value();
+        if (limits.progress)
+            limits.progress->store(42);
+        auto const until = std::chrono::steady_clock::now() + 20s;
+        while (!release && !limits.cancelled->load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+    });
+    recognizer.answerNext(lines({ u"Quarterly report" }));
+    coordinator.beginCapture();
+    ScreenRect frame = globalFrame(QGuiApplication::primaryScreen());
+    coordinator.overlay().finishSelection(
+        { frame.midX() - 100, frame.midY() + 30 }, { frame.midX() + 100, frame.midY() - 30 }, frame);
+
+    EXPECT_TRUE(pumpUntil([&] { return shownMessage() == QStringLiteral("Recognizing text\u2026 42%"); }, 5s))
+        << shownMessage().toStdString();
+    // It stays while the recognition goes on, past the 1.6 seconds of an ordinary message.
+    testing::pumpFor(2s);
+    EXPECT_EQ(shownMessage(), QStringLiteral("Recognizing text\u2026 42%"));
+    release = true;
+    ASSERT_TRUE(pumpUntil([&] { return ended == 1; }, 5s));
+    EXPECT_FALSE(hadDeadline);
+    EXPECT_TRUE(pumpUntil([&] { return shownMessage() == QStringLiteral("Text copied"); }, 3s));
+    EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"Quarterly report"));
+}
+
+TEST_F(ScreenTextCaptureFlowTest, QuittingDuringALongRecognitionTakesItsProgressAway)
+{
+    recognizer.setDuringRecognition([&](RecognitionLimits const& limits) {
+        auto const until = std::chrono::steady_clock::now() + 20s;
+        while (!limits.cancelled->load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(5ms);
+    });
+    coordinator.beginCapture();
+    ScreenRect frame = globalFrame(QGuiApplication::primaryScreen());
+    coordinator.overlay().finishSelection(
+        { frame.midX() - 100, frame.midY() + 30 }, { frame.midX() + 100, frame.midY() - 30 }, frame);
+    ASSERT_TRUE(pumpUntil([&] { return shownMessage().startsWith(QStringLiteral("Recognizing text")); }, 5s));
+    coordinator.cancelActiveCapture();
+    EXPECT_FALSE(coordinator.isActive());
+    EXPECT_EQ(shownMessage(), QString());
+    testing::pumpFor(500ms);
+    EXPECT_EQ(shownMessage(), QString());
+    EXPECT_EQ(clipboard.readText(ReadMode::strict), std::optional<std::u16string>(u"before"));
 }
 
 TEST_F(ScreenTextCaptureFlowTest, TheFrozenScreenIsFreedWhenTheCaptureEnds)

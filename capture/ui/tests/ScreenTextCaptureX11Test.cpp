@@ -238,7 +238,7 @@ TEST_F(ScreenTextCaptureX11Test, DraggingOverAnotherWindowsTextCopiesIt)
     EXPECT_EQ(clipboardFromAnotherClient(),
         QStringLiteral("Invoice 2041 is due on 12 March.\nQuestions: billing@example.com"));
     ASSERT_TRUE(coordinator.hud().currentPanel());
-    EXPECT_EQ(coordinator.hud().currentPanel()->message(), ScreenTextCaptureCoordinator::textCopiedMessage);
+    EXPECT_EQ(coordinator.hud().currentPanel()->message(), QStringLiteral("Text copied"));
     EXPECT_TRUE(coordinator.hud().currentPanel()->isVisible());
     pumpFor(100ms);
     screenshot("hud-text-copied.png");
@@ -297,7 +297,7 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
     double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     QPoint anchorPixels = window.textRect().center() - QPoint(0, qRound(40 * ratio));
     ScreenPoint anchor = globalPoint(QPointF(anchorPixels) / ratio);
-    coordinator.hud().showHUD(ScreenTextCaptureCoordinator::noTextMessage, anchor);
+    coordinator.hud().showHUD(QStringLiteral("No text detected"), anchor);
     auto* panel = coordinator.hud().currentPanel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(pumpUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 3s));
@@ -317,7 +317,7 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
 
     // A newer message replaces it at once, and then has its own full time.
     pumpFor(1000ms);
-    coordinator.hud().showHUD(ScreenTextCaptureCoordinator::textCopiedMessage, anchor);
+    coordinator.hud().showHUD(QStringLiteral("Text copied"), anchor);
     pumpFor(50ms);
     EXPECT_TRUE(!panel || !panel->isVisible());
     auto* newer = coordinator.hud().currentPanel();
@@ -378,7 +378,7 @@ TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
         bool copiedWhenEnded = true;
         auto connection = QObject::connect(&coordinator, &ScreenTextCaptureCoordinator::captureEnded, [&] {
             auto* panel = coordinator.hud().currentPanel();
-            copiedWhenEnded = panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+            copiedWhenEnded = panel && panel->message() == QStringLiteral("Text copied");
         });
         drag(area.topLeft(), area.bottomRight());
         probe.reset();
@@ -388,7 +388,7 @@ TEST_F(ScreenTextCaptureX11Test, CopyingDoesNotWaitOnAMisbehavingClipboardOwner)
         ASSERT_TRUE(pumpUntil(
             [&] {
                 auto* panel = coordinator.hud().currentPanel();
-                return panel && panel->message() == ScreenTextCaptureCoordinator::textCopiedMessage;
+                return panel && panel->message() == QStringLiteral("Text copied");
             },
             10s));
         std::printf("longest stall: %-28s %-30s %4lld ms\n", "capture's write", c.name,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -177,6 +178,28 @@ TEST_F(TesseractTextRecognizerTest, ARecognitionStopsAtItsTimeLimitOrWhenCancell
     EXPECT_EQ(performTextRecognition(recognizer(), fixture("light.png"), 1, patient),
         TextRecognitionResult(u"Save changes to report.txt before closing?\nYour changes will be lost if you "
                               u"don't save them."));
+}
+
+TEST_F(TesseractTextRecognizerTest, TheEngineSaysHowFarItHasCome)
+{
+    std::atomic<int> progress { -1 };
+    std::atomic<int> highest { -1 };
+    std::atomic<bool> finished { false };
+    RecognitionLimits const limits { std::nullopt, nullptr, &progress };
+    auto const page = tiled(fixture("light.png"), 2, 6);
+    // What a reader on another thread sees while the engine works.
+    std::thread watcher([&] {
+        while (!finished) {
+            highest = std::max(highest.load(), progress.load());
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    auto const result = performTextRecognition(recognizer(), page, 1, limits);
+    finished = true;
+    watcher.join();
+    EXPECT_TRUE(std::holds_alternative<std::u16string>(result));
+    EXPECT_GT(highest.load(), 0) << "nothing was reported while it ran";
+    EXPECT_LE(progress.load(), 100);
 }
 
 std::size_t threadsOfThisProcess()

@@ -293,8 +293,8 @@ TEST_F(JsonFileUserDefaultsTest, AFailedWriteStillReadsBackKeepsTheOldFileAndIsR
     if (asRoot) {
         ::chmod(home.path().c_str(), 0711);
         ::chmod(folder.parent_path().c_str(), 0711);
-        ::chown(folder.c_str(), nobody, nobody);
-        ::chown(file.c_str(), nobody, nobody);
+        ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
     }
     ::chmod(folder.c_str(), 0500);
 
