@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/SingleInstance.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

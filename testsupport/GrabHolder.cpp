@@ -5,7 +5,7 @@
 // X modifier mask MODIFIERS (numbers take 0x for hex) on the root window, says "grabbed" or
 // "refused" on standard output, and keeps the grab until its standard input is closed. Each
 // press the grab brings it is told as "pressed KEYCODE", so a test can see the key arrived.
-#include "platform/x11/tests/XcbClient.h"
+#include "testsupport/XcbClient.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
