@@ -12,6 +12,7 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ struct X11FocusedSelection::Connection {
     xcb_connection_t* xcb { own.get() };
     xcb_window_t root { own.root() };
     xcb_atom_t activeWindow { XCB_NONE };
+    xcb_atom_t supportingWmCheck { XCB_NONE };
     bool hasResourceExtension { false };
 
     bool open()
@@ -60,7 +62,11 @@ struct X11FocusedSelection::Connection {
             return false;
         // Version 1.2 is the first that names a resource's client.
         auto versionCookie = xcb_res_query_version(xcb, 1, 2);
-        activeWindow = xcb::internAtom(xcb, "_NET_ACTIVE_WINDOW");
+        std::array<std::string_view, 2> const names { "_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK" };
+        std::array<xcb_atom_t, names.size()> atoms {};
+        xcb::internAtoms(xcb, names, atoms);
+        activeWindow = atoms[0];
+        supportingWmCheck = atoms[1];
         xcb::Reply<xcb_res_query_version_reply_t> version(
             xcb_res_query_version_reply(xcb, versionCookie, nullptr));
         hasResourceExtension = version
@@ -160,7 +166,13 @@ X11FocusedSelection::Connection* X11FocusedSelection::connection()
 std::uint32_t X11FocusedSelection::activeWindow()
 {
     auto* c = connection();
-    return c ? xcb::activeWindow(c->xcb, c->root, c->activeWindow) : 0;
+    return c ? rootWindowProperty(c->activeWindow) : 0;
+}
+
+std::uint32_t X11FocusedSelection::rootWindowProperty(std::uint32_t property)
+{
+    auto* c = connection();
+    return c ? xcb::windowProperty(c->xcb, c->root, property) : 0;
 }
 
 bool X11FocusedSelection::sameClient(std::uint32_t window, std::uint32_t otherWindow)
@@ -182,7 +194,8 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
     if (!owner || *owner == 0)
         return std::nullopt;
     auto const active = activeWindow();
-    if (active == 0 || !sameClient(*owner, active))
+    bool ownerHasFocus = active != 0 ? sameClient(*owner, active) : bridgedFromWayland(*owner);
+    if (!ownerHasFocus)
         return std::nullopt;
     // Our own selection (a field of the Settings window) is answered by the toolkit: asking
     // over the wire would wait for an event loop that is busy waiting for us.
@@ -194,6 +207,20 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
             reinterpret_cast<char16_t const*>(text.utf16()), static_cast<std::size_t>(text.size()));
     }
     return readText();
+}
+
+// With a native window in front of a Wayland session no X window is active, and the
+// compositor, as XWayland's window manager, holds the X selection for the Wayland one. That
+// one only the focused client can have set (with the serial of the user's own input), so it
+// stands where the owner check stands on X11. A selection an X client left behind is still
+// refused.
+bool X11FocusedSelection::bridgedFromWayland(std::uint32_t owner)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    auto* c = connection();
+    auto windowManager = c ? rootWindowProperty(c->supportingWmCheck) : 0;
+    return windowManager != 0 && sameClient(owner, windowManager);
 }
 
 bool X11FocusedSelection::focusIsOnATerminal()

@@ -61,7 +61,7 @@ X11WindowActivation::Atoms* X11WindowActivation::atoms()
 std::uint64_t X11WindowActivation::activeWindow()
 {
     auto* a = atoms();
-    return a ? xcb::activeWindow(a->xcb, a->root, a->activeWindow) : 0;
+    return a ? xcb::windowProperty(a->xcb, a->root, a->activeWindow) : 0;
 }
 
 void X11WindowActivation::keepOutOfTaskbar(std::uint64_t window)

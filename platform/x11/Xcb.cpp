@@ -60,17 +60,17 @@ bool anyKeyIsDown(xcb_connection_t* connection)
     return keymap && std::ranges::any_of(keymap->keys, [](std::uint8_t keys) { return keys != 0; });
 }
 
-xcb_window_t activeWindow(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t netActiveWindow)
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
-    if (netActiveWindow == XCB_NONE)
+    if (property == XCB_NONE)
         return XCB_NONE;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, netActiveWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
         return XCB_NONE;
-    xcb_window_t window = XCB_NONE;
-    std::memcpy(&window, xcb_get_property_value(reply.get()), sizeof window);
-    return window;
+    xcb_window_t named = XCB_NONE;
+    std::memcpy(&named, xcb_get_property_value(reply.get()), sizeof named);
+    return named;
 }
 
 } // namespace wordloom::xcb

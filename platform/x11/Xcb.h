@@ -2,7 +2,7 @@
 #pragma once
 
 // The xcb plumbing the X11 services share, written once: replies owned, a connection of our
-// own, Qt's connection, atoms by name and the active window. For the .cpp files of
+// own, Qt's connection, atoms by name and window properties. For the .cpp files of
 // platform/x11 and the X11 test helpers only: it brings <xcb/xcb.h> with it.
 
 #include <xcb/xcb.h>
@@ -55,7 +55,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name, bool 
 // Whether the server counts any key of any keyboard, physical or synthetic, as held down.
 bool anyKeyIsDown(xcb_connection_t* connection);
 
-// The window the root's _NET_ACTIVE_WINDOW names; XCB_NONE when no window manager says.
-xcb_window_t activeWindow(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t netActiveWindow);
+// The window a window's property of type WINDOW names (the root's _NET_ACTIVE_WINDOW or
+// _NET_SUPPORTING_WM_CHECK); XCB_NONE when it is not set.
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property);
 
 } // namespace wordloom::xcb
