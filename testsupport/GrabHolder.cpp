@@ -34,22 +34,22 @@ int main(int argc, char** argv)
     auto const root = client.root();
 
     auto* symbols = xcb_key_symbols_alloc(connection);
-    xcb_keycode_t* keycodes = nullptr;
+    wordloom::xcb::Reply<xcb_keycode_t> keycodes;
     if (key.starts_with(keycodePrefix)) {
-        keycodes = static_cast<xcb_keycode_t*>(std::calloc(2, sizeof(xcb_keycode_t)));
-        keycodes[0] = static_cast<xcb_keycode_t>(std::strtoul(argv[1] + keycodePrefix.size(), nullptr, 0));
+        keycodes.reset(static_cast<xcb_keycode_t*>(std::calloc(2, sizeof(xcb_keycode_t))));
+        keycodes.get()[0]
+            = static_cast<xcb_keycode_t>(std::strtoul(argv[1] + keycodePrefix.size(), nullptr, 0));
     } else {
-        keycodes = xcb_key_symbols_get_keycode(
-            symbols, static_cast<xcb_keysym_t>(std::strtoul(argv[1], nullptr, 0)));
+        keycodes.reset(xcb_key_symbols_get_keycode(
+            symbols, static_cast<xcb_keysym_t>(std::strtoul(argv[1], nullptr, 0))));
     }
-    bool grabbed = keycodes && keycodes[0] != XCB_NO_SYMBOL;
-    for (auto* code = keycodes; code && *code != XCB_NO_SYMBOL; ++code) {
+    bool grabbed = keycodes && keycodes.get()[0] != XCB_NO_SYMBOL;
+    for (auto* code = keycodes.get(); code && *code != XCB_NO_SYMBOL; ++code) {
         auto cookie = xcb_grab_key_checked(
             connection, 0, root, modifiers, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (wordloom::xcb::Reply<xcb_generic_error_t> error { xcb_request_check(connection, cookie) })
             grabbed = false;
     }
-    std::free(keycodes);
     std::puts(grabbed ? "grabbed" : "refused");
     std::fflush(stdout);
 

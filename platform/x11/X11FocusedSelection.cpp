@@ -247,11 +247,10 @@ bool X11FocusedSelection::stillSelected(std::u16string const& text)
 
 bool X11FocusedSelection::ownedByThisProgram(std::uint32_t window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    auto* c = connection();
-    if (!x11 || !c)
+    auto* qt = xcb::qtConnection();
+    if (!qt || !connection())
         return false;
-    auto const* setup = xcb_get_setup(x11->connection());
+    auto const* setup = xcb_get_setup(qt);
     return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
