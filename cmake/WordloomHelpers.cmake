@@ -12,7 +12,7 @@ function(wordloom_add_test)
   cmake_parse_arguments(T "QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
-    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
+    target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/QtTestMain.cpp)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Widgets)
   endif()
   # scripts/check-test-sources.sh compares this list with the *Test.cpp files of the tree.
@@ -98,15 +98,14 @@ function(wordloom_add_atspi_test)
 endfunction()
 
 # wordloom_add_script_test(NAME n SCRIPT file [ARGS a...] [LABELS l...] [TIMEOUT s])
-# A test written in Python or shell, run by its interpreter; recorded like the C++ tests, so
-# scripts/check-test-sources.sh finds a test script that no test runs.
+# A test written in Python or shell, run by its interpreter (scripts/check-test-sources.sh
+# finds a *_test.py or *_test.sh that no test runs).
 function(wordloom_add_script_test)
   if(NOT WORDLOOM_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "NAME;SCRIPT;TIMEOUT" "ARGS;LABELS" ${ARGN})
   cmake_path(ABSOLUTE_PATH T_SCRIPT BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
-  file(APPEND ${PROJECT_BINARY_DIR}/test-sources.txt "${T_SCRIPT}\n")
   if(T_SCRIPT MATCHES "\\.py$")
     set(interpreter /usr/bin/python3)
   else()

@@ -14,6 +14,7 @@
 #include "platform/portal/RemoteDesktopKeystrokePoster.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
 #include "platform/wayland/DataControlClient.h"
+#include "platform/wayland/VirtualKeyboardKeystrokePoster.h"
 #include "platform/wayland/WaylandFocusedSelection.h"
 #include "platform/wayland/WaylandPasteboard.h"
 #include "platform/x11/X11Compositing.h"
@@ -103,11 +104,16 @@ std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
     return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
 }
 
-// XTest keys reach X clients only; the desktop's RemoteDesktop portal types into any window.
+// XTest keys reach X clients only; the desktop's RemoteDesktop portal types into any window,
+// and so does a virtual keyboard on wlroots compositors, which have no such portal.
 std::unique_ptr<KeystrokePoster> chosenKeystrokes(DisplayBackend backend, UserDefaults& defaults)
 {
-    if (speaksToWayland(backend, "WORDLOOM_KEYSTROKES") && RemoteDesktopKeystrokePoster::available())
-        return std::make_unique<RemoteDesktopKeystrokePoster>(defaults);
+    if (speaksToWayland(backend, "WORDLOOM_KEYSTROKES")) {
+        if (RemoteDesktopKeystrokePoster::available())
+            return std::make_unique<RemoteDesktopKeystrokePoster>(defaults);
+        if (auto keyboard = VirtualKeyboardKeystrokePoster::connect())
+            return keyboard;
+    }
     return chosen<KeystrokePoster, XTestKeystrokePoster, NullKeystrokePoster>(backend);
 }
 

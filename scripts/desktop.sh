@@ -26,9 +26,15 @@ done
 [ -s "$runtime/display" ] || { echo "Xvfb did not start" >&2; cat "$runtime/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$runtime/display")"
 
-openbox >"$runtime/openbox.log" 2>&1 &
+# The window manager and the panel write their settings, logs and caches under a home of their
+# own inside the runtime folder, so a private desktop leaves nothing in the user's home.
+desktop_home="$runtime/desktop-home"
+mkdir -p "$desktop_home"
+desktop_environment=(HOME="$desktop_home" XDG_CONFIG_HOME="$desktop_home/.config"
+  XDG_CACHE_HOME="$desktop_home/.cache" XDG_DATA_HOME="$desktop_home/.local/share")
+env "${desktop_environment[@]}" openbox >"$runtime/openbox.log" 2>&1 &
 pids+=($!)
-tint2 >"$runtime/tint2.log" 2>&1 &
+env "${desktop_environment[@]}" tint2 >"$runtime/tint2.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break

@@ -19,7 +19,8 @@ packages=(
   help2man desktop-file-utils appstream dpkg-dev file man-db
   time perl python3
   # Wayland: the client library, and the headless labs of scripts/wayland-lab.sh
-  libwayland-dev libwayland-bin xwayland wl-clipboard wayland-utils dbus-daemon dbus-bin python3-dbus
+  libwayland-dev libwayland-bin libxkbcommon-dev plasma-wayland-protocols
+  xwayland wl-clipboard wtype wayland-utils dbus-daemon dbus-bin python3-dbus
   pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gtk
   sway waybar xdg-desktop-portal-wlr
   kwin-wayland xdg-desktop-portal-kde plasma-workspace qtwayland5

@@ -18,9 +18,16 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=
   -DWORDLOOM_FUZZ=ON -DWORDLOOM_GUI=OFF -DWORDLOOM_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
-# Tests get a private home so they never touch the user's own settings.
-export HOME=$(mktemp -d)
+# Tests get a private home so they never touch the user's own settings, and a private
+# temporary folder for everything they make there; both go when the run ends, so the run
+# leaves /tmp as it found it. Some tests take write access away from their folders.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/wordloom-test.XXXXXX")
+trap 'chmod -R u+rwX "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+mkdir "$scratch/home" "$scratch/tmp"
+export HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
+export TMPDIR="$scratch/tmp"
 status=0
 scripts/check-format.sh || status=1
 ctest --test-dir build -L headless --output-on-failure -j "$jobs" || status=1

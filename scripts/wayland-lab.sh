@@ -151,6 +151,9 @@ EOF
   publish_environment
   # sway starts XWayland on the first X client.
   wait_until 20 "xdpyinfo" || { say "XWayland did not answer"; return 1; }
+  # A headless seat has no keyboard, so no window gets the key focus; one held for the lab's
+  # lifetime gives it one, as a real seat has.
+  launch keyboard "wtype -s 86400000"
   start_portals
 }
 

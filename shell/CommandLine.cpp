@@ -75,13 +75,14 @@ std::vector<RequestOption> const& requestOptions()
     static std::vector<RequestOption> const options {
         { QStringLiteral("action"), QStringLiteral("action"), QStringLiteral("name"),
             QStringLiteral("Runs what a global hot key runs, in the running Wordloom (started when none "
-                           "runs), for binding in the desktop's own shortcut settings."),
+                           "runs), for binding in the desktop's own shortcut settings. Exits 1, saying "
+                           "why, when the action could not run."),
             hotKeyActionNames() },
         { QStringLiteral("service"), QStringLiteral("service"), QStringLiteral("name"),
             QStringLiteral("Transforms the text selected in the focused window in place, through the "
                            "clipboard (Restore Previous Clipboard brings the earlier one back), for "
-                           "binding in the desktop's own shortcut settings. Exits 1 when there is no "
-                           "selection in the focused window."),
+                           "binding in the desktop's own shortcut settings. Exits 1, saying why, when "
+                           "the selection could not be replaced."),
             serviceNameList() },
     };
     return options;

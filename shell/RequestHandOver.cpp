@@ -72,9 +72,11 @@ std::optional<RequestAnswer> askOnceStarted(
 
 } // namespace
 
-bool startedForARequest()
+bool takeStartedForARequest()
 {
-    return qEnvironmentVariableIsSet(startedForRequestVariable);
+    bool const marked = qEnvironmentVariableIsSet(startedForRequestVariable);
+    qunsetenv(startedForRequestVariable);
+    return marked;
 }
 
 int handRequestToRunningWordloom(StartRequest const& request)

@@ -12,7 +12,8 @@ namespace wordloom {
 int handRequestToRunningWordloom(StartRequest const& request);
 
 // Whether this process is the tray program a request's command started in the background; it
-// then steps aside quietly when another Wordloom got there first.
-bool startedForARequest();
+// then steps aside quietly when another Wordloom got there first. Asked once, at start: the
+// mark is taken out of the environment, so that programs started from the tray do not inherit it.
+bool takeStartedForARequest();
 
 } // namespace wordloom

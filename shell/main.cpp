@@ -24,9 +24,9 @@ QStringList argumentsOf(int argc, char** argv)
 }
 
 // A later plain start: the running Wordloom comes forward, and its answer is our status.
-int handOverActivation(wordloom::SingleInstance& instance)
+int handOverActivation(wordloom::SingleInstance& instance, bool startedForARequest)
 {
-    if (wordloom::startedForARequest())
+    if (startedForARequest)
         return 0;
     auto status = instance.sendRequest(wordloom::StartRequest {}.verb);
     if (!status) {
@@ -51,6 +51,7 @@ int main(int argc, char** argv)
         return wordloom::handRequestToRunningWordloom(command.request);
     }
 
+    bool const startedForARequest = wordloom::takeStartedForARequest();
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setDesktopFileName(QLatin1String(wordloom::buildinfo::applicationId));
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
 
     wordloom::SingleInstance instance;
     if (!instance.claim())
-        return handOverActivation(instance);
+        return handOverActivation(instance, startedForARequest);
 
     wordloom::TerminationSignals termination;
     wordloom::AppDelegate delegate;

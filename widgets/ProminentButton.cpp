@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/ProminentButton.h"
 
+#include "widgets/Contrast.h"
+
 #include <QPalette>
 #include <QPushButton>
 
@@ -14,6 +16,8 @@ void setProminent(QPushButton* button, bool prominent)
         palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
     }
     button->setPalette(palette);
+    if (prominent)
+        makeButtonTextReadable(*button);
 }
 
 } // namespace wordloom

@@ -4,6 +4,7 @@
 #include "capture/HudPlacement.h"
 #include "capture/ui/QtScreens.h"
 #include "platform/DisplayCapabilities.h"
+#include "widgets/Contrast.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -77,8 +78,11 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     if (m_translucent)
         area.adjust(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(capsule(area), material);
-    QColor edge = palette().color(QPalette::WindowText);
-    edge.setAlphaF(0.18);
+    // The windows of the desktop's own palette lie under it: the edge must stand out from their
+    // background and their text areas, as a shape's outline needs.
+    QColor edge = mixedColour(base, palette().color(QPalette::WindowText), 0.18);
+    edge = withContrast(edge, base, edgeContrast);
+    edge = withContrast(edge, palette().color(QPalette::Base), edgeContrast);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(capsule(area.adjusted(0.5, 0.5, -0.5, -0.5)));
 
@@ -86,7 +90,7 @@ void CaptureStatusHUDView::paintEvent(QPaintEvent*)
     font.setPixelSize(13);
     font.setWeight(QFont::Medium);
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(withContrast(palette().color(QPalette::WindowText), material, textContrast));
     painter.drawText(area.adjusted(16, 10, -16, -10), Qt::AlignCenter, m_message);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "capture/ui/ScreenRecordingExplanation.h"
 
+#include "widgets/Contrast.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,12 +39,8 @@ ScreenRecordingExplanationPanel::ScreenRecordingExplanationPanel(
                        "choose Clear Capture History in the tray menu."));
     privacy->setWordWrap(true);
     QPalette dimmed = privacy->palette();
-    // The secondary style: the text colour halfway to the background.
-    QColor text = palette().color(QPalette::WindowText);
-    QColor background = palette().color(QPalette::Window);
-    dimmed.setColor(QPalette::WindowText,
-        QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
-            (text.blue() + background.blue()) / 2));
+    // The secondary style: the text colour halfway to the background, as far as it stays readable.
+    dimmed.setColor(QPalette::WindowText, secondaryTextColour(palette(), 0.5));
     privacy->setPalette(dimmed);
     layout->addWidget(privacy);
     layout->addStretch(1);

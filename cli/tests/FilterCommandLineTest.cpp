@@ -4,8 +4,8 @@
 #include "engine/DefaultTerms.h"
 #include "engine/TextTransformer.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
-#include "platform/xdg/tests/TemporaryFolder.h"
 #include "settings/ProtectedTermsStore.h"
+#include "testsupport/TemporaryFolder.h"
 #include "text/Utf8.h"
 
 #include <gtest/gtest.h>

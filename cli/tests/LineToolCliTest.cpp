@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -28,8 +29,8 @@ class TemporaryFile {
 public:
     TemporaryFile()
     {
-        char name[] = "/tmp/wordloom-lines-XXXXXX";
-        int fd = mkstemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "wordloom-lines-XXXXXX").string();
+        int fd = mkstemp(name.data());
         if (fd >= 0)
             ::close(fd);
         m_path = name;

@@ -5,7 +5,7 @@
 
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -49,6 +49,21 @@ for page in wordloom wordloom-text; do
   grep -q 'EXIT STATUS' "$work/$page.txt" || fail "man $page has no EXIT STATUS"
   grep -q 'defaults.json' "$work/$page.txt" || fail "man $page does not name the settings file"
 done
+# wordloom(1) gives every name --action and --service take an entry of its own, and says once
+# what a second start does.
+for name in title-case palette capture paste-plain-text transformSmartCase transformTitleCase \
+  transformUppercase transformLowercase transformCapitalizeWords; do
+  grep -qx -- " *$name" "$work/wordloom.txt" || fail "man wordloom has no entry for $name"
+done
+second_starts=$(tr -s ' \n' ' ' <"$work/wordloom.txt" | grep -o 'A second start hands' | wc -l)
+[ "$second_starts" -eq 1 ] || fail "man wordloom says $second_starts times what a second start does"
+# What a Linux user reads never speaks of another desktop's menu bar, keys or settings.
+for text in "$work/wordloom.txt" "$work/wordloom-text.txt" "$root/share/applications/org.wordloom.Wordloom.desktop" \
+  "$root/share/metainfo/org.wordloom.Wordloom.metainfo.xml"; do
+  if grep -nE '\bMac\b|macOS|System Settings|App Store|\bCommand\b|\bOption\b|⌘|⌥|⌃|menu bar' "$text"; then
+    fail "$(basename "$text") names things of another desktop"
+  fi
+done
 # Every operation and option of the filter's help is in its page and its completion.
 "$build/cli/wordloom-text" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }' >"$work/operations"
 [ -s "$work/operations" ] || fail "no operations in wordloom-text --help"
@@ -95,6 +110,11 @@ else
   output=$(printf 'the wind in the willows' | "$work/extracted/usr/bin/wordloom-text" title-case)
   [ "$output" = "The Wind in the Willows" ] || fail "the packaged wordloom-text gave: $output"
   if command -v lintian >/dev/null; then
+    # The distribution's hardening and stripping, down to the informational tags.
+    lintian -I --pedantic "$deb" >"$work/lintian-pedantic.log" 2>&1 || true
+    if grep -E 'hardening-|binary-has-unneeded-section|unstripped-binary' "$work/lintian-pedantic.log"; then
+      fail "lintian -I --pedantic: hardening or stripping"
+    fi
     lintian --fail-on error,warning --suppress-tags "${WORDLOOM_LINTIAN_ACCEPTED:-}" "$deb" >"$work/lintian.log" 2>&1 || {
       cat "$work/lintian.log" >&2
       fail "lintian"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "palette/ui/FloatingPaletteView.h"
 
+#include "widgets/Contrast.h"
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,7 +41,9 @@ QLabel* secondaryLabel(QString const& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(captionFont(label->font()));
-    label->setForegroundRole(QPalette::PlaceholderText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryTextColour(palette));
+    label->setPalette(palette);
     label->setWordWrap(true);
     return label;
 }

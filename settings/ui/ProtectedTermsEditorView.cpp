@@ -8,6 +8,7 @@
 #include "settings/ui/SettingsNavigationButton.h"
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
+#include "widgets/Contrast.h"
 #include "widgets/ProminentButton.h"
 #include "widgets/QtText.h"
 
@@ -49,12 +50,15 @@ QFont smallerFont(QFont font, qreal factor)
     return font;
 }
 
-// Secondary text follows the palette's placeholder colour, so it stays readable in dark themes.
+// Secondary text is faded from the palette's text colour, as far as it stays readable, in light
+// and dark themes alike.
 QLabel* secondaryLabel(QString const& text, qreal fontFactor, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, secondaryTextColour(palette));
+    label->setPalette(palette);
     label->setFont(smallerFont(label->font(), fontFactor));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;

@@ -2,6 +2,7 @@
 #include "settings/ui/ShortcutRecorderRow.h"
 
 #include "settings/ui/ShortcutRecordingMonitor.h"
+#include "widgets/Contrast.h"
 #include "widgets/QtText.h"
 
 #include <QAccessible>
@@ -174,6 +175,8 @@ void ShortcutRecorderRow::refresh()
         palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
     }
     m_button->setPalette(palette);
+    if (recording || isShowingRefusal())
+        makeButtonTextReadable(*m_button);
     m_refreshing = false;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${WORDLOOM_BUILD_DIR:-$root/build}"
 probe="$build/shell/clipboard_stall_probe"
-owner="$build/platform/x11/x11_hostile_owner"
+owner="$build/testsupport/x11_hostile_owner"
 for program in "$probe" "$owner"; do
   [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 done

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/tests/ShellTestSupport.h"
+#include "testsupport/ShellTestSupport.h"
 
 #include "settings/ProtectedTermsStore.h"
 

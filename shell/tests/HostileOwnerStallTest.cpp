@@ -2,7 +2,7 @@
 // The tray keeps answering while an action waits on a clipboard owner that misbehaves: each
 // action returns to the event loop and finishes once the owner has answered or its deadline
 // has passed. The longest stall of the event loop is printed per owner and action.
-#include "shell/tests/ShellTestSupport.h"
+#include "testsupport/ShellTestSupport.h"
 
 #include "clipboard/ClipboardManager.h"
 #include "palette/ui/FloatingPaletteController.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The four global hot keys on a real X server, pressed with xdotool as a user's keyboard
 // while other programs hold keys, locks are on and the layout changes.
-#include "shell/tests/ShellTestSupport.h"
+#include "testsupport/ShellTestSupport.h"
 
 #include "capture/ui/ScreenTextCaptureCoordinator.h"
 #include "palette/ui/FloatingPaletteController.h"

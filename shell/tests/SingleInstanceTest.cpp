@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/SingleInstance.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -289,14 +289,14 @@ TEST(SingleInstance, TheFallbackFolderIsUsedOnlyWhenItIsOursAlone)
     EXPECT_EQ(modeOf(path("earlier")) & 07777, 0700u);
 
     ::mkdir(encoded("private-target"), 0700);
-    ::symlink(encoded("private-target").constData(), encoded("link"));
+    ASSERT_EQ(::symlink(encoded("private-target").constData(), encoded("link")), 0);
     ::mkdir(encoded("open"), 0777);
     ::chmod(encoded("open"), 0777);
     QFile(path("file")).open(QIODevice::WriteOnly);
     std::vector<char const*> refused { "link", "open", "file" };
     if (::geteuid() == 0) {
         ::mkdir(encoded("others"), 0700);
-        ::chown(encoded("others"), 65534, 65534);
+        ASSERT_EQ(::chown(encoded("others"), 65534, 65534), 0);
         refused.push_back("others");
     }
     for (char const* name : refused) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace wordloom {
 namespace {
@@ -64,16 +67,39 @@ protected:
             m_program.waitForFinished(5000);
         }
     }
+    // The program's windows on the screen: the tray icon, and the menu while it is open.
+    int visibleWindows() const
+    {
+        auto windows = xdotool({ "search", "--onlyvisible", "--classname", "wordloom" });
+        return windows ? static_cast<int>(windows->trimmed().split('\n').size()) : 0;
+    }
+    // Opens the tray menu and waits until it shows, so the keys that follow reach it.
     void openMenu()
     {
         ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
-        QTest::qWait(500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows() > 1; }, 5000)) << "the menu did not open";
     }
     void keys(QStringList names)
     {
         for (auto const& name : names)
             ASSERT_TRUE(xdotool({ "key", name }));
-        QTest::qWait(300);
+    }
+    // Chooses an item of the tray menu by its keys until `done` holds: the program learns of a
+    // clipboard another program just set a moment later, and until then the item is disabled.
+    bool chooseFromMenuUntil(QStringList const& names, std::function<bool()> const& done)
+    {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            openMenu();
+            keys(names);
+            if (QTest::qWaitFor(done, 1000))
+                return true;
+            if (visibleWindows() > 1)
+                keys({ "Escape" });
+            if (!QTest::qWaitFor([&] { return visibleWindows() <= 1; }, 2000))
+                keys({ "Escape" });
+        }
+        return false;
     }
 
     QTemporaryDir m_home;
@@ -103,8 +129,11 @@ TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
     auto prompt = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Number Lines$" });
     ASSERT_TRUE(prompt);
     keys({ "Escape" });
-    QTest::qWait(500);
-    EXPECT_FALSE(xdotool({ "search", "--onlyvisible", "--name", "^Number Lines$" }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return !xdotool({ "search", "--onlyvisible", "--name", "^Number Lines$" });
+        },
+        5000));
     EXPECT_EQ(m_program.state(), QProcess::Running);
 
     openMenu();
@@ -118,11 +147,9 @@ TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 TEST_F(WordloomProgramTest, TitleCaseFromTheMenuRewritesTheClipboardForOtherPrograms)
 {
     EXPECT_TRUE(setClipboardFromOutside("the lord of the rings"));
-    QTest::qWait(300);
-    openMenu();
-    keys({ "Down", "Down", "Return" });
-    QTest::qWait(300);
-    EXPECT_EQ(readClipboardFromOutside(), "The Lord of the Rings");
+    EXPECT_TRUE(chooseFromMenuUntil({ "Down", "Down", "Return" }, [] {
+        return readClipboardFromOutside() == "The Lord of the Rings";
+    })) << readClipboardFromOutside().value_or(QByteArray()).toStdString();
 }
 
 TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSessionEndsIt)
@@ -132,10 +159,8 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return manager.canReadLine() && manager.readLine() == "ready\n"; }, 5000));
     EXPECT_TRUE(setClipboardFromOutside("the lord of the rings"));
-    QTest::qWait(300);
-    openMenu();
-    keys({ "Down", "Down", "Return" });
-    QTest::qWait(300);
+    ASSERT_TRUE(chooseFromMenuUntil(
+        { "Down", "Down", "Return" }, [] { return readClipboardFromOutside() == "The Lord of the Rings"; }));
 
     // What a logout does.
     m_program.terminate();
@@ -151,7 +176,6 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
 TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 {
     EXPECT_TRUE(setClipboardFromOutside("the wind in the willows"));
-    QTest::qWait(300);
     keys({ "shift+super+t" });
     EXPECT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "The Wind in the Willows"; }, 3000))
         << readClipboardFromOutside().value_or(QByteArray()).toStdString();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "welcome/ui/WelcomeStyle.h"
 
+#include "widgets/Contrast.h"
+
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -11,13 +13,6 @@ namespace wordloom::welcome {
 namespace {
 
 constexpr char accessibilityHiddenProperty[] = "wordloomAccessibilityHidden";
-
-QColor mixed(QColor const& from, QColor const& to, double amount)
-{
-    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * amount),
-        static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * amount),
-        static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * amount));
-}
 
 } // namespace
 
@@ -59,13 +54,13 @@ QFont styledFont(TextStyle style, QFont const& body)
 QColor secondaryColor(QWidget const* widget)
 {
     auto const& palette = widget->palette();
-    return mixed(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.4);
+    return secondaryTextColour(palette, 0.4);
 }
 
 QColor separatorColor(QWidget const* widget)
 {
     auto const& palette = widget->palette();
-    return mixed(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.8);
+    return mixedColour(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.8);
 }
 
 QLabel* label(QString const& text, TextStyle style, bool secondary, QWidget* parent)

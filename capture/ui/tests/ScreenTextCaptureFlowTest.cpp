@@ -16,8 +16,8 @@
 #include "platform/memory/MemoryTextRecognizer.h"
 #include "platform/memory/MemoryUserDefaults.h"
 #include "platform/null/NullDisplayCapabilities.h"
-#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "platform/x11/X11Compositing.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
-#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 #include "testsupport/StallProbe.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "engine/fast/FastStatistics.h"
 #include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 #include "text/Utf8.h"
 
 #include <benchmark/benchmark.h>

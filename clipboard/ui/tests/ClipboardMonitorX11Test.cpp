@@ -3,7 +3,7 @@
 #include "clipboard/ui/ClipboardMonitor.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11Pasteboard.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

@@ -2,18 +2,23 @@
 # SPDX-License-Identifier: MIT
 # In a Wayland lab: `wordloom --service transformTitleCase` replaces the selection of a native
 # window's field, reading the primary selection through data-control and typing through the
-# desktop's RemoteDesktop portal.
-# Usage: wayland-lab.sh with kwin in-place-lab-test.sh WORDLOOM KWIN-FAKE-KEYS
+# desktop's RemoteDesktop portal (KDE) or a virtual keyboard (wlroots).
+# Usage: wayland-lab.sh with kwin|sway in-place-lab-test.sh WORDLOOM KWIN-FAKE-KEYS VIRTUAL-CONTROL-KEYS
 set -euo pipefail
 source "$(dirname "$0")/../../../scripts/lab/lab-test-support.sh"
 
 install_in_lab "$1"
 install_in_lab "$2"
+install_in_lab "$3"
 open_native_window "Lab window" "make this title case"
 start_wordloom
 in_lab "wl-copy 'the user clipboard' >/dev/null 2>&1"
-# Ctrl+A (evdev 29, 30) selects the whole field, which sets the primary selection.
-in_lab "kwin-fake-keys 29+30"
+# Ctrl+A selects the whole field, which sets the primary selection: typed with the
+# compositor's own fake input on KWin (evdev 29, 30), a virtual keyboard on sway (30).
+case $LAB_KIND in
+kwin) in_lab "kwin-fake-keys 29+30" ;;
+*) in_lab "virtual-control-keys 30" ;;
+esac
 lab_wait 10 "[ \"\$(wl-paste --primary --no-newline)\" = 'make this title case' ]" || fail "the field's text was not selected"
 
 in_lab "wordloom --service transformTitleCase" || fail "--service exited with $?"

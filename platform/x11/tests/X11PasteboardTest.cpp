@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ClipboardTargets.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 #include "text/Utf8.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/XTestKeystrokePoster.h"
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>

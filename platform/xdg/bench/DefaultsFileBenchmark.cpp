@@ -2,7 +2,7 @@
 // What writing every setting through at once costs, and what a filter run pays to read the
 // file, on a file of the size a real user has.
 #include "platform/xdg/JsonFileUserDefaults.h"
-#include "platform/xdg/tests/TemporaryFolder.h"
+#include "testsupport/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 

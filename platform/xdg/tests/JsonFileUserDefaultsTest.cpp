@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/xdg/JsonFileUserDefaults.h"
 
-#include "platform/xdg/tests/TemporaryFolder.h"
+#include "testsupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -293,8 +293,8 @@ TEST_F(JsonFileUserDefaultsTest, AFailedWriteStillReadsBackKeepsTheOldFileAndIsR
     if (asRoot) {
         ::chmod(home.path().c_str(), 0711);
         ::chmod(folder.parent_path().c_str(), 0711);
-        ::chown(folder.c_str(), nobody, nobody);
-        ::chown(file.c_str(), nobody, nobody);
+        ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
     }
     ::chmod(folder.c_str(), 0500);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/xdg/XdgAutostartLoginItems.h"
 
-#include "platform/xdg/tests/TemporaryFolder.h"
+#include "testsupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

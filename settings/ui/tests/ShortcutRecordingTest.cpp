@@ -3,12 +3,12 @@
 // they arrive as the X server delivers them, with keycodes, keysyms and auto-repeat.
 #include "platform/memory/MemoryUserDefaults.h"
 #include "platform/x11/X11KeyboardMap.h"
-#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
 #include "settings/ui/ShortcutRecorderRow.h"
 #include "settings/ui/ShortcutRecordingMonitor.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>

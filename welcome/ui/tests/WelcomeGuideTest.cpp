@@ -3,9 +3,9 @@
 #include "welcome/ui/WelcomeGuide.h"
 
 #include "platform/memory/MemoryUserDefaults.h"
-#include "platform/x11/tests/X11TestSupport.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
+#include "testsupport/X11TestSupport.h"
 #include "welcome/ui/OnboardingView.h"
 #include "welcome/ui/WelcomeWidgets.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The floating palette as a user meets it: opened from the tray menu or the hot key next to the
 // pointer, clicked with the real pointer, closed by Escape and by clicks elsewhere.
-#include "shell/tests/ShellTestSupport.h"
+#include "testsupport/ShellTestSupport.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "palette/ui/FloatingPaletteController.h"

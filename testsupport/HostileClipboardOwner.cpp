@@ -11,7 +11,7 @@
 // Serves UTF8_STRING with TEXT (default "hostile"); ends when it loses the selection, unless
 // it re-claims.
 
-#include "platform/x11/tests/XcbClient.h"
+#include "testsupport/XcbClient.h"
 
 #include <xcb/xcb.h>
 

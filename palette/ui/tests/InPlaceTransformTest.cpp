@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `wordloom --service NAME` against a text window of another program: the selection is replaced
 // in place when it belongs to the focused window, and nothing changes otherwise.
-#include "shell/tests/ShellTestSupport.h"
+#include "testsupport/ShellTestSupport.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 //
 // Usage: x11_clipboard_manager   (prints "ready" once it owns CLIPBOARD_MANAGER)
 
-#include "platform/x11/tests/XcbClient.h"
+#include "testsupport/XcbClient.h"
 
 #include <xcb/xcb.h>
 

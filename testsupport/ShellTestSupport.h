@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/x11/tests/X11TestSupport.h"
 #include "shell/AppDelegate.h"
 #include "shell/SingleInstance.h"
+#include "testsupport/X11TestSupport.h"
 #include "widgets/ScriptedPresenter.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // grabs every keycode of KEY (a keysym number, or keycode=N for one keycode) under exactly the
 // X modifier mask MODIFIERS (numbers take 0x for hex) on the root window, says "grabbed" or
 // "refused" on standard output, and keeps the grab until its standard input is closed.
-#include "platform/x11/tests/XcbClient.h"
+#include "testsupport/XcbClient.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>

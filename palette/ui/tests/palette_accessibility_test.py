@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The floating palette of the running program as a screen reader meets it, through AT-SPI.
 
-Usage: palette_atspi.py WORDLOOM_EXECUTABLE (on a desktop, inside dbus-run-session, with
+Usage: palette_accessibility_test.py WORDLOOM_EXECUTABLE (on a desktop, inside dbus-run-session, with
 testsupport/ on PYTHONPATH)."""
 
 import shutil

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The welcome guide of the running program as a screen reader meets it, through AT-SPI.
 
-Usage: welcome_guide_atspi.py WORDLOOM_EXECUTABLE (on a desktop, inside dbus-run-session, with
+Usage: welcome_guide_accessibility_test.py WORDLOOM_EXECUTABLE (on a desktop, inside dbus-run-session, with
 testsupport/ on PYTHONPATH)."""
 
 import shutil

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/tests/X11TestSupport.h"
+#include "testsupport/X11TestSupport.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

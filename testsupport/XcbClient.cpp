@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/x11/tests/XcbClient.h"
+#include "testsupport/XcbClient.h"
 
 #include "platform/x11/XcbScreens.h"
 
