@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/TextFilter.h"
 
+#include "text/UsableCores.h"
 #include "text/Utf8.h"
+
+#include <algorithm>
 
 namespace wordloom::cli {
 
@@ -36,7 +39,8 @@ std::optional<FilterResult> undecodableInput(std::string_view input)
 {
     if (input.size() > maximumUtf8TextBytes)
         return tooLarge();
-    if (!isWellFormedUtf8(input))
+    // As many threads as the transforms' parts use.
+    if (!isWellFormedUtf8(input, std::min<std::size_t>(usableCores(), 4)))
         return notUtf8();
     return std::nullopt;
 }

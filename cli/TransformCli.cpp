@@ -58,8 +58,8 @@ FilterAction transformAction(TextTransformKind kind, CliContext const& context)
         if (onlyBlanks(input))
             return FilterResult::inputBack();
         TextTransformer transformer { context.protectedTerms(), context.protectionOptions() };
-        StreamedText streamed = [input, kind, transformer = std::move(transformer)](auto const& sink) {
-            transformer.transformUtf8InPieces(input, kind, sink);
+        StreamedBytes streamed = [input, kind, transformer = std::move(transformer)](auto const& sink) {
+            transformer.transformUtf8ToUtf8InPieces(input, kind, sink);
         };
         return { std::move(streamed), {}, 0 };
     };

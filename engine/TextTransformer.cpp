@@ -67,10 +67,10 @@ bool TextTransformer::transformInPieces(std::u16string&& text, TextTransformKind
     return fast::transformInPieces(std::move(text), kind, protectedTerms, protectionOptions, sink);
 }
 
-bool TextTransformer::transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
-    std::function<bool(std::u16string_view piece)> const& sink) const
+bool TextTransformer::transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
+    std::function<bool(std::string_view piece)> const& sink) const
 {
-    return fast::transformUtf8InPieces(utf8, kind, protectedTerms, protectionOptions, sink);
+    return fast::transformUtf8ToUtf8InPieces(utf8, kind, protectedTerms, protectionOptions, sink);
 }
 
 std::u16string TextTransformer::transformReference(std::u16string_view text, TextTransformKind kind) const

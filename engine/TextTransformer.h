@@ -81,11 +81,12 @@ struct TextTransformer {
     bool transformInPieces(std::u16string&& text, TextTransformKind kind,
         std::function<bool(std::u16string_view piece)> const& sink) const;
 
-    // transformInPieces of the text of UTF-8, decoded a part at a time where the parts
-    // transform on their own, so that the whole text need never exist in UTF-16. Bytes that
-    // are not UTF-8 stop it where they are met: check them first to write all or nothing.
-    bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
-        std::function<bool(std::u16string_view piece)> const& sink) const;
+    // The text of UTF-8 transformed into UTF-8 handed out in pieces, decoded a part at a time
+    // where the parts transform on their own, so that the whole text need never exist in
+    // UTF-16. Bytes that are not UTF-8 stop it where they are met: check them first to write
+    // all or nothing.
+    bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
+        std::function<bool(std::string_view piece)> const& sink) const;
 
     // The step-by-step implementation; stays callable so a faster path can be checked against it.
     std::u16string transformReference(std::u16string_view text, TextTransformKind kind) const;

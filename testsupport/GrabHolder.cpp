@@ -3,14 +3,17 @@
 //   x11_grab_holder KEY MODIFIERS
 // grabs every keycode of KEY (a keysym number, or keycode=N for one keycode) under exactly the
 // X modifier mask MODIFIERS (numbers take 0x for hex) on the root window, says "grabbed" or
-// "refused" on standard output, and keeps the grab until its standard input is closed.
+// "refused" on standard output, and keeps the grab until its standard input is closed. Each
+// press the grab brings it is told as "pressed KEYCODE", so a test can see the key arrived.
 #include "testsupport/XcbClient.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -52,8 +55,22 @@ int main(int argc, char** argv)
     std::puts(grabbed ? "grabbed" : "refused");
     std::fflush(stdout);
 
-    char buffer[64];
-    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
+    std::array<pollfd, 2> watched { { { STDIN_FILENO, POLLIN, 0 },
+        { xcb_get_file_descriptor(connection), POLLIN, 0 } } };
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & ~0x80) == XCB_KEY_PRESS) {
+                std::printf("pressed %u\n", reinterpret_cast<xcb_key_press_event_t*>(event)->detail);
+                std::fflush(stdout);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection) || poll(watched.data(), watched.size(), -1) < 0)
+            break;
+        char buffer[64];
+        if (watched[0].revents != 0 && read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            break;
+    }
     xcb_key_symbols_free(symbols);
     return 0;
 }

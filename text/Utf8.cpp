@@ -9,6 +9,9 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -198,6 +201,51 @@ bool isWellFormedUtf8(std::string_view bytes)
         }
     }
     return true;
+}
+
+namespace {
+
+// Where a stretch of a text may start: not inside a sequence, or (after three continuation
+// bytes, which no sequence has) anywhere, since the stretch after it is then rejected anyway.
+std::size_t stretchStart(std::string_view bytes, std::size_t offset)
+{
+    for (std::size_t back = 0; back < 3 && offset < bytes.size() && (bytes[offset] & 0xC0) == 0x80; ++back)
+        --offset;
+    return offset;
+}
+
+} // namespace
+
+// A text cut where no sequence is cut is well-formed when each stretch is. cli/bench/peers.sh,
+// 100 MB of mixed prose, uppercase on four threads: the check on the thread that writes the
+// result took a sixth of its time.
+bool isWellFormedUtf8(std::string_view bytes, std::size_t threads)
+{
+    constexpr std::size_t stretchBytes = std::size_t { 8 } << 20;
+    std::size_t stretches = std::min(threads, bytes.size() / stretchBytes);
+    if (stretches < 2 || bytes.size() > maximumUtf8TextBytes)
+        return isWellFormedUtf8(bytes);
+    std::vector<std::size_t> starts { 0 };
+    for (std::size_t i = 1; i < stretches; ++i)
+        starts.push_back(std::max(starts.back(), stretchStart(bytes, bytes.size() / stretches * i)));
+    starts.push_back(bytes.size());
+    std::vector<char> wellFormed(stretches, 0);
+    auto check = [&](std::size_t i) {
+        wellFormed[i] = isWellFormedUtf8(bytes.substr(starts[i], starts[i + 1] - starts[i]));
+    };
+    {
+        std::vector<std::jthread> checkers;
+        for (std::size_t i = 1; i < stretches; ++i) {
+            try {
+                checkers.emplace_back(check, i);
+            } catch (std::system_error const&) {
+                // No thread to be had: this one checks the stretch itself.
+                check(i);
+            }
+        }
+        check(0);
+    }
+    return std::all_of(wellFormed.begin(), wellFormed.end(), [](char good) { return good != 0; });
 }
 
 std::size_t decodeWellFormedUtf8(std::string_view bytes, char16_t* out)

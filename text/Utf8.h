@@ -24,6 +24,8 @@ std::optional<std::size_t> decodeUtf8(std::string_view bytes, char16_t* out);
 // Whether utf16FromUtf8 takes the bytes, found without decoding them: for the tools that work
 // on UTF-8 as it came.
 bool isWellFormedUtf8(std::string_view bytes);
+// The same, a large text checked a stretch each by up to `threads` threads.
+bool isWellFormedUtf8(std::string_view bytes, std::size_t threads);
 
 // The UTF-16 of bytes known to be well-formed UTF-8, into `out`, which has room for one unit a
 // byte; returns the units written. Reuses the caller's storage for many short texts.

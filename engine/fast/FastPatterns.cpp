@@ -429,17 +429,27 @@ std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
 
 namespace {
 
-// The code spans, and whether the search ended on a backtick that found no partner.
-std::vector<Match> scanCodeSpans(std::u16string_view text, bool& leftOpen)
+// Where a span is blanked out, the working text holds U+E000; a code span over one is dropped.
+bool holdsBlankedSpan(std::u16string_view text)
+{
+    static constexpr UnitSet<1> blanked(u"\uE000");
+    return findFirstOf(text, 0, blanked) < text.size();
+}
+
+// The code spans from the first backtick to pair on (a text entered inside a span gives its
+// first backtick to that span), and the backtick left without a partner, if any.
+std::vector<Match> scanCodeSpans(std::u16string_view text, bool enteredOpen, std::size_t& leftOpenAt)
 {
     std::vector<Match> matches;
     static constexpr UnitSet<1> backtick(u"`");
     std::size_t open = findFirstOf(text, 0, backtick);
-    leftOpen = false;
+    if (enteredOpen && open < text.size())
+        open = findFirstOf(text, open + 1, backtick);
+    leftOpenAt = text.size();
     while (open < text.size()) {
         std::size_t close = findFirstOf(text, open + 1, backtick);
         if (close == text.size()) {
-            leftOpen = true;
+            leftOpenAt = open;
             break;
         }
         if (close == open + 1) {
@@ -452,19 +462,40 @@ std::vector<Match> scanCodeSpans(std::u16string_view text, bool& leftOpen)
     return matches;
 }
 
+CodeSpanState stateAfter(std::u16string_view text, CodeSpanState entering)
+{
+    static constexpr UnitSet<1> backtick(u"`");
+    bool enteredOpen = entering != CodeSpanState::closed;
+    if (enteredOpen && findFirstOf(text, 0, backtick) == text.size())
+        return entering == CodeSpanState::openBlocked || holdsBlankedSpan(text) ? CodeSpanState::openBlocked
+                                                                                : CodeSpanState::openClear;
+    std::size_t leftOpenAt = 0;
+    scanCodeSpans(text, enteredOpen, leftOpenAt);
+    if (leftOpenAt == text.size())
+        return CodeSpanState::closed;
+    return holdsBlankedSpan(text.substr(leftOpenAt)) ? CodeSpanState::openBlocked : CodeSpanState::openClear;
+}
+
 } // namespace
 
 std::vector<Match> findCodeSpans(std::u16string_view text)
 {
-    bool leftOpen = false;
-    return scanCodeSpans(text, leftOpen);
+    return findCodeSpansEntered(text, CodeSpanState::closed);
 }
 
-bool leavesCodeSpanOpen(std::u16string_view text)
+std::vector<Match> findCodeSpansEntered(std::u16string_view text, CodeSpanState entering)
 {
-    bool leftOpen = false;
-    scanCodeSpans(text, leftOpen);
-    return leftOpen;
+    std::size_t leftOpenAt = 0;
+    return scanCodeSpans(text, entering != CodeSpanState::closed, leftOpenAt);
+}
+
+CodeSpanPassage codeSpanPassage(std::u16string_view text)
+{
+    static constexpr UnitSet<1> backtick(u"`");
+    return CodeSpanPassage { { stateAfter(text, CodeSpanState::closed),
+                                 stateAfter(text, CodeSpanState::openBlocked),
+                                 stateAfter(text, CodeSpanState::openClear) },
+        holdsBlankedSpan(text.substr(0, findFirstOf(text, 0, backtick))) };
 }
 
 void forEachLetterWord(std::u16string_view text, MatchVisitor const& visit)

@@ -7,7 +7,9 @@
 
 #include "engine/RegexMatches.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -29,9 +31,33 @@ std::vector<Match> findFilePaths(std::u16string_view text);
 std::vector<Match> findHashtagsAndMentions(std::u16string_view text);
 // `[^`]+`
 std::vector<Match> findCodeSpans(std::u16string_view text);
-// Whether the search for code spans ends on a backtick without a partner: text that follows
-// could close a span that starts here.
-bool leavesCodeSpanOpen(std::u16string_view text);
+
+// Where the search for code spans stands at the edge of a part of a longer text. Pairing
+// backticks is all that reaches from one part into the next (a line feed ends every other
+// span), so this is all a part needs to know of the text before it.
+enum class CodeSpanState : std::uint8_t {
+    // No backtick waits for a partner.
+    closed,
+    // One waits, but the span it opens already holds a span blanked out by an earlier
+    // detector, so it is never taken: its backticks stay text, and only the pairing goes on.
+    openBlocked,
+    // One waits for a partner and its span could still be taken.
+    openClear,
+};
+
+// What a part of the working text does to each state it may be entered in.
+struct CodeSpanPassage {
+    std::array<CodeSpanState, 3> after;
+    // Whether a span open at the start holds a blanked span before it meets the first backtick
+    // (or the end): then it is never taken.
+    bool blanksOpenSpan { false };
+    CodeSpanState from(CodeSpanState entering) const { return after[static_cast<std::size_t>(entering)]; }
+};
+CodeSpanPassage codeSpanPassage(std::u16string_view text);
+
+// findCodeSpans of a part entered in `entering`: an open span takes the part's first backtick
+// as its partner and is no match of the part's own.
+std::vector<Match> findCodeSpansEntered(std::u16string_view text, CodeSpanState entering);
 
 using MatchVisitor = std::function<void(Match)>;
 // \b[\p{L}]+\b, visited first to last.

@@ -61,10 +61,9 @@ void blankOut(std::u16string& working, Match match)
 }
 
 // The matches of one detector that the reference masks, blanked out and recorded.
-void takeDetectorSpans(SpanDetector const& detector, std::u16string& working, std::vector<SpanRange>& spans,
+void takeMatches(std::vector<Match> const& matches, std::u16string& working, std::vector<SpanRange>& spans,
     Placeholders& placeholders)
 {
-    std::vector<Match> matches = detector.fastFind(working);
     if (matches.empty())
         return;
     std::vector<bool> taken = takenMatches(working, matches);
@@ -180,15 +179,28 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
 }
 
 std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions const& options,
-    Placeholders& placeholders, bool* codeLeftOpen)
+    Placeholders& placeholders, CodeSpanEdges* edges)
 {
     std::vector<SpanRange> spans;
+    bool entered = false;
     for (SpanDetector const& detector : spanDetectors()) {
         if (!(options.*(detector.option)))
             continue;
-        if (codeLeftOpen && detector.fastFind == &findCodeSpans)
-            *codeLeftOpen = leavesCodeSpanOpen(working);
-        takeDetectorSpans(detector, working, spans, placeholders);
+        if (edges && detector.fastFind == &findCodeSpans) {
+            CodeSpanPassage passage = codeSpanPassage(working);
+            CodeSpanState entering = edges->entering(passage);
+            entered = true;
+            edges->leaving = passage.from(entering);
+            edges->continuesOpenSpan = entering == CodeSpanState::openClear && !passage.blanksOpenSpan;
+            takeMatches(findCodeSpansEntered(working, entering), working, spans, placeholders);
+            continue;
+        }
+        takeMatches(detector.fastFind(working), working, spans, placeholders);
+    }
+    if (edges && !entered) {
+        constexpr CodeSpanState closed = CodeSpanState::closed;
+        edges->entering(CodeSpanPassage { { closed, closed, closed } });
+        edges->leaving = closed;
     }
     std::sort(
         spans.begin(), spans.end(), [](SpanRange const& a, SpanRange const& b) { return a.start < b.start; });

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "engine/TextTransformer.h"
+#include "engine/fast/FastPatterns.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +38,25 @@ struct SpanRange {
     std::size_t counter { 0 };
 };
 
+// How a part of a longer text meets the code spans of the text around it.
+struct CodeSpanEdges {
+    // Called once, just before the code detector would run (with all states closed when it
+    // does not), with what the part does to each state: answers the state the part is entered
+    // in, which may mean waiting for the parts before it.
+    std::function<CodeSpanState(CodeSpanPassage const&)> entering;
+    // The state at the part's end.
+    CodeSpanState leaving { CodeSpanState::closed };
+    // Whether a span open at the start that could be taken runs on into the part unblanked:
+    // then it may still be taken, and the part's own result does not hold.
+    bool continuesOpenSpan { false };
+};
+
 // The spans maskProtectedSpans takes, in text order, their texts stored in `placeholders`.
 // Each span taken is overwritten in `working` (the text on the way in) by units that no
-// detector tells from a placeholder, so the text between the spans stays as it was.
-// `codeLeftOpen`, when given, learns whether the code detector's search ended on a backtick
-// without a partner (false when it did not run).
+// detector tells from a placeholder, so the text between the spans stays as it was. With
+// `edges`, the text is a part of a longer one, entered in the code span state it answers.
 std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions const& options,
-    Placeholders& placeholders, bool* codeLeftOpen = nullptr);
+    Placeholders& placeholders, CodeSpanEdges* edges = nullptr);
 
 // The masked text of a text whose spans takeSpans took: each span becomes its placeholder.
 void writeMasked(std::u16string_view working, std::vector<SpanRange> const& spans, std::u16string& out);

@@ -246,13 +246,13 @@ struct TakenText {
     std::u16string text;
     Placeholders placeholders;
     std::vector<SpanRange> spans;
-    bool codeLeftOpen { false };
 };
 
-TakenText taken(std::u16string&& text, TextProtectionOptions const& spanOptions)
+TakenText taken(
+    std::u16string&& text, TextProtectionOptions const& spanOptions, CodeSpanEdges* edges = nullptr)
 {
-    TakenText result { std::move(text), {}, {}, false };
-    result.spans = takeSpans(result.text, spanOptions, result.placeholders, &result.codeLeftOpen);
+    TakenText result { std::move(text), {}, {} };
+    result.spans = takeSpans(result.text, spanOptions, result.placeholders, edges);
     return result;
 }
 
@@ -355,6 +355,8 @@ struct PartContext {
     TextTransformKind kind;
     TextProtectionOptions options;
     bool shouted { false };
+    // Whether each part's result is encoded as UTF-8 by the thread that made it.
+    bool encode { false };
 };
 
 void smartCasedTaken(
@@ -425,9 +427,10 @@ bool cutsOnlyWhereLinesEnd(TextTransformKind kind)
 // Where the UTF-8 is cut into parts of about `partBytes`: just after a line feed (for Title
 // Case and Smart Case one that ends a line, not one after CR), which never lies inside a
 // multi-byte sequence. No link, address, path, tag, term, character, word, sentence or case
-// context reaches across a line feed; only a code span can, which a part that leaves a
-// backtick open reports. The one context of the whole text, whether Smart Case takes it for
-// shouted prose, is found over the parts first.
+// context reaches across a line feed; only a code span can, so each part is entered in the
+// code span state the parts before it leave (CodeSpanChain), and a part that leaves a span
+// open that could still be taken reports it. The one context of the whole text, whether Smart Case takes it
+// for shouted prose, is found over the parts first.
 std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind, std::size_t partBytes)
 {
     std::vector<std::size_t> ends;
@@ -448,55 +451,77 @@ std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind,
 }
 
 struct PartOutcome {
-    // A code span may reach from this part into the next: it has no result of its own.
-    bool leftOpen { false };
     std::u16string text;
+    // The text as UTF-8, when the parts are encoded where they are made.
+    std::string bytes;
     CaseLetterCounts letters;
+    // A code span open at the end may be taken with text of the next part: the result holds
+    // only when the next part blanks it.
+    bool leftOpen { false };
+    // A code span from the part before may be taken with text of this part.
+    bool continuesOpenSpan { false };
 };
 
 // Whole lines from a cut on, decoded with their spans taken; nothing when they are not UTF-8.
-std::optional<TakenText> takenPart(std::string_view bytes, TextProtectionOptions const& spanOptions)
+std::optional<TakenText> takenPart(
+    std::string_view bytes, TextProtectionOptions const& spanOptions, CodeSpanEdges& edges)
 {
     std::u16string text(bytes.size(), u'\0');
     auto decoded = decodeUtf8(bytes, text.data());
     if (!decoded)
         return std::nullopt;
     text.resize(*decoded);
-    return taken(std::move(text), spanOptions);
+    return taken(std::move(text), spanOptions, &edges);
+}
+
+PartOutcome outcomeAt(CodeSpanEdges const& edges, bool last)
+{
+    PartOutcome outcome;
+    outcome.leftOpen = !last && edges.leaving == CodeSpanState::openClear;
+    outcome.continuesOpenSpan = edges.continuesOpenSpan;
+    return outcome;
 }
 
 // Whole lines from a cut on, transformed alone; nothing when they are not UTF-8.
-std::optional<PartOutcome> transformedPart(
-    std::string_view bytes, bool last, TermMatcher const& matcher, PartContext const& context)
+std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, TermMatcher const& matcher,
+    PartContext const& context, CodeSpanEdges& edges)
 {
-    std::optional<TakenText> spansTaken = takenPart(bytes, spanOptionsOf(context.options));
+    std::optional<TakenText> spansTaken = takenPart(bytes, spanOptionsOf(context.options), edges);
     if (!spansTaken)
         return std::nullopt;
-    if (!last && spansTaken->codeLeftOpen)
-        return PartOutcome { true, {}, {} };
+    PartOutcome outcome = outcomeAt(edges, last);
+    if (outcome.continuesOpenSpan)
+        return outcome;
     PieceWriter writer(nullptr, 0, spansTaken->text.size());
     if (context.kind == TextTransformKind::smartCase)
         smartCasedTaken(std::move(*spansTaken), matcher, context, writer);
     else
         transformTaken(writer, std::move(*spansTaken), context.kind, matcher, true);
-    return PartOutcome { false, std::move(writer.buffer()), {} };
+    if (context.encode)
+        outcome.bytes = utf8FromUtf16(writer.buffer());
+    else
+        outcome.text = std::move(writer.buffer());
+    return outcome;
 }
 
-// The outcome of the parts from `first` to `last`, taken as one.
-using PartWork = std::function<std::optional<PartOutcome>(std::size_t first, std::size_t last)>;
+// The outcome of the parts from `first` to `last`, taken as one, entered as `edges` answers.
+using PartWork
+    = std::function<std::optional<PartOutcome>(std::size_t first, std::size_t last, CodeSpanEdges& edges)>;
 
 // The letters and capitals of whole lines from a cut on, masked as Smart Case masks them.
-std::optional<PartOutcome> countedPart(
-    std::string_view bytes, bool last, TermMatcher const& matcher, TextProtectionOptions const& options)
+std::optional<PartOutcome> countedPart(std::string_view bytes, bool last, TermMatcher const& matcher,
+    TextProtectionOptions const& options, CodeSpanEdges& edges)
 {
-    std::optional<TakenText> spansTaken = takenPart(bytes, spanOptionsOf(options));
+    std::optional<TakenText> spansTaken = takenPart(bytes, spanOptionsOf(options), edges);
     if (!spansTaken)
         return std::nullopt;
-    if (!last && spansTaken->codeLeftOpen)
-        return PartOutcome { true, {}, {} };
+    PartOutcome outcome = outcomeAt(edges, last);
+    if (outcome.continuesOpenSpan)
+        return outcome;
     std::u16string masked = maskedForSmartCase(
         std::move(spansTaken->text), spansTaken->spans, matcher, options, spansTaken->placeholders);
-    return PartOutcome { false, {}, caseLetterCounts(masked) };
+    outcome.letters = caseLetterCounts(masked);
+    return outcome;
 }
 
 // The processors this process may run on, up to four: more parts in flight cost memory for
@@ -621,24 +646,122 @@ private:
     std::vector<std::jthread> m_threads;
 };
 
+// The code span state each part is entered in. A part reports what it does to each state as
+// soon as its other spans are taken, and waits for the state it is entered in; the states are
+// worked out in order as the reports come in, so the parts still run side by side.
+// 100 MB of cli/bench/mixed_corpus.py prose (paths and links inside code spans), uppercase
+// on four threads: 0.99 s, no faster than one thread, when any backtick left open merged the
+// parts (a path swallowing a closing backtick leaves the opening one to pair with the next);
+// 0.42 to 0.56 s with the states carried from part to part, one thread 0.9 s (load 20 on 15
+// cores, with the encoding and the UTF-8 check also on the workers).
+class CodeSpanChain {
+public:
+    explicit CodeSpanChain(std::size_t parts)
+        : m_passages(parts)
+        , m_entering(parts + 1)
+    {
+        m_entering[0] = CodeSpanState::closed;
+    }
+
+    CodeSpanState enter(std::size_t part, CodeSpanPassage const& passage)
+    {
+        std::unique_lock lock(m_mutex);
+        m_passages[part] = passage;
+        resolve();
+        m_changed.wait(lock, [&] { return m_entering[part] || m_stopping; });
+        return m_entering[part].value_or(CodeSpanState::closed);
+    }
+
+    // For a part whose state was worked out before.
+    CodeSpanState entered(std::size_t part)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_entering[part].value_or(CodeSpanState::closed);
+    }
+
+    // The state after `last`, learnt from a text that ran through the parts up to it as one
+    // (the parts between may never report).
+    void left(std::size_t last, CodeSpanState state)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_entering[last + 1] = state;
+            m_resolved = std::max(m_resolved, last + 1);
+            resolve();
+        }
+        m_changed.notify_all();
+    }
+
+    // Parts still waiting give up (their results are no longer wanted).
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void resolve()
+    {
+        bool learnt = false;
+        for (; m_resolved < m_passages.size() && m_passages[m_resolved] && m_entering[m_resolved];
+             ++m_resolved) {
+            m_entering[m_resolved + 1] = m_passages[m_resolved]->from(*m_entering[m_resolved]);
+            learnt = true;
+        }
+        if (learnt)
+            m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::optional<CodeSpanPassage>> m_passages;
+    std::vector<std::optional<CodeSpanState>> m_entering;
+    std::size_t m_resolved { 0 };
+    bool m_stopping { false };
+};
+
 // Goes through the parts in order, each taken by `use` (which may stop the walk by answering
 // false); false when a part is not UTF-8.
 template<typename Use>
 bool throughParts(
     std::vector<std::size_t> const& ends, std::size_t threads, PartWork const& work, Use const& use)
 {
-    PartWorkers workers(ends.size(), threads, [&](std::size_t part) { return work(part, part); });
+    CodeSpanChain chain(ends.size());
+    PartWorkers workers(ends.size(), threads, [&](std::size_t part) {
+        CodeSpanEdges edges { [&](CodeSpanPassage const& passage) { return chain.enter(part, passage); } };
+        return work(part, part, edges);
+    });
+    // Before the workers are joined, none may still wait for a state.
+    struct StopChain {
+        CodeSpanChain& chain;
+        ~StopChain() { chain.stop(); }
+    } stopChain { chain };
     auto startOf = [&](std::size_t part) { return part ? ends[part - 1] : 0; };
+    // The part after one that left a span open, taken to see whether it blanks the span.
+    std::optional<PartOutcome> ahead;
     for (std::size_t part = 0; part < ends.size();) {
-        std::optional<PartOutcome> outcome = workers.take(part);
-        // A backtick left open may pair with one further on: the part takes in the next ones,
-        // twice as much text each time, until none is.
+        std::optional<PartOutcome> outcome = ahead ? std::move(ahead) : workers.take(part);
+        ahead.reset();
+        // A code span the next part does not blank may be taken with text further on: the
+        // part takes in the next ones, twice as much text each time, until none is.
         std::size_t last = part;
         while (outcome && outcome->leftOpen) {
+            workers.skipTo(last + 1);
+            ahead = workers.take(last + 1);
+            if (!ahead)
+                return false;
+            if (!ahead->continuesOpenSpan)
+                break;
+            ahead.reset();
             std::size_t wanted = 2 * (ends[last] - startOf(part));
             while (last + 1 < ends.size() && ends[last] - startOf(part) < wanted)
                 ++last;
-            outcome = work(part, last);
+            CodeSpanEdges edges { [&](CodeSpanPassage const&) { return chain.entered(part); } };
+            outcome = work(part, last, edges);
+            chain.left(last, edges.leaving);
         }
         if (!outcome)
             return false;
@@ -675,14 +798,35 @@ bool transformInPieces(std::u16string&& text, TextTransformKind kind,
     return writer.finish();
 }
 
-bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
-    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
+namespace {
+
+// Where the result of the text of UTF-8 goes: as UTF-16 pieces, or as UTF-8 encoded by the
+// threads that made each part.
+struct Utf8Output {
+    PieceSink const* text { nullptr };
+    BytePieceSink const* bytes { nullptr };
+};
+
+bool transformWholeUtf8(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, Utf8Output output,
+    std::size_t pieceUnits)
+{
+    auto text = utf16FromUtf8(utf8);
+    if (!text)
+        return false;
+    if (output.text)
+        return transformInPieces(std::move(*text), kind, terms, options, *output.text, pieceUnits);
+    return transformInPieces(
+        std::move(*text), kind, terms, options,
+        [&](std::u16string_view piece) { return encodeUtf8InChunks(piece, *output.bytes); }, pieceUnits);
+}
+
+bool transformUtf8InParts(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, Utf8Output output,
     std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
 {
-    if (!transformsInParts(utf8, terms)) {
-        auto text = utf16FromUtf8(utf8);
-        return text && transformInPieces(std::move(*text), kind, terms, options, sink, pieceUnits);
-    }
+    if (!transformsInParts(utf8, terms))
+        return transformWholeUtf8(utf8, kind, terms, options, output, pieceUnits);
     auto const sharedMatcher = termMatcherFor(terms);
     std::vector<std::size_t> const ends = partEnds(utf8, kind, std::max<std::size_t>(partBytes, 1));
     std::size_t const workers = threads ? threads : workerThreads();
@@ -698,8 +842,9 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
         bool stoppedEarly = false;
         bool decoded = throughParts(
             ends, workers,
-            [&](std::size_t first, std::size_t last) {
-                return countedPart(bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, options);
+            [&](std::size_t first, std::size_t last, CodeSpanEdges& edges) {
+                return countedPart(
+                    bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, options, edges);
             },
             [&](PartOutcome const& outcome, std::size_t last) {
                 counts.letters += outcome.letters.letters;
@@ -711,17 +856,42 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
             return false;
         context.shouted = !stoppedEarly && isAllCapsProse(counts);
     }
-    PieceWriter writer(&sink, pieceUnits, std::min(utf8.size(), partBytes));
+    context.encode = output.bytes != nullptr;
+    PieceWriter writer(output.text, pieceUnits, output.text ? std::min(utf8.size(), partBytes) : 0);
+    bool stopped = false;
     bool decoded = throughParts(
         ends, workers,
-        [&](std::size_t first, std::size_t last) {
-            return transformedPart(bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, context);
+        [&](std::size_t first, std::size_t last, CodeSpanEdges& edges) {
+            return transformedPart(
+                bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, context, edges);
         },
         [&](PartOutcome const& outcome, std::size_t) {
+            if (output.bytes) {
+                stopped = !outcome.bytes.empty() && !(*output.bytes)(outcome.bytes);
+                return !stopped;
+            }
             writer.appendWhole(outcome.text);
             return !writer.stopped();
         });
-    return decoded && writer.finish();
+    return decoded && !stopped && writer.finish();
+}
+
+} // namespace
+
+bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
+    std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
+{
+    return transformUtf8InParts(
+        utf8, kind, terms, options, { &sink, nullptr }, partBytes, pieceUnits, threads);
+}
+
+bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, BytePieceSink const& sink,
+    std::size_t partBytes, std::size_t threads)
+{
+    return transformUtf8InParts(
+        utf8, kind, terms, options, { nullptr, &sink }, partBytes, defaultPieceUnits, threads);
 }
 
 } // namespace wordloom::fast

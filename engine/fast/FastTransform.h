@@ -43,4 +43,12 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::size_t partBytes = std::size_t { 1 } << 17, std::size_t pieceUnits = defaultPieceUnits,
     std::size_t threads = 0);
 
+using BytePieceSink = std::function<bool(std::string_view piece)>;
+
+// transformUtf8InPieces with the result as UTF-8, encoded by the threads that transform the
+// parts, so that the thread writing it out only passes it on.
+bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, BytePieceSink const& sink,
+    std::size_t partBytes = std::size_t { 1 } << 17, std::size_t threads = 0);
+
 } // namespace wordloom::fast

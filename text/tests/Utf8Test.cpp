@@ -66,6 +66,39 @@ TEST(Utf8Test, DecodesOrRefusesWholeInputs)
     }
 }
 
+// A text long enough to be checked in stretches by several threads, with a fault planted where
+// one stretch meets the next: a sequence cut there must not pass as two well-formed halves.
+TEST(Utf8Test, ChecksLargeTextsInStretchesAsWhole)
+{
+    std::string const euro = "\xe2\x82\xac";
+    std::string text;
+    while (text.size() < (std::size_t { 40 } << 20))
+        text += "plain words " + euro + " ";
+    std::size_t const cut = text.size() / 4;
+    struct Case {
+        char const* what;
+        std::string bytes;
+        bool wellFormed;
+    };
+    auto planted = [&](std::size_t at, std::string const& bytes) {
+        std::string changed = text;
+        changed.replace(at, bytes.size(), bytes);
+        return changed;
+    };
+    Case const cases[] = {
+        { "well-formed", text, true },
+        { "three-byte sequence across the cut", planted(cut - 1, euro), true },
+        { "sequence cut short at the cut", planted(cut - 1, "\xe2\x82 "), false },
+        { "continuation bytes alone at the cut", planted(cut - 2, "\x80\x80\x80\x80\x80"), false },
+        { "surrogate in the last stretch", planted(text.size() - 4, "\xed\xa0\x80"), false },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(isWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
+        for (std::size_t threads : { 2, 4, 7 })
+            EXPECT_EQ(isWellFormedUtf8(c.bytes, threads), c.wellFormed) << c.what << " / " << threads;
+    }
+}
+
 TEST(Utf8Test, LoneSurrogateLeavesAsReplacementCharacter)
 {
     std::u16string const text { u'a', char16_t(0xD800), u'b' };

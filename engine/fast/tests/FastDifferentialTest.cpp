@@ -50,6 +50,22 @@ std::u16string transformedInPieces(std::u16string const& text, TextTransformKind
     return splitPair ? u"split pair" : result;
 }
 
+// The result as transformUtf8ToUtf8InPieces hands it out, decoded.
+std::u16string transformedUtf8ToUtf8(std::u16string const& text, TextTransformKind kind,
+    std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t partBytes,
+    std::size_t threads)
+{
+    std::string result;
+    transformUtf8ToUtf8InPieces(
+        utf8FromUtf16(text), kind, terms, options,
+        [&](std::string_view piece) {
+            result.append(piece);
+            return true;
+        },
+        partBytes, threads);
+    return utf16FromUtf8(result).value_or(u"not UTF-8");
+}
+
 // The result as transformUtf8InPieces hands it out from the text's UTF-8.
 std::u16string transformedFromUtf8(std::u16string const& text, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, std::size_t partBytes,
@@ -82,8 +98,10 @@ void assertSameForEveryKind(
         RC_ASSERT(u8(actual) == u8(expected));
         RC_ASSERT(actual == expected);
         RC_ASSERT(transformedInPieces(text, kind, terms, options, pieceUnits) == expected);
-        if (hasUtf8)
+        if (hasUtf8) {
             RC_ASSERT(transformedFromUtf8(text, kind, terms, options, partBytes, threads) == expected);
+            RC_ASSERT(transformedUtf8ToUtf8(text, kind, terms, options, partBytes, threads) == expected);
+        }
     }
 }
 
@@ -171,6 +189,14 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         // List markers at the start of a part, one whose blank runs over the line feed.
         "intro line\n- first item\n12) twelve\n\xE2\x80\xA2 dot\n-\n  indented\n3.\n",
         "`CODE\nSPAN` AND MORE SHOUTING HERE\nOF THE DAY ACME LLC\n",
+        // A path or link that swallows a closing backtick leaves its opening one to pair with
+        // the next, so the backticks after it pair the other way round, across lines: a span
+        // running on clean is taken, one reaching a blanked span is not.
+        "x `~/a` y `b` z\nno ticks here\nw` v\n",
+        "x `~/a` y `b` z\nsee ~/q here\nw` v `u`\n",
+        "x `~/a` y `b` z\nw ~/q` v `u` T\n",
+        "`https://x.io/a` b `c` d\ne` F\n`/tmp/t` g\nh `i` j\n",
+        "a `b\n`~/c` d\n`e` f\n",
     };
     // Terms of digits may match inside a placeholder; one with a placeholder unit across one.
     std::vector<std::u16string> digitTerms = testing::defaultTerms();
@@ -187,12 +213,17 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
                 EXPECT_EQ(u8(transformed(text, kind, termList, transformer.protectionOptions)), u8(expected))
                     << trap << " / " << u8(rawValue(kind));
                 for (std::size_t partBytes : { 1, 4, 9 }) {
-                    for (std::size_t threads : { 1, 3 })
+                    for (std::size_t threads : { 1, 3 }) {
                         EXPECT_EQ(u8(transformedFromUtf8(text, kind, termList, transformer.protectionOptions,
                                       partBytes, threads)),
                             u8(expected))
                             << trap << " / " << u8(rawValue(kind)) << " / parts of " << partBytes << " / "
                             << threads << " threads";
+                        EXPECT_EQ(u8(transformedUtf8ToUtf8(text, kind, termList,
+                                      transformer.protectionOptions, partBytes, threads)),
+                            u8(expected))
+                            << trap << " / " << u8(rawValue(kind)) << " / UTF-8 parts of " << partBytes;
+                    }
                 }
                 for (std::size_t pieceUnits : { 2, 3, 5 })
                     EXPECT_EQ(u8(transformedInPieces(

@@ -19,7 +19,7 @@ using testing::Application;
 using testing::xdotool;
 
 // The text fields of other programs, each with its own toolkit.
-enum class Toolkit { gtk, gtkReadOnly, tk, qt };
+enum class Toolkit { gtk, gtkReadOnly, tk, tkReadOnly, qt };
 
 char const* nameOf(Toolkit toolkit)
 {
@@ -30,6 +30,8 @@ char const* nameOf(Toolkit toolkit)
         return "read-only GTK 3 entry";
     case Toolkit::tk:
         return "Tk entry";
+    case Toolkit::tkReadOnly:
+        return "read-only Tk entry";
     case Toolkit::qt:
         return "Qt text edit";
     }
@@ -62,6 +64,10 @@ public:
             break;
         case Toolkit::tk:
             m_process.start("/usr/bin/python3", { QStringLiteral(WORDLOOM_TK_TEXT_WINDOW), title, text });
+            break;
+        case Toolkit::tkReadOnly:
+            m_process.start(
+                "/usr/bin/python3", { QStringLiteral(WORDLOOM_TK_TEXT_WINDOW), title, text, "read-only" });
             break;
         case Toolkit::qt:
             m_process.start(QStringLiteral(WORDLOOM_PASTE_TARGET), { title, text });
@@ -275,15 +281,20 @@ TEST_F(InPlaceTransformTest, EachToolkitEndsWithTheSelectionReplacedOnce)
 // application's text nor the clipboard changes.
 TEST_F(InPlaceTransformTest, AReadOnlyFieldIsLeftAsItWasAndTheCommandSaysWhy)
 {
-    EXPECT_TRUE(testing::setClipboardFromOutside("clipboard stays"));
-    TextWindow window("Wordloom test read-only", "look but do not touch", Toolkit::gtkReadOnly);
-    window.select(0, 4);
-    auto run = runServiceFully("transformUppercase");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errors.startsWith("wordloom: ")) << run.errors.toStdString();
-    Application::settle(300);
-    EXPECT_EQ(window.text(), "look but do not touch");
-    EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays");
+    // GTK copies on the cut key of a read-only entry, and so does Tk, which keeps the selection.
+    for (auto toolkit : { Toolkit::gtkReadOnly, Toolkit::tkReadOnly }) {
+        EXPECT_TRUE(testing::setClipboardFromOutside("clipboard stays"));
+        TextWindow window(
+            QStringLiteral("Wordloom test ") + nameOf(toolkit), "look but do not touch", toolkit);
+        window.select(0, 4);
+        auto run = runServiceFully("transformUppercase");
+        EXPECT_EQ(run.exitCode, 1) << nameOf(toolkit);
+        EXPECT_TRUE(run.errors.startsWith("wordloom: "))
+            << nameOf(toolkit) << ": " << run.errors.toStdString();
+        Application::settle(300);
+        EXPECT_EQ(window.text(), "look but do not touch") << nameOf(toolkit);
+        EXPECT_EQ(testing::readClipboardFromOutside(), "clipboard stays") << nameOf(toolkit);
+    }
 }
 
 // Ctrl+V in a terminal reaches the shell as "insert the next key literally"; a terminal is
