@@ -59,6 +59,7 @@ struct X11FocusedSelection::Connection {
     xcb_connection_t* xcb { nullptr };
     xcb_window_t root { XCB_NONE };
     xcb_atom_t activeWindow { XCB_NONE };
+    xcb_atom_t supportingWmCheck { XCB_NONE };
     bool hasResourceExtension { false };
 
     Connection() = default;
@@ -82,13 +83,17 @@ struct X11FocusedSelection::Connection {
         root = screen->root;
 
         constexpr std::string_view name = "_NET_ACTIVE_WINDOW";
+        constexpr std::string_view wmCheck = "_NET_SUPPORTING_WM_CHECK";
         auto atomCookie = xcb_intern_atom(xcb, 0, name.size(), name.data());
+        auto wmCheckCookie = xcb_intern_atom(xcb, 0, wmCheck.size(), wmCheck.data());
         // Version 1.2 is the first that names a resource's client.
         auto versionCookie = xcb_res_query_version(xcb, 1, 2);
         XcbPointer<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(xcb, atomCookie, nullptr));
         XcbPointer<xcb_res_query_version_reply_t> version(
             xcb_res_query_version_reply(xcb, versionCookie, nullptr));
         activeWindow = atom ? atom->atom : XCB_NONE;
+        XcbPointer<xcb_intern_atom_reply_t> wmCheckAtom(xcb_intern_atom_reply(xcb, wmCheckCookie, nullptr));
+        supportingWmCheck = wmCheckAtom ? wmCheckAtom->atom : XCB_NONE;
         hasResourceExtension = version
             && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
         return activeWindow != XCB_NONE;
@@ -186,10 +191,16 @@ X11FocusedSelection::Connection* X11FocusedSelection::connection()
 std::uint32_t X11FocusedSelection::activeWindow()
 {
     auto* c = connection();
-    if (!c)
+    return c ? rootWindowProperty(c->activeWindow) : 0;
+}
+
+std::uint32_t X11FocusedSelection::rootWindowProperty(std::uint32_t property)
+{
+    auto* c = connection();
+    if (!c || property == XCB_NONE)
         return 0;
     XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c->xcb, xcb_get_property(c->xcb, 0, c->root, c->activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        c->xcb, xcb_get_property(c->xcb, 0, c->root, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
         return 0;
     std::uint32_t window = 0;
@@ -216,7 +227,8 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
     if (!owner || *owner == 0)
         return std::nullopt;
     auto const active = activeWindow();
-    if (active == 0 || !sameClient(*owner, active))
+    bool ownerHasFocus = active != 0 ? sameClient(*owner, active) : bridgedFromWayland(*owner);
+    if (!ownerHasFocus)
         return std::nullopt;
     // Our own selection (a field of the Settings window) is answered by the toolkit: asking
     // over the wire would wait for an event loop that is busy waiting for us.
@@ -228,6 +240,20 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
             reinterpret_cast<char16_t const*>(text.utf16()), static_cast<std::size_t>(text.size()));
     }
     return readText();
+}
+
+// With a native window in front of a Wayland session no X window is active, and the
+// compositor, as XWayland's window manager, holds the X selection for the Wayland one. That
+// one only the focused client can have set (with the serial of the user's own input), so it
+// stands where the owner check stands on X11. A selection an X client left behind is still
+// refused.
+bool X11FocusedSelection::bridgedFromWayland(std::uint32_t owner)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    auto* c = connection();
+    auto windowManager = c ? rootWindowProperty(c->supportingWmCheck) : 0;
+    return windowManager != 0 && sameClient(owner, windowManager);
 }
 
 bool X11FocusedSelection::focusIsOnATerminal()
