@@ -73,11 +73,16 @@ protected:
         auto windows = xdotool({ "search", "--onlyvisible", "--classname", "wordloom" });
         return windows ? static_cast<int>(windows->trimmed().split('\n').size()) : 0;
     }
-    // Opens the tray menu and waits until it shows, so the keys that follow reach it.
+    // Opens the tray menu and waits until it shows, so the keys that follow reach it. A click
+    // that comes while a window that just closed still holds the input is lost: click again.
     void openMenu()
     {
-        ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows() > 1; }, 5000)) << "the menu did not open";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
+            if (QTest::qWaitFor([&] { return visibleWindows() > 1; }, 2000))
+                return;
+        }
+        FAIL() << "the menu did not open";
     }
     void keys(QStringList names)
     {
