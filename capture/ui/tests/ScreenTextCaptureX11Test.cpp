@@ -18,8 +18,8 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "settings/AppSettings.h"
-#include "testsupport/StallProbe.h"
 #include "testsupport/ButtonFace.h"
+#include "testsupport/StallProbe.h"
 #include "testsupport/X11TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -517,7 +517,8 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
             notNow = button;
     }
     ASSERT_TRUE(notNow);
-    EXPECT_LT(testing::distanceFromAccent(panel->openSettingsButton()) * 2, testing::distanceFromAccent(notNow))
+    EXPECT_LT(
+        testing::distanceFromAccent(panel->openSettingsButton()) * 2, testing::distanceFromAccent(notNow))
         << "Open Settings is not the prominent button";
     EXPECT_TRUE(defaults.boolForKey(ScreenTextCaptureCoordinator::permissionExplainedKey));
     EXPECT_EQ(alerts, 0);

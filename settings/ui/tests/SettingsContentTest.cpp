@@ -76,7 +76,8 @@ TEST_F(SettingsContentTest, DoneIsTheProminentButtonOfSettingsAndOfTheSheet)
         auto* done = buttonTitled(*c.window, QStringLiteral("Done"));
         auto* plain = buttonTitled(*c.window, QString::fromUtf8(c.plain));
         ASSERT_TRUE(done && plain) << c.plain;
-        EXPECT_LT(testing::distanceFromAccent(done) * 2, testing::distanceFromAccent(plain)) << "Done beside " << c.plain;
+        EXPECT_LT(testing::distanceFromAccent(done) * 2, testing::distanceFromAccent(plain))
+            << "Done beside " << c.plain;
     }
 }
 
