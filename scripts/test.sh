@@ -24,6 +24,10 @@ cmake --build build-fuzz -j "$jobs"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wordloom-test.XXXXXX")
 trap 'chmod -R u+rwX "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 mkdir "$scratch/home" "$scratch/tmp"
+# Tests that drop to another user (a read-only folder means nothing to root) must still reach
+# their files: the scratch folder is open to pass through, its tmp/ is shared like /tmp.
+chmod 0755 "$scratch"
+chmod 1777 "$scratch/tmp"
 export HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config"
 export XDG_CACHE_HOME="$HOME/.cache"

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+using Event = wordloom::xcb::Reply<xcb_generic_event_t>;
 
 struct Manager {
     wordloom::testing::XcbClient const& client;
@@ -44,7 +44,7 @@ struct Manager {
         xcb_delete_property(connection, window, transfer);
         xcb_convert_selection(connection, window, clipboard, utf8, transfer, XCB_CURRENT_TIME);
         xcb_flush(connection);
-        while (Event event { xcb_wait_for_event(connection), &std::free }) {
+        while (Event event { xcb_wait_for_event(connection) }) {
             if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 continue;
             auto const* notify = reinterpret_cast<xcb_selection_notify_event_t const*>(event.get());
@@ -52,8 +52,8 @@ struct Manager {
                 return false;
             auto cookie = xcb_get_property(
                 connection, 1, window, transfer, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4);
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-                xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+            wordloom::xcb::Reply<xcb_get_property_reply_t> reply(
+                xcb_get_property_reply(connection, cookie, nullptr));
             if (!reply)
                 return false;
             saved.assign(static_cast<char const*>(xcb_get_property_value(reply.get())),
@@ -118,7 +118,7 @@ int main()
     xcb_flush(connection);
     std::printf("ready\n");
     std::fflush(stdout);
-    while (Event event { xcb_wait_for_event(connection), &std::free }) {
+    while (Event event { xcb_wait_for_event(connection) }) {
         if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
             manager.handle(*reinterpret_cast<xcb_selection_request_event_t const*>(event.get()));
         else if ((event->response_type & 0x7f) == XCB_SELECTION_CLEAR)

@@ -64,21 +64,13 @@ bool parse(int argc, char** argv, Options& options)
 // Many names at once: every request goes out before the first answer is awaited.
 std::vector<xcb_atom_t> internMany(xcb_connection_t* connection, long count)
 {
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    cookies.reserve(static_cast<std::size_t>(count));
-    for (long i = 0; i < count; ++i) {
-        auto const name = "x-wordloom-hostile/target-" + std::to_string(i);
-        cookies.push_back(
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()));
-    }
-    std::vector<xcb_atom_t> atoms;
-    atoms.reserve(cookies.size());
-    for (auto cookie : cookies) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-        if (reply)
-            atoms.push_back(reply->atom);
-    }
+    std::vector<std::string> names;
+    for (long i = 0; i < count; ++i)
+        names.push_back("x-wordloom-hostile/target-" + std::to_string(i));
+    std::vector<std::string_view> const views(names.begin(), names.end());
+    std::vector<xcb_atom_t> atoms(views.size());
+    wordloom::xcb::internAtoms(connection, views, atoms);
+    std::erase(atoms, xcb_atom_t { XCB_NONE });
     return atoms;
 }
 
@@ -190,10 +182,8 @@ int main(int argc, char** argv)
     using Clock = std::chrono::steady_clock;
     auto nextClaim = Clock::now() + std::chrono::milliseconds(options.reclaimMs);
     for (;;) {
-        while (auto* event = xcb_poll_for_event(connection)) {
-            bool const goOn = owner.handle(*event);
-            std::free(event);
-            if (!goOn)
+        while (wordloom::xcb::Reply<xcb_generic_event_t> event { xcb_poll_for_event(connection) }) {
+            if (!owner.handle(*event))
                 return 0;
         }
         if (xcb_connection_has_error(connection))

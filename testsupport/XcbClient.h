@@ -5,11 +5,10 @@
 // display of DISPLAY, its screen's root window, atoms by name, and answers to selection
 // requests. Nothing in it is polite by accident: each program answers as it is told.
 
+#include "platform/x11/Xcb.h"
+
 #include <cstdint>
 #include <string_view>
-
-struct xcb_connection_t;
-struct xcb_selection_request_event_t;
 
 namespace wordloom::testing {
 
@@ -21,9 +20,9 @@ public:
     XcbClient& operator=(XcbClient const&) = delete;
 
     // False when there is no display or no such screen; nothing else works then.
-    bool connected() const { return m_root != 0; }
-    xcb_connection_t* connection() const { return m_connection; }
-    std::uint32_t root() const { return m_root; }
+    bool connected() const { return m_connection.isOpen(); }
+    xcb_connection_t* connection() const { return m_connection.get(); }
+    std::uint32_t root() const { return m_connection.root(); }
 
     // The atom of this name, made if need be; 0 when the server did not answer.
     std::uint32_t atom(std::string_view name) const;
@@ -33,8 +32,7 @@ public:
     void notify(xcb_selection_request_event_t const& request, std::uint32_t property) const;
 
 private:
-    xcb_connection_t* m_connection { nullptr };
-    std::uint32_t m_root { 0 };
+    xcb::Connection m_connection;
 };
 
 } // namespace wordloom::testing

@@ -148,10 +148,10 @@ void FloatingPaletteView::addExplanation(bool hasText)
         stack->addWidget(subtitle);
         return;
     }
-    auto* hint
-        = secondaryLabel(QStringLiteral("Copy text first, then choose a conversion. For in-place "
-                                        "transforms, use a keyboard shortcut or Wordloom's launcher entry."),
-            this);
+    auto* hint = secondaryLabel(
+        QStringLiteral(
+            "Copy text first, then choose a conversion. For in-place transforms, use their shortcuts."),
+        this);
     hint->setObjectName(QStringLiteral("servicesHint"));
     stack->addWidget(hint);
     auto* help = new QPushButton(QStringLiteral("How to Use In-Place Transforms\u2026"), this);

@@ -2,7 +2,9 @@
 #include "platform/tesseract/TesseractTextRecognizer.h"
 
 #include "engine/CharacterClasses.h"
+#include "platform/tesseract/Bands.h"
 #include "platform/tesseract/Gray.h"
+#include "text/UsableCores.h"
 #include "text/Utf8.h"
 
 #include <leptonica/allheaders.h>
@@ -14,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <dlfcn.h>
 
@@ -110,6 +113,8 @@ struct Prepared {
     // The size of the picture inside the margin.
     int contentWidth { 0 };
     int contentHeight { 0 };
+    // The grey of the ground (light: a dark picture has been inverted).
+    int background { 255 };
 };
 
 Prepared preparePicture(PixelImage const& image, double pixelsPerPoint)
@@ -133,17 +138,48 @@ Prepared preparePicture(PixelImage const& image, double pixelsPerPoint)
     Prepared prepared;
     prepared.contentWidth = static_cast<int>(pixGetWidth(gray.get()));
     prepared.contentHeight = static_cast<int>(pixGetHeight(gray.get()));
+    prepared.background = background;
     constexpr int pad = TesseractTextRecognizer::padding;
     prepared.pix.reset(
         pixAddBorderGeneral(gray.get(), pad, pad, pad, pad, static_cast<l_uint32>(background)));
     return prepared;
 }
 
+// How far the engines reading the bands of one picture have come, together: each band counts
+// by its height.
+struct SharedProgress {
+    SharedProgress(std::vector<Band> const& bands, std::atomic<int>* combined)
+        : perBand(bands.size())
+        , out(combined)
+    {
+        for (auto const& band : bands) {
+            heights.push_back(band.bottom - band.top);
+            total += heights.back();
+        }
+    }
+    void report(std::size_t band, int percent)
+    {
+        perBand[band].store(percent, std::memory_order_relaxed);
+        if (!out || total <= 0)
+            return;
+        long long sum = 0;
+        for (std::size_t index = 0; index < perBand.size(); ++index)
+            sum += static_cast<long long>(perBand[index].load(std::memory_order_relaxed)) * heights[index];
+        out->store(static_cast<int>(sum / total), std::memory_order_relaxed);
+    }
+
+    std::vector<std::atomic<int>> perBand;
+    std::vector<int> heights;
+    long long total { 0 };
+    std::atomic<int>* out;
+};
+
 // What the engine's per-word callback reads and writes: the engine knows how far it has come
 // only in its monitor, and tells nobody, so the callback passes that on.
 struct CancelState {
     std::atomic<bool> const* cancelled { nullptr };
-    std::atomic<int>* progress { nullptr };
+    SharedProgress* progress { nullptr };
+    std::size_t band { 0 };
     tesseract::ETEXT_DESC const* monitor { nullptr };
 };
 
@@ -151,8 +187,46 @@ bool shouldCancel(void* state, int /*words*/)
 {
     auto const* cancel = static_cast<CancelState const*>(state);
     if (cancel->progress && cancel->monitor)
-        cancel->progress->store(cancel->monitor->progress, std::memory_order_relaxed);
+        cancel->progress->report(cancel->band, cancel->monitor->progress);
     return cancel->cancelled && cancel->cancelled->load(std::memory_order_relaxed);
+}
+
+// Engines for one picture at most: beyond four bands the layout analysis of each band, and the
+// memory of each engine, cost more than the extra engine gains.
+constexpr int maximumEngines = 4;
+// Rows of the prepared picture (two pixels a point) a band has at least: a band of a few lines
+// is read in about the time it takes to hand it over.
+constexpr int minimumBandRows = 400;
+// Blank rows a cut needs: the gap between two lines of text, not the space inside a letter.
+constexpr int minimumGapRows = 4;
+// How far from the ground a pixel may be and still count as blank: faint text stays text.
+constexpr int blankTolerance = 24;
+
+bool isBlankRow(Prepared const& prepared, int contentRow)
+{
+    constexpr int pad = TesseractTextRecognizer::padding;
+    l_uint32 const* line = pixGetData(prepared.pix.get())
+        + static_cast<std::ptrdiff_t>(contentRow + pad) * pixGetWpl(prepared.pix.get());
+    int const darkest = prepared.background - blankTolerance;
+    for (int x = pad; x < pad + prepared.contentWidth; ++x) {
+        if (static_cast<int>(GET_DATA_BYTE(line, x)) < darkest)
+            return false;
+    }
+    return true;
+}
+
+// The rows of one band with the margin of ground above and below, as the whole picture has it.
+PixPtr bandPicture(Prepared const& prepared, Band band)
+{
+    constexpr int pad = TesseractTextRecognizer::padding;
+    BOX* rows = boxCreate(
+        0, pad + band.top, static_cast<l_int32>(pixGetWidth(prepared.pix.get())), band.bottom - band.top);
+    PixPtr clipped(pixClipRectangle(prepared.pix.get(), rows, nullptr));
+    boxDestroy(&rows);
+    if (!clipped)
+        return nullptr;
+    return PixPtr(
+        pixAddBorderGeneral(clipped.get(), 0, 0, pad, pad, static_cast<l_uint32>(prepared.background)));
 }
 
 RecognizedFragment::Box normalisedBox(int left, int top, int right, int bottom, Prepared const& prepared)
@@ -178,8 +252,21 @@ struct TesseractTextRecognizer::Engine {
 TesseractTextRecognizer::TesseractTextRecognizer() = default;
 TesseractTextRecognizer::~TesseractTextRecognizer()
 {
+    for (auto& helper : m_helpers)
+        helper->api.End();
     if (m_engine)
         m_engine->api.End();
+}
+
+std::unique_ptr<TesseractTextRecognizer::Engine> TesseractTextRecognizer::loadEngine()
+{
+    auto engine = std::make_unique<Engine>();
+    // The engine's own chatter (the unset resolution, for one) is of no use to a user.
+    engine->api.SetVariable("debug_file", "/dev/null");
+    if (engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    engine->api.SetPageSegMode(tesseract::PSM_AUTO);
+    return engine;
 }
 
 bool TesseractTextRecognizer::prepare()
@@ -193,16 +280,27 @@ bool TesseractTextRecognizer::prepareLocked()
     if (m_prepared)
         return *m_prepared;
     setMsgSeverity(L_SEVERITY_NONE);
-    m_engine = std::make_unique<Engine>();
-    // The engine's own chatter (the unset resolution, for one) is of no use to a user.
-    m_engine->api.SetVariable("debug_file", "/dev/null");
-    bool loaded = m_engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) == 0;
-    if (loaded)
-        m_engine->api.SetPageSegMode(tesseract::PSM_AUTO);
-    else
-        m_engine.reset();
-    m_prepared = loaded;
-    return loaded;
+    m_engine = loadEngine();
+    m_prepared = m_engine != nullptr;
+    return *m_prepared;
+}
+
+// The engines for bands beyond the first are loaded the first time a picture is big enough for
+// them, side by side, and kept for the next big one.
+void TesseractTextRecognizer::loadHelpers(std::size_t count)
+{
+    if (m_helpers.size() >= count)
+        return;
+    std::vector<std::unique_ptr<Engine>> loaded(count - m_helpers.size());
+    std::vector<std::thread> loaders;
+    for (auto& slot : loaded)
+        loaders.emplace_back([&slot] { slot = loadEngine(); });
+    for (auto& loader : loaders)
+        loader.join();
+    for (auto& engine : loaded) {
+        if (engine)
+            m_helpers.push_back(std::move(engine));
+    }
 }
 
 PixelImage TesseractTextRecognizer::preparedImage(PixelImage const& image, double pixelsPerPoint)
@@ -229,25 +327,23 @@ PixelImage TesseractTextRecognizer::preparedImage(PixelImage const& image, doubl
     return result;
 }
 
-RecognitionOutcome TesseractTextRecognizer::recognize(
-    PixelImage const& image, double pixelsPerPoint, RecognitionLimits const& limits)
-{
-    std::lock_guard const lock(m_engineLock);
-    if (!prepareLocked())
-        return RecognitionError::unavailable;
-    if (image.isNull())
-        return std::vector<RecognizedFragment> {};
-    if (limits.cancelled && limits.cancelled->load())
-        return RecognitionError::cancelled;
-    keepEngineOnThisThread();
-    Prepared prepared = preparePicture(image, pixelsPerPoint);
-    if (!prepared.pix)
-        return RecognitionError::failed;
+namespace {
 
-    auto& api = m_engine->api;
-    api.SetImage(prepared.pix.get());
+struct BandReading {
+    bool failed { false };
+    bool cancelled { false };
+    bool timedOut { false };
+    std::vector<RecognizedFragment> fragments;
+};
+
+BandReading readBand(tesseract::TessBaseAPI& api, Pix* picture, Band band, Prepared const& prepared,
+    RecognitionLimits const& limits, SharedProgress& progress, std::size_t index)
+{
+    keepEngineOnThisThread();
+    BandReading reading;
+    api.SetImage(picture);
     tesseract::ETEXT_DESC monitor;
-    CancelState cancelState { limits.cancelled, limits.progress, &monitor };
+    CancelState cancelState { limits.cancelled, &progress, index, &monitor };
     monitor.cancel = &shouldCancel;
     monitor.cancel_this = &cancelState;
     if (limits.timeLimit)
@@ -255,12 +351,11 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
     int status = api.Recognize(&monitor);
     if (status != 0 || monitor.deadline_exceeded() || shouldCancel(&cancelState, 0)) {
         api.Clear();
-        if (shouldCancel(&cancelState, 0))
-            return RecognitionError::cancelled;
-        return monitor.deadline_exceeded() ? RecognitionError::timedOut : RecognitionError::failed;
+        reading.failed = true;
+        reading.cancelled = shouldCancel(&cancelState, 0);
+        reading.timedOut = monitor.deadline_exceeded();
+        return reading;
     }
-
-    std::vector<RecognizedFragment> fragments;
     std::unique_ptr<tesseract::ResultIterator> lines(api.GetIterator());
     if (lines) {
         constexpr auto level = tesseract::RIL_TEXTLINE;
@@ -275,10 +370,75 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
             int left = 0, top = 0, right = 0, bottom = 0;
             if (kept.empty() || !lines->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            fragments.push_back({ normalisedBox(left, top, right, bottom, prepared), std::u16string(kept) });
+            reading.fragments.push_back(
+                { normalisedBox(left, top + band.top, right, bottom + band.top, prepared),
+                    std::u16string(kept) });
         } while (lines->Next(level));
     }
     api.Clear();
+    return reading;
+}
+
+} // namespace
+
+RecognitionOutcome TesseractTextRecognizer::recognize(
+    PixelImage const& image, double pixelsPerPoint, RecognitionLimits const& limits)
+{
+    std::lock_guard const lock(m_engineLock);
+    if (!prepareLocked())
+        return RecognitionError::unavailable;
+    if (image.isNull())
+        return std::vector<RecognizedFragment> {};
+    if (limits.cancelled && limits.cancelled->load())
+        return RecognitionError::cancelled;
+    Prepared prepared = preparePicture(image, pixelsPerPoint);
+    if (!prepared.pix)
+        return RecognitionError::failed;
+
+    // A tall picture is read in horizontal bands, cut where a row is blank, on engines side by
+    // side; the fragments come together as the lines of one picture.
+    auto const wanted = std::max<std::size_t>(1,
+        std::min({ usableCores(), static_cast<std::size_t>(maximumEngines),
+            static_cast<std::size_t>(prepared.contentHeight / minimumBandRows) }));
+    if (wanted > 1)
+        loadHelpers(wanted - 1);
+    int const engines = static_cast<int>(std::min(wanted, 1 + m_helpers.size()));
+    auto const bands = horizontalBands(prepared.contentHeight, engines, minimumBandRows, minimumGapRows,
+        [&prepared](int row) { return isBlankRow(prepared, row); });
+    std::vector<PixPtr> pictures;
+    if (bands.size() > 1) {
+        for (auto const& band : bands) {
+            pictures.push_back(bandPicture(prepared, band));
+            if (!pictures.back())
+                return RecognitionError::failed;
+        }
+    }
+    auto picture
+        = [&](std::size_t index) { return pictures.empty() ? prepared.pix.get() : pictures[index].get(); };
+
+    SharedProgress progress(bands, limits.progress);
+    std::vector<BandReading> readings(bands.size());
+    std::vector<std::thread> readers;
+    for (std::size_t index = 1; index < bands.size(); ++index) {
+        readers.emplace_back([&, index] {
+            readings[index] = readBand(
+                m_helpers[index - 1]->api, picture(index), bands[index], prepared, limits, progress, index);
+        });
+    }
+    readings[0] = readBand(m_engine->api, picture(0), bands[0], prepared, limits, progress, 0);
+    for (auto& reader : readers)
+        reader.join();
+
+    std::vector<RecognizedFragment> fragments;
+    for (auto& reading : readings) {
+        if (reading.cancelled)
+            return RecognitionError::cancelled;
+        if (reading.timedOut)
+            return RecognitionError::timedOut;
+        if (reading.failed)
+            return RecognitionError::failed;
+        std::move(reading.fragments.begin(), reading.fragments.end(), std::back_inserter(fragments));
+    }
     return fragments;
 }
 

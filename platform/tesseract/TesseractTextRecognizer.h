@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace wordloom {
 
@@ -28,11 +29,15 @@ public:
 
 private:
     struct Engine;
+    static std::unique_ptr<Engine> loadEngine();
     bool prepareLocked();
+    void loadHelpers(std::size_t count);
 
     // One engine serves every caller; it must never be entered by two threads at once.
     std::mutex m_engineLock;
     std::unique_ptr<Engine> m_engine;
+    // More engines, each reading one band of a tall picture while the first reads another.
+    std::vector<std::unique_ptr<Engine>> m_helpers;
     std::optional<bool> m_prepared;
 };
 

@@ -102,11 +102,3 @@ TEST(PlatformServices, NullBackendsAnswerNotAvailable)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,29 +4,22 @@
 #include "platform/Pasteboard.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11SelectionReader.h"
-#include "platform/x11/XcbScreens.h"
+#include "platform/x11/Xcb.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <xcb/res.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wordloom {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbPointer = std::unique_ptr<T, FreeDeleter>;
 
 // Who made a window: the client's resource base, and its process id when the server knows it
 // (local clients only).
@@ -56,39 +49,26 @@ bool isTerminalClass(std::string_view name)
 } // namespace
 
 struct X11FocusedSelection::Connection {
-    xcb_connection_t* xcb { nullptr };
-    xcb_window_t root { XCB_NONE };
+    xcb::Connection own;
+    xcb_connection_t* xcb { own.get() };
+    xcb_window_t root { own.root() };
     xcb_atom_t activeWindow { XCB_NONE };
+    xcb_atom_t supportingWmCheck { XCB_NONE };
     bool hasResourceExtension { false };
-
-    Connection() = default;
-    Connection(Connection const&) = delete;
-    Connection& operator=(Connection const&) = delete;
-    ~Connection()
-    {
-        if (xcb)
-            xcb_disconnect(xcb);
-    }
 
     bool open()
     {
-        int screenNumber = 0;
-        xcb = xcb_connect(nullptr, &screenNumber);
-        if (xcb_connection_has_error(xcb))
+        if (!own.isOpen())
             return false;
-        auto* screen = xcbScreenNumbered(xcb, screenNumber);
-        if (!screen)
-            return false;
-        root = screen->root;
-
-        constexpr std::string_view name = "_NET_ACTIVE_WINDOW";
-        auto atomCookie = xcb_intern_atom(xcb, 0, name.size(), name.data());
         // Version 1.2 is the first that names a resource's client.
         auto versionCookie = xcb_res_query_version(xcb, 1, 2);
-        XcbPointer<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(xcb, atomCookie, nullptr));
-        XcbPointer<xcb_res_query_version_reply_t> version(
+        std::array<std::string_view, 2> const names { "_NET_ACTIVE_WINDOW", "_NET_SUPPORTING_WM_CHECK" };
+        std::array<xcb_atom_t, names.size()> atoms {};
+        xcb::internAtoms(xcb, names, atoms);
+        activeWindow = atoms[0];
+        supportingWmCheck = atoms[1];
+        xcb::Reply<xcb_res_query_version_reply_t> version(
             xcb_res_query_version_reply(xcb, versionCookie, nullptr));
-        activeWindow = atom ? atom->atom : XCB_NONE;
         hasResourceExtension = version
             && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
         return activeWindow != XCB_NONE;
@@ -100,7 +80,7 @@ struct X11FocusedSelection::Connection {
     {
         constexpr int maximumDepth = 16;
         for (int depth = 0; depth < maximumDepth && window != XCB_NONE && window != root; ++depth) {
-            XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(
+            xcb::Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
                 xcb, xcb_get_property(xcb, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
             if (property && xcb_get_property_value_length(property.get()) > 0) {
                 std::string_view value(static_cast<char const*>(xcb_get_property_value(property.get())),
@@ -115,7 +95,7 @@ struct X11FocusedSelection::Connection {
                 }
                 return names;
             }
-            XcbPointer<xcb_query_tree_reply_t> tree(
+            xcb::Reply<xcb_query_tree_reply_t> tree(
                 xcb_query_tree_reply(xcb, xcb_query_tree(xcb, window), nullptr));
             if (!tree)
                 return {};
@@ -126,7 +106,7 @@ struct X11FocusedSelection::Connection {
 
     std::string name(xcb_window_t window)
     {
-        XcbPointer<xcb_get_property_reply_t> property(xcb_get_property_reply(xcb,
+        xcb::Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(xcb,
             xcb_get_property(xcb, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr));
         if (!property)
             return {};
@@ -142,7 +122,7 @@ struct X11FocusedSelection::Connection {
             return std::nullopt;
         xcb_res_client_id_spec_t query { window,
             XCB_RES_CLIENT_ID_MASK_CLIENT_XID | XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
-        XcbPointer<xcb_res_query_client_ids_reply_t> reply(
+        xcb::Reply<xcb_res_query_client_ids_reply_t> reply(
             xcb_res_query_client_ids_reply(xcb, xcb_res_query_client_ids(xcb, 1, &query), nullptr));
         if (!reply)
             return std::nullopt;
@@ -186,15 +166,13 @@ X11FocusedSelection::Connection* X11FocusedSelection::connection()
 std::uint32_t X11FocusedSelection::activeWindow()
 {
     auto* c = connection();
-    if (!c)
-        return 0;
-    XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c->xcb, xcb_get_property(c->xcb, 0, c->root, c->activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
-        return 0;
-    std::uint32_t window = 0;
-    std::memcpy(&window, xcb_get_property_value(reply.get()), sizeof window);
-    return window;
+    return c ? rootWindowProperty(c->activeWindow) : 0;
+}
+
+std::uint32_t X11FocusedSelection::rootWindowProperty(std::uint32_t property)
+{
+    auto* c = connection();
+    return c ? xcb::windowProperty(c->xcb, c->root, property) : 0;
 }
 
 bool X11FocusedSelection::sameClient(std::uint32_t window, std::uint32_t otherWindow)
@@ -216,7 +194,8 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
     if (!owner || *owner == 0)
         return std::nullopt;
     auto const active = activeWindow();
-    if (active == 0 || !sameClient(*owner, active))
+    bool ownerHasFocus = active != 0 ? sameClient(*owner, active) : bridgedFromWayland(*owner);
+    if (!ownerHasFocus)
         return std::nullopt;
     // Our own selection (a field of the Settings window) is answered by the toolkit: asking
     // over the wire would wait for an event loop that is busy waiting for us.
@@ -228,6 +207,20 @@ std::optional<std::u16string> X11FocusedSelection::selectedText()
             reinterpret_cast<char16_t const*>(text.utf16()), static_cast<std::size_t>(text.size()));
     }
     return readText();
+}
+
+// With a native window in front of a Wayland session no X window is active, and the
+// compositor, as XWayland's window manager, holds the X selection for the Wayland one. That
+// one only the focused client can have set (with the serial of the user's own input), so it
+// stands where the owner check stands on X11. A selection an X client left behind is still
+// refused.
+bool X11FocusedSelection::bridgedFromWayland(std::uint32_t owner)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    auto* c = connection();
+    auto windowManager = c ? rootWindowProperty(c->supportingWmCheck) : 0;
+    return windowManager != 0 && sameClient(owner, windowManager);
 }
 
 bool X11FocusedSelection::focusIsOnATerminal()
@@ -254,11 +247,10 @@ bool X11FocusedSelection::stillSelected(std::u16string const& text)
 
 bool X11FocusedSelection::ownedByThisProgram(std::uint32_t window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    auto* c = connection();
-    if (!x11 || !c)
+    auto* qt = xcb::qtConnection();
+    if (!qt || !connection())
         return false;
-    auto const* setup = xcb_get_setup(x11->connection());
+    auto const* setup = xcb_get_setup(qt);
     return (window & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 

@@ -37,6 +37,8 @@ private:
     struct Connection;
 
     Connection* connection();
+    std::uint32_t rootWindowProperty(std::uint32_t property);
+    bool bridgedFromWayland(std::uint32_t owner);
     bool ownedByThisProgram(std::uint32_t window);
     std::optional<std::u16string> readText();
 

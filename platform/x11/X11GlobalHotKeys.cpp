@@ -3,12 +3,12 @@
 
 #include "platform/x11/KeyGrabs.h"
 #include "platform/x11/KeySymbols.h"
+#include "platform/x11/Xcb.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 // The XKB header names a field after a C++ keyword.
 #if defined(__clang__)
@@ -33,17 +33,10 @@ namespace {
 constexpr xcb_keysym_t keysymNumLock = 0xff7f;
 constexpr xcb_keysym_t keysymScrollLock = 0xff14;
 
-template<typename T> struct FreeDeleter {
-    void operator()(T* pointer) const { std::free(pointer); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
+using xcb::qtConnection;
+using xcb::Reply;
 
-xcb_connection_t* qtConnection()
-{
-    auto* application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return application ? application->connection() : nullptr;
-}
-
+// Qt's connection was opened for the screen DISPLAY names.
 xcb_window_t rootWindow(xcb_connection_t* connection)
 {
     int screenNumber = 0;
@@ -51,10 +44,8 @@ xcb_window_t rootWindow(xcb_connection_t* connection)
     int display = 0;
     if (xcb_parse_display(nullptr, &host, &display, &screenNumber) != 0)
         std::free(host);
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 1; ++i)
-        xcb_screen_next(&screens);
-    return screens.data ? screens.data->root : XCB_NONE;
+    auto* screen = xcb::screenNumbered(connection, screenNumber);
+    return screen ? screen->root : xcb_window_t { XCB_NONE };
 }
 
 } // namespace
@@ -99,8 +90,7 @@ struct X11GlobalHotKeys::State {
     std::vector<std::uint8_t> keycodesOf(xcb_keysym_t keysym) const
     {
         std::vector<std::uint8_t> result;
-        std::unique_ptr<xcb_keycode_t, FreeDeleter<xcb_keycode_t>> codes(
-            xcb_key_symbols_get_keycode(symbols, keysym));
+        Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, keysym));
         for (auto const* code = codes.get(); code && *code != XCB_NO_SYMBOL; ++code)
             result.push_back(*code);
         return result;

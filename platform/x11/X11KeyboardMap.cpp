@@ -2,25 +2,13 @@
 #include "platform/x11/X11KeyboardMap.h"
 
 #include "platform/x11/KeySymbols.h"
+#include "platform/x11/Xcb.h"
 
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace wordloom {
 
 namespace {
-
-xcb_connection_t* qtConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 bool isModifierKeysym(std::uint32_t keysym)
 {
@@ -32,7 +20,7 @@ bool isModifierKeysym(std::uint32_t keysym)
 
 std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode)
 {
-    auto* connection = qtConnection();
+    auto* connection = xcb::qtConnection();
     if (!connection || xKeycode < 8 || xKeycode > 255)
         return std::nullopt;
     // Allocated per press: the layout may have changed since the last one, and a press is rare.
@@ -48,12 +36,8 @@ std::optional<std::uint32_t> unshiftedKeysym(std::uint32_t xKeycode)
 
 bool X11KeyboardMap::anyKeyIsDown() const
 {
-    auto* connection = qtConnection();
-    if (!connection)
-        return false;
-    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
-        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr), &std::free);
-    return keymap && std::ranges::any_of(keymap->keys, [](std::uint8_t keys) { return keys != 0; });
+    auto* connection = xcb::qtConnection();
+    return connection && xcb::anyKeyIsDown(connection);
 }
 
 MappedKey KeysymKeyboardMap::mappedKey(std::uint32_t nativeScanCode, std::uint32_t nativeVirtualKey) const

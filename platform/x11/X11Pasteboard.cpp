@@ -4,15 +4,13 @@
 #include "platform/x11/FrozenPasteboard.h"
 #include "platform/x11/X11ClipboardTargets.h"
 #include "platform/x11/X11SelectionReader.h"
+#include "platform/x11/Xcb.h"
 #include "text/Utf8.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
@@ -220,11 +218,9 @@ X11Pasteboard::X11Pasteboard(QClipboard* clipboard, QObject* parent)
         QMetaObject::invokeMethod(
             this, [this, generation, fetched] { foreignFetched(generation, fetched); }, Qt::QueuedConnection);
     });
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        if (auto* connection = x11->connection()) {
-            m_qtIdBase = xcb_get_setup(connection)->resource_id_base;
-            m_qtIdMask = xcb_get_setup(connection)->resource_id_mask;
-        }
+    if (auto* connection = xcb::qtConnection()) {
+        m_qtIdBase = xcb_get_setup(connection)->resource_id_base;
+        m_qtIdMask = xcb_get_setup(connection)->resource_id_mask;
     }
     if (!m_clipboard)
         return;

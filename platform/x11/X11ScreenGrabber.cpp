@@ -2,6 +2,7 @@
 #include "platform/x11/X11ScreenGrabber.h"
 
 #include "platform/QtPixelImage.h"
+#include "platform/x11/Xcb.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -9,41 +10,25 @@
 #include <QThread>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 namespace wordloom {
 
 namespace {
-
-xcb_connection_t* xcbConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The window, or the frame a window manager put around it, is still drawn on a screen.
 bool isOnScreen(xcb_connection_t* connection, xcb_window_t window)
 {
     for (int depth = 0; depth < 8 && window != XCB_NONE; ++depth) {
-        auto* attributes = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, window), nullptr);
+        xcb::Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr));
         if (!attributes)
             return false;
-        bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (viewable)
+        if (attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             return true;
-        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-        if (!tree)
+        xcb::Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree || tree->parent == tree->root)
             return false;
-        xcb_window_t parent = tree->parent;
-        bool topLevel = parent == tree->root;
-        std::free(tree);
-        if (topLevel)
-            return false;
-        window = parent;
+        window = tree->parent;
     }
     return false;
 }
@@ -77,13 +62,13 @@ void waitUntilOursHaveLeft(xcb_connection_t* connection, bool windowsJustLeft)
 
 bool X11ScreenGrabber::canGrabScreens()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && xcbConnection() != nullptr;
+    return QGuiApplication::platformName() == QLatin1String("xcb") && xcb::qtConnection() != nullptr;
 }
 
 std::vector<ScreenSnapshot> X11ScreenGrabber::grabAllScreens(bool windowsJustLeft)
 {
     std::vector<ScreenSnapshot> snapshots;
-    auto* connection = xcbConnection();
+    auto* connection = xcb::qtConnection();
     if (!connection)
         return snapshots;
     waitUntilOursHaveLeft(connection, windowsJustLeft);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/X11SelectionReader.h"
 
-#include "platform/x11/XcbScreens.h"
-
-#include <xcb/xcb.h>
+#include "platform/x11/Xcb.h"
 
 #include <poll.h>
 
@@ -19,10 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbPointer = std::unique_ptr<T, FreeDeleter>;
+using xcb::Reply;
 
 // More than any property can hold: one request reads all of it.
 constexpr std::uint32_t wholeProperty = UINT32_MAX / 4;
@@ -32,7 +27,8 @@ constexpr std::size_t largestReservation = std::size_t { 256 } << 20;
 } // namespace
 
 struct X11SelectionReader::Connection {
-    xcb_connection_t* xcb { nullptr };
+    xcb::Connection own;
+    xcb_connection_t* xcb { own.get() };
     xcb_window_t window { XCB_NONE };
     xcb_atom_t selection { XCB_NONE };
     xcb_atom_t targets { XCB_NONE };
@@ -41,32 +37,19 @@ struct X11SelectionReader::Connection {
     std::unordered_map<xcb_atom_t, std::string> namesByAtom;
     std::unordered_map<std::string, xcb_atom_t> atomsByName;
 
-    Connection() = default;
-    Connection(Connection const&) = delete;
-    Connection& operator=(Connection const&) = delete;
-    ~Connection()
-    {
-        if (xcb)
-            xcb_disconnect(xcb);
-    }
-
     bool open(Selection which);
     xcb_atom_t intern(std::string_view name, bool onlyIfExists);
     std::string const& nameOf(xcb_atom_t atom);
     std::vector<std::string> namesOf(std::span<xcb_atom_t const> atoms);
-    XcbPointer<xcb_generic_event_t> nextEvent(Clock::time_point deadline, std::atomic<bool> const* cancelled);
-    XcbPointer<xcb_get_property_reply_t> takeProperty();
+    Reply<xcb_generic_event_t> nextEvent(Clock::time_point deadline, std::atomic<bool> const* cancelled);
+    Reply<xcb_get_property_reply_t> takeProperty();
 };
 
 bool X11SelectionReader::Connection::open(Selection which)
 {
-    int screenNumber = 0;
-    xcb = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(xcb))
+    if (!own.isOpen())
         return false;
-    auto* screen = xcbScreenNumbered(xcb, screenNumber);
-    if (!screen)
-        return false;
+    auto* screen = own.screen();
 
     window = xcb_generate_id(xcb);
     std::uint32_t const eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -84,13 +67,12 @@ xcb_atom_t X11SelectionReader::Connection::intern(std::string_view name, bool on
     std::string key(name);
     if (auto it = atomsByName.find(key); it != atomsByName.end())
         return it->second;
-    auto cookie = xcb_intern_atom(xcb, onlyIfExists, static_cast<std::uint16_t>(name.size()), name.data());
-    XcbPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(xcb, cookie, nullptr));
-    if (!reply || reply->atom == XCB_NONE)
+    auto const atom = xcb::internAtom(xcb, name, onlyIfExists);
+    if (atom == XCB_NONE)
         return XCB_NONE;
-    atomsByName.emplace(key, reply->atom);
-    namesByAtom.emplace(reply->atom, key);
-    return reply->atom;
+    atomsByName.emplace(key, atom);
+    namesByAtom.emplace(atom, key);
+    return atom;
 }
 
 std::string const& X11SelectionReader::Connection::nameOf(xcb_atom_t atom)
@@ -109,7 +91,7 @@ std::vector<std::string> X11SelectionReader::Connection::namesOf(std::span<xcb_a
             pending.emplace_back(atom, xcb_get_atom_name(xcb, atom));
     }
     for (auto const& [atom, cookie] : pending) {
-        XcbPointer<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(xcb, cookie, nullptr));
+        Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(xcb, cookie, nullptr));
         if (!reply)
             continue;
         std::string name(xcb_get_atom_name_name(reply.get()),
@@ -125,7 +107,7 @@ std::vector<std::string> X11SelectionReader::Connection::namesOf(std::span<xcb_a
     return names;
 }
 
-XcbPointer<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(
+Reply<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(
     Clock::time_point deadline, std::atomic<bool> const* cancelled)
 {
     // How soon a cancellation is noticed while the owner is silent.
@@ -133,7 +115,7 @@ XcbPointer<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(
     for (;;) {
         if (cancelled && cancelled->load())
             return nullptr;
-        if (XcbPointer<xcb_generic_event_t> event { xcb_poll_for_event(xcb) })
+        if (Reply<xcb_generic_event_t> event { xcb_poll_for_event(xcb) })
             return event;
         if (xcb_connection_has_error(xcb))
             return nullptr;
@@ -147,11 +129,11 @@ XcbPointer<xcb_generic_event_t> X11SelectionReader::Connection::nextEvent(
     }
 }
 
-XcbPointer<xcb_get_property_reply_t> X11SelectionReader::Connection::takeProperty()
+Reply<xcb_get_property_reply_t> X11SelectionReader::Connection::takeProperty()
 {
     // Deleting as it is read is what tells an INCR owner to send its next piece.
     auto cookie = xcb_get_property(xcb, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, wholeProperty);
-    return XcbPointer<xcb_get_property_reply_t>(xcb_get_property_reply(xcb, cookie, nullptr));
+    return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(xcb, cookie, nullptr));
 }
 
 X11SelectionReader::X11SelectionReader(Selection selection)
@@ -193,7 +175,7 @@ std::optional<std::uint32_t> X11SelectionReader::owner()
     auto* c = connection();
     if (!c)
         return std::nullopt;
-    XcbPointer<xcb_get_selection_owner_reply_t> reply(
+    Reply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(c->xcb, xcb_get_selection_owner(c->xcb, c->selection), nullptr));
     if (!reply)
         return std::nullopt;

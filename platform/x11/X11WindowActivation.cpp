@@ -2,25 +2,15 @@
 #include "platform/x11/X11WindowActivation.h"
 
 #include "platform/x11/X11Compositing.h"
-
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
+#include "platform/x11/Xcb.h"
 
 #include <poll.h>
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 
 namespace wordloom {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template<typename T> using XcbPointer = std::unique_ptr<T, FreeDeleter>;
 
 // Who asks, in _NET_ACTIVE_WINDOW: an application for itself, or a pager (a tool acting for
 // the user) for another program's window.
@@ -28,12 +18,6 @@ constexpr std::uint32_t sourceApplication = 1;
 constexpr std::uint32_t sourcePager = 2;
 
 constexpr std::chrono::milliseconds timestampWait { 500 };
-
-xcb_connection_t* applicationConnection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 } // namespace
 
@@ -54,28 +38,22 @@ X11WindowActivation::Atoms* X11WindowActivation::atoms()
 {
     if (m_atoms)
         return m_atoms.get();
-    auto* xcb = applicationConnection();
+    auto* xcb = xcb::qtConnection();
     if (!xcb || xcb_connection_has_error(xcb))
         return nullptr;
     auto atoms = std::make_unique<Atoms>();
     atoms->xcb = xcb;
     auto screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
     atoms->root = screen->root;
-    std::array<std::pair<xcb_atom_t*, std::string_view>, 5> const names { {
-        { &atoms->activeWindow, "_NET_ACTIVE_WINDOW" },
-        { &atoms->wmState, "_NET_WM_STATE" },
-        { &atoms->skipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR" },
-        { &atoms->skipPager, "_NET_WM_STATE_SKIP_PAGER" },
-        { &atoms->userTime, "_NET_WM_USER_TIME" },
-    } };
-    std::array<xcb_intern_atom_cookie_t, names.size()> cookies {};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(
-            xcb, 0, static_cast<std::uint16_t>(names[i].second.size()), names[i].second.data());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        XcbPointer<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(xcb, cookies[i], nullptr));
-        *names[i].first = reply ? reply->atom : XCB_NONE;
-    }
+    std::array<std::string_view, 5> const names { "_NET_ACTIVE_WINDOW", "_NET_WM_STATE",
+        "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_USER_TIME" };
+    std::array<xcb_atom_t, names.size()> found {};
+    xcb::internAtoms(xcb, names, found);
+    atoms->activeWindow = found[0];
+    atoms->wmState = found[1];
+    atoms->skipTaskbar = found[2];
+    atoms->skipPager = found[3];
+    atoms->userTime = found[4];
     m_atoms = std::move(atoms);
     return m_atoms.get();
 }
@@ -83,15 +61,7 @@ X11WindowActivation::Atoms* X11WindowActivation::atoms()
 std::uint64_t X11WindowActivation::activeWindow()
 {
     auto* a = atoms();
-    if (!a)
-        return 0;
-    XcbPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        a->xcb, xcb_get_property(a->xcb, 0, a->root, a->activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) < 4)
-        return 0;
-    std::uint32_t window = 0;
-    std::memcpy(&window, xcb_get_property_value(reply.get()), sizeof window);
-    return window;
+    return a ? xcb::windowProperty(a->xcb, a->root, a->activeWindow) : 0;
 }
 
 void X11WindowActivation::keepOutOfTaskbar(std::uint64_t window)
@@ -152,20 +122,20 @@ std::uint32_t X11WindowActivation::serverTime()
 {
     // On a connection of our own, so that the toolkit's event handling never sees (or eats)
     // the property notification that carries the time.
-    auto* xcb = xcb_connect(nullptr, nullptr);
+    xcb::Connection const own;
+    auto* xcb = own.get();
     std::uint32_t time = XCB_CURRENT_TIME;
-    if (!xcb_connection_has_error(xcb)) {
-        auto* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
+    if (own.isOpen()) {
         auto const window = xcb_generate_id(xcb);
         std::uint32_t const mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+        xcb_create_window(xcb, XCB_COPY_FROM_PARENT, window, own.root(), 0, 0, 1, 1, 0,
             XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         xcb_change_property(
             xcb, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(xcb);
         auto const deadline = std::chrono::steady_clock::now() + timestampWait;
         while (time == XCB_CURRENT_TIME && std::chrono::steady_clock::now() < deadline) {
-            XcbPointer<xcb_generic_event_t> event(xcb_poll_for_event(xcb));
+            xcb::Reply<xcb_generic_event_t> event(xcb_poll_for_event(xcb));
             if (!event) {
                 if (xcb_connection_has_error(xcb))
                     break;
@@ -177,7 +147,6 @@ std::uint32_t X11WindowActivation::serverTime()
                 time = reinterpret_cast<xcb_property_notify_event_t const*>(event.get())->time;
         }
     }
-    xcb_disconnect(xcb);
     return time;
 }
 

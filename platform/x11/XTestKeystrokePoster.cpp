@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/XTestKeystrokePoster.h"
 
-#include <xcb/xcb.h>
+#include "platform/x11/Xcb.h"
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -18,33 +17,24 @@ constexpr xcb_keysym_t keysymControlL = 0xffe3;
 constexpr xcb_keysym_t keysymV = 0x0076;
 constexpr xcb_keysym_t keysymX = 0x0078;
 
-template<typename T> struct FreeDeleter {
-    void operator()(T* pointer) const { std::free(pointer); }
-};
-template<typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
+using xcb::Reply;
 
 } // namespace
 
 struct XTestKeystrokePoster::Connection {
-    xcb_connection_t* connection { nullptr };
+    xcb::Connection own;
+    xcb_connection_t* connection { own.isOpen() ? own.get() : nullptr };
     xcb_key_symbols_t* symbols { nullptr };
 
     Connection()
     {
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-            return;
-        }
-        reloadMapping();
+        if (connection)
+            reloadMapping();
     }
     ~Connection()
     {
         if (symbols)
             xcb_key_symbols_free(symbols);
-        if (connection)
-            xcb_disconnect(connection);
     }
     Connection(Connection const&) = delete;
     Connection& operator=(Connection const&) = delete;
@@ -62,19 +52,11 @@ struct XTestKeystrokePoster::Connection {
     // The keymap reflects keys held on any keyboard, physical or synthetic. The key of a
     // hot-key chord counts too: while it is down the keyboard stays grabbed by whoever grabbed
     // the chord, and a keystroke posted then would go to that client, not the focused one.
-    bool anyKeyDown()
-    {
-        Reply<xcb_query_keymap_reply_t> reply(
-            xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr));
-        if (!reply)
-            return false;
-        return std::ranges::any_of(reply->keys, [](std::uint8_t bits) { return bits != 0; });
-    }
+    bool anyKeyDown() { return xcb::anyKeyIsDown(connection); }
 
     std::optional<xcb_keycode_t> keycodeFor(xcb_keysym_t keysym)
     {
-        std::unique_ptr<xcb_keycode_t, FreeDeleter<xcb_keycode_t>> codes(
-            xcb_key_symbols_get_keycode(symbols, keysym));
+        Reply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, keysym));
         if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
             return std::nullopt;
         return codes.get()[0];

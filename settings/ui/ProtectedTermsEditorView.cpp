@@ -2,6 +2,7 @@
 #include "settings/ui/ProtectedTermsEditorView.h"
 
 #include "BuildInfo.h"
+#include "platform/DesktopShortcuts.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/VersionString.h"
 #include "settings/ui/ProtectedTermsListView.h"
@@ -118,6 +119,34 @@ QString failureText(KeyboardShortcutID id)
             "be using it.");
     }
     return {};
+}
+
+// Where the desktop keeps the keys (Wayland, outside KDE Plasma), each row says where to bind the
+// shortcut's command instead: another program is not what stands in the way.
+std::optional<QString> desktopKeepsText(KeyboardShortcutID id, KeyboardShortcutChord chord)
+{
+    struct Row {
+        KeyboardShortcutID id;
+        char const* title;
+        char const* action;
+    };
+    static constexpr Row rows[] {
+        { KeyboardShortcutID::palette, "floating palette", "palette" },
+        { KeyboardShortcutID::titleCase, "Title Case", "title-case" },
+        { KeyboardShortcutID::screenCapture, "screen capture", "capture" },
+        { KeyboardShortcutID::pastePlainText, "Paste as Plain Text", "paste-plain-text" },
+    };
+    auto keeper = currentShortcutKeeper();
+    QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(QLatin1Char(':'), 0, 0);
+    for (auto const& row : rows) {
+        if (row.id != id)
+            continue;
+        auto line = desktopShortcutLine(
+            keeper, desktop.toStdString(), row.title, row.action, chord.keyCode, chord.carbonModifiers);
+        if (line)
+            return QString::fromStdString(*line);
+    }
+    return std::nullopt;
 }
 
 bool isShortcutProperty(AppSettingsProperty property)
@@ -472,9 +501,10 @@ QString ProtectedTermsEditorView::generalHelpText() const
 
 void ProtectedTermsEditorView::settingChanged(AppSettingsProperty property)
 {
-    if (isShortcutProperty(property))
+    if (isShortcutProperty(property)) {
         refreshHelpTexts();
-    else if (isFailureProperty(property))
+        refreshFailureLines();
+    } else if (isFailureProperty(property))
         refreshFailureLines();
     else
         refreshToggles();
@@ -503,8 +533,12 @@ void ProtectedTermsEditorView::refreshHelpTexts()
 
 void ProtectedTermsEditorView::refreshFailureLines()
 {
-    for (std::size_t i = 0; i < m_failureLines.size(); ++i)
-        m_failureLines[i]->setVisible(m_appSettings.registrationFailed(allKeyboardShortcutIDs[i]));
+    for (std::size_t i = 0; i < m_failureLines.size(); ++i) {
+        auto id = allKeyboardShortcutIDs[i];
+        auto desktopKeeps = desktopKeepsText(id, m_appSettings.shortcut(id));
+        m_failureLines[i]->setText(desktopKeeps.value_or(failureText(id)));
+        m_failureLines[i]->setVisible(desktopKeeps || m_appSettings.registrationFailed(id));
+    }
 }
 
 void ProtectedTermsEditorView::restoreDefaultShortcuts()

@@ -37,11 +37,3 @@ TEST(AppDelegateOffscreen, AStartWithoutAnXServerRunsOnTheNullBackends)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
+#include "testsupport/DarkPalette.h"
 #include "welcome/ui/OnboardingView.h"
 #include "widgets/Contrast.h"
 
@@ -27,6 +28,8 @@
 namespace wordloom {
 namespace {
 
+using testing::darkPalette;
+
 struct NamedPalette {
     char const* name;
     // Made once the application (and its style) exists.
@@ -36,22 +39,6 @@ struct NamedPalette {
 QPalette lightPalette()
 {
     return QApplication::style()->standardPalette();
-}
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::PlaceholderText, QColor(0xee, 0xee, 0xee, 0x80));
-    return dark;
 }
 
 QImage screenshot(QRect const& global)

@@ -147,6 +147,17 @@ public:
         m_process.waitForFinished(1000);
     }
     bool grabbed() const { return m_answer == "grabbed"; }
+    // Whether a press of the held combination reached it (and so left the X server).
+    bool receivedAPress()
+    {
+        return within([&] {
+            while (m_process.canReadLine()) {
+                if (m_process.readLine().startsWith("pressed "))
+                    return true;
+            }
+            return false;
+        });
+    }
 
 private:
     QProcess m_process;
@@ -213,6 +224,7 @@ TEST_F(HotKeys, AChordAnotherProgramHoldsFailsAloneAndClearsOnceItIsFree)
         registerAgain();
         EXPECT_EQ(failureFlags(), (std::array { false, false, true, false }));
         EXPECT_FALSE(captureFires());
+        EXPECT_TRUE(other.receivedAPress()) << "the chord was pressed, and went to its holder";
         EXPECT_TRUE(titleCaseFires());
         EXPECT_TRUE(paletteFires());
         EXPECT_TRUE(pasteFires());
@@ -232,7 +244,14 @@ TEST_F(HotKeys, ARefusedVariantReleasesTheVariantsThatWereTaken)
         ASSERT_TRUE(withNumLock.grabbed());
         registerAgain();
         EXPECT_EQ(failureFlags(), (std::array { false, false, true, false }));
-        EXPECT_FALSE(captureFires());
+        {
+            testing::PasteTarget target;
+            EXPECT_FALSE(captureFires());
+            // Shift+2 types "at" on this layout.
+            EXPECT_TRUE(within([&] { return !target.keyPresses().filter("key @ ").isEmpty(); }))
+                << "the chord was pressed, and went to the window in front: "
+                << target.keyPresses().join(", ").toStdString();
+        }
         GrabHolder plain(QStringLiteral("0x32"), xShift | xSuper);
         EXPECT_TRUE(plain.grabbed()) << "the variant without NumLock was kept";
     }
@@ -245,7 +264,12 @@ TEST_F(HotKeys, AChangedPaletteChordIsLiveAndTheOldOneInert)
     // Control+Option+Command+P.
     ASSERT_TRUE(AppSettings::shared().setShortcut({ 35, 0x1900 }, KeyboardShortcutID::palette));
     Application::settle(100);
-    EXPECT_FALSE(paletteFires(paletteKeys));
+    {
+        testing::PasteTarget target;
+        EXPECT_FALSE(paletteFires(paletteKeys));
+        EXPECT_TRUE(within([&] { return !target.keyPresses().filter("key T ").isEmpty(); }))
+            << "the old chord was pressed, and went to the window in front";
+    }
     EXPECT_TRUE(paletteFires("ctrl+alt+super+p"));
     EXPECT_EQ(failureFlags(), noFlags);
     {
@@ -302,6 +326,7 @@ TEST_F(HotKeys, TitleCaseWithAnImageOnTheClipboardChangesNothing)
     EXPECT_EQ(testing::readClipboardFromOutside(QStringLiteral("image/png")), png);
     EXPECT_FALSE(testing::clipboardTargetsFromOutside().contains("UTF8_STRING"));
     EXPECT_TRUE(app.presenter().shown().empty());
+    EXPECT_TRUE(titleCaseFires()) << "the same chord, with text on the clipboard";
 }
 
 TEST_F(HotKeys, AHeldChordFiresOnce)

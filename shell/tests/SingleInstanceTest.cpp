@@ -46,16 +46,23 @@ QString uniqueName(char const* what)
 
 // The asking side blocks until it has its answer, so it runs on a thread of its own while the
 // event loop here serves the request.
-std::optional<RequestStatus> askFromAnotherThread(
+std::optional<RequestAnswer> askWithReasonFromAnotherThread(
     QString const& name, QString const& verb, QString const& argument)
 {
     auto asked = std::async(std::launch::async, [=] {
         SingleInstance later(name);
-        return later.sendRequest(verb, argument, 5000);
+        return later.ask(verb, argument, 4000, 5000);
     });
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 8000));
     return asked.get();
+}
+
+std::optional<RequestStatus> askFromAnotherThread(
+    QString const& name, QString const& verb, QString const& argument)
+{
+    auto answer = askWithReasonFromAnotherThread(name, verb, argument);
+    return answer ? std::optional(answer->status) : std::nullopt;
 }
 
 TEST(SingleInstance, ALaterStartIsToldToStepAsideAndItsActivationReachesTheFirst)
@@ -104,6 +111,24 @@ TEST(SingleInstance, RequestsAreAnsweredWithTheStatusTheirHandlerGives)
             << c.verb.toStdString() << ' ' << c.argument.toStdString();
     }
     EXPECT_EQ(arguments, (QStringList { "yes", "no", "two words" }));
+}
+
+// A declined request says why on a line of its own, one line however the reason was written.
+TEST(SingleInstance, ADeclinedRequestCarriesItsReason)
+{
+    auto const name = uniqueName("reasons");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.claim());
+    first.setRequestHandler("explain", [](QString const& argument, SingleInstance::Reply reply) {
+        if (argument == "why")
+            reply(RequestStatus::declined, "the window in front\nis a terminal");
+        else
+            reply(RequestStatus::carriedOut);
+    });
+    EXPECT_EQ(askWithReasonFromAnotherThread(name, "explain", "why"),
+        (RequestAnswer { RequestStatus::declined, "the window in front is a terminal" }));
+    EXPECT_EQ(askWithReasonFromAnotherThread(name, "explain", "ok"),
+        (RequestAnswer { RequestStatus::carriedOut, {} }));
 }
 
 // A connection as a careless or hostile peer makes it: opened, then left idle.

@@ -74,10 +74,15 @@ protected:
         return windows ? static_cast<int>(windows->trimmed().split('\n').size()) : 0;
     }
     // Opens the tray menu and waits until it shows, so the keys that follow reach it.
+    // A click that lands while a prompt is still going away is not seen, so it is given again.
     void openMenu()
     {
-        ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows() > 1; }, 5000)) << "the menu did not open";
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
+            shown = QTest::qWaitFor([&] { return visibleWindows() > 1; }, 2000);
+        }
+        ASSERT_TRUE(shown) << "the menu did not open";
     }
     void keys(QStringList names)
     {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "widgets/Contrast.h"
+#include "testsupport/DarkPalette.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -11,6 +12,8 @@
 
 namespace wordloom {
 namespace {
+
+using testing::darkPalette;
 
 TEST(ContrastTest, RatiosFollowTheWcagFormula)
 {
@@ -41,20 +44,6 @@ TEST(ContrastTest, WithContrastMovesAwayFromTheBackgroundOnlyAsFarAsNeeded)
     EXPECT_GE(contrastRatio(onBlack, Qt::black), edgeContrast);
     EXPECT_GT(onBlack.lightness(), 0x44);
     EXPECT_EQ(withContrast(Qt::black, Qt::white, textContrast), QColor(Qt::black));
-}
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
-    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
-    dark.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    return dark;
 }
 
 TEST(ContrastTest, SecondaryTextStaysReadableInLightAndDarkPalettes)

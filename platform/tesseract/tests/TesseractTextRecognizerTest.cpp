@@ -4,6 +4,7 @@
 #include "capture/TextRecognition.h"
 #include "platform/PictureFile.h"
 #include "platform/tesseract/Gray.h"
+#include "text/UsableCores.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,12 @@ PixelImage tiled(PixelImage const& image, int across, int down)
                 static_cast<std::size_t>(rowBytes));
     big.bytes = std::move(bytes);
     return big;
+}
+
+std::size_t threadsOfThisProcess()
+{
+    std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator {}));
 }
 
 class TesseractTextRecognizerTest : public ::testing::Test {
@@ -202,10 +209,34 @@ TEST_F(TesseractTextRecognizerTest, TheEngineSaysHowFarItHasCome)
     EXPECT_LE(progress.load(), 100);
 }
 
-std::size_t threadsOfThisProcess()
+// A tall page goes to several engines at once, each reading a band cut where a row is blank,
+// and comes back as one text in reading order, every line once.
+TEST_F(TesseractTextRecognizerTest, ATallPageIsReadInBandsSideBySideAsOneText)
 {
-    std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator {}));
+    if (usableCores() < 2)
+        GTEST_SKIP() << "one core: the page is read in one piece";
+    auto const page = tiled(fixture("light.png"), 1, 16);
+    std::u16string expected;
+    for (int copy = 0; copy < 16; ++copy) {
+        expected += copy ? u"\n" : u"";
+        expected += u"Save changes to report.txt before closing?\nYour changes will be lost if you don't "
+                    u"save them.";
+    }
+    std::size_t const before = threadsOfThisProcess();
+    std::atomic<std::size_t> most { before };
+    std::atomic<bool> finished { false };
+    std::thread watcher([&] {
+        while (!finished) {
+            most = std::max(most.load(), threadsOfThisProcess());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    auto const result = performTextRecognition(recognizer(), page, 1, patient);
+    finished = true;
+    watcher.join();
+    EXPECT_EQ(result, TextRecognitionResult(expected));
+    // The watcher itself, and at least one more reader beside this thread.
+    EXPECT_GE(most.load(), before + 2) << "read by one engine";
 }
 
 // The engine would start a team of OpenMP threads of its own, which only slow the recognition

@@ -11,7 +11,8 @@ import time
 import unittest
 
 import pyatspi
-from wordloom_atspi import Program, descendants, is_checked, is_enabled, is_showing, keys, press, wait_for, xdotool
+from wordloom_atspi import (Program, clipboard, descendants, is_checked, is_enabled, is_showing, keys, press,
+                            set_clipboard, wait_for, xdotool)
 
 EXECUTABLE = sys.argv.pop(1)
 
@@ -136,7 +137,12 @@ class SettingsWindowTest(unittest.TestCase):
         keys("ctrl+shift+u")
         self.assertTrue(wait_for(lambda: "Ctrl+Shift+U applies Title Case" in self.general_help(), 5))
         press(title_case)
-        keys("Escape", "ctrl+shift+y")
+        keys("Escape")
+        # Escape ended the recording, so the hot keys are back: the chord now title-cases.
+        set_clipboard("after escape")
+        keys("ctrl+shift+u")
+        self.assertTrue(wait_for(lambda: clipboard() == "After Escape", 5), clipboard())
+        keys("ctrl+shift+y")
         self.assertEqual(self.program.stored_chord("shortcut.titleCase"), (32, 0x1200))
         press(title_case)
         keys("Delete")
