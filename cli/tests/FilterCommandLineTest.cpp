@@ -207,7 +207,8 @@ TEST_F(FilterCommandLineTest, ALargeTextComesOutAsTheEngineTransformsItWhole)
     for (auto [operation, kind] : { std::pair { "uppercase", TextTransformKind::uppercase },
              std::pair { "lowercase", TextTransformKind::lowercase },
              std::pair { "capitalize-words", TextTransformKind::capitalizeWords },
-             std::pair { "title-case", TextTransformKind::titleCase } }) {
+             std::pair { "title-case", TextTransformKind::titleCase },
+             std::pair { "smart-case", TextTransformKind::smartCase } }) {
         auto result = run({ operation }, input);
         EXPECT_EQ(result.exitCode, 0) << operation;
         EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transformReference(text, kind))) << operation;
