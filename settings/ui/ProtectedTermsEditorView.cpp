@@ -526,9 +526,13 @@ void ProtectedTermsEditorView::refreshHelpTexts()
         + chordText(m_appSettings, KeyboardShortcutID::screenCapture)
         + QStringLiteral(
             " and drag to copy text visible on screen, including images. The screen is read only for "
-            "that capture, and the picture is never saved. Recognition stays on this computer; the text "
-            "of the last ten captures stays in Capture History until you choose Clear Capture History "
-            "in the tray menu."));
+            "that capture")
+        + (m_actions.screenCaptureAsks && m_actions.screenCaptureAsks()
+                ? QStringLiteral(" (your desktop may ask you to allow it)")
+                : QString())
+        + QStringLiteral(", and the picture is never saved. Recognition stays on this computer; the text "
+                         "of the last ten captures stays in Capture History until you choose Clear Capture "
+                         "History in the tray menu."));
 }
 
 void ProtectedTermsEditorView::refreshFailureLines()

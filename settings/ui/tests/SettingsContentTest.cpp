@@ -137,6 +137,29 @@ TEST_F(SettingsContentTest, SettingsPaneButtonsAppearOnlyWhereTheDesktopHasThePa
         (QStringList { "Open Screen Access Settings", "Open Keyboard Shortcuts Settings" }));
 }
 
+// Where a portal asks before each picture, the capture's help says so; what is kept is said either way.
+TEST_F(SettingsContentTest, TheCaptureHelpSaysWhenTheDesktopAsksAndWhatIsKept)
+{
+    ProtectedTermsStore terms(m_defaults);
+    auto captureHelp = [&](bool asks) {
+        SettingsActions actions;
+        actions.screenCaptureAsks = [asks] { return asks; };
+        ProtectedTermsEditorView view(terms, m_settings, actions, [] {});
+        for (auto* label : view.findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("Press ")))
+                return label->text();
+        }
+        return QString();
+    };
+    QString const kept
+        = QStringLiteral("and the picture is never saved. Recognition stays on this computer; the "
+                         "text of the last ten captures stays in Capture History until you "
+                         "choose Clear Capture History in the tray menu.");
+    EXPECT_TRUE(captureHelp(false).endsWith(QStringLiteral("only for that capture, ") + kept));
+    EXPECT_TRUE(captureHelp(true).endsWith(
+        QStringLiteral("only for that capture (your desktop may ask you to allow it), ") + kept));
+}
+
 TEST_F(SettingsContentTest, RowsAreKeyedByPositionSoADoubledTermGoesWhole)
 {
     // A hand-edited file can hold one term twice: two rows, each selectable on its own.
