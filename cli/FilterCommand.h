@@ -34,6 +34,10 @@ struct FilterResult {
 // A subcommand's work over all of standard input, as raw bytes.
 using FilterAction = std::function<FilterResult(std::string_view input)>;
 
+// A subcommand that does not filter standard input here (it works on files, or hands the
+// whole run to a helper): the whole run, giving the exit status.
+using FileCommand = std::function<int()>;
+
 inline constexpr int exitInvalidInput = 1;
 inline constexpr int exitUsage = 2;
 

@@ -2,6 +2,7 @@
 #include "cli/RecognizeCli.h"
 
 #include "cli/FilterCommand.h"
+#include "cli/Helpers.h"
 
 #include "cli/Cli11.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -27,28 +27,11 @@ struct RecognizeOptions {
 
 constexpr char const* helperName = "wordloom-text-recognize";
 
-// Beside this program in a build folder; under libexec/wordloom next to its bin folder once
-// installed.
-std::string helperPath()
-{
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    std::filesystem::path folder = self.parent_path();
-    for (auto const& candidate :
-        { folder / helperName, folder.parent_path() / "libexec" / "wordloom" / helperName }) {
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
-
 // The helper does nothing but recognise, so the engine's OpenMP threads are limited for the
 // whole of it; OpenMP reads the limit as it is loaded, so the helper starts with it.
 int runHelper(RecognizeOptions const& options)
 {
-    std::string path = helperPath();
+    std::string path = helperPath(helperName);
     if (path.empty()) {
         std::fprintf(stderr, "wordloom-text: text recognition is not installed (%s)\n", helperName);
         return exitInvalidInput;

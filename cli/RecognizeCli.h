@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <functional>
+#include "cli/FilterCommand.h"
+
 #include <string>
 #include <vector>
 
@@ -10,10 +11,6 @@ class App;
 }
 
 namespace wordloom::cli {
-
-// A subcommand that works on files rather than standard input: the whole run, giving the exit
-// status.
-using FileCommand = std::function<int()>;
 
 // recognize [--scale N] FILE…: the text a screen capture of each picture would put on the
 // clipboard (before any case change), through the capture's own recognition.

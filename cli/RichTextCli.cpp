@@ -1,56 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "cli/RichTextCli.h"
 
-#include "clipboard/ClipboardManager.h"
-#include "clipboard/HtmlReader.h"
-#include "clipboard/RtfReader.h"
-#include "text/Utf8.h"
+#include "cli/Helpers.h"
 
 #include "cli/Cli11.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace wordloom::cli {
 
 namespace {
 
-// The readers the clipboard commands use, with the rules those commands apply to what they
-// return, so the filter and the menu command can never disagree.
-FilterResult plainTextResult(std::optional<std::u16string> text, char const* noTextMessage)
+// Standard input is left unread for the helper, which runs the whole filter itself.
+int runHelper(char const* operation)
 {
-    if (!text)
-        return FilterResult::inputBack(
-            std::string("wordloom-text: ") + noTextMessage + "\n", exitInvalidInput);
-    return { utf8FromUtf16(ClipboardManager::normalizeLineBreaks(*text)), {}, 0 };
+    std::string path = helperPath(richTextHelperName);
+    if (path.empty()) {
+        std::fprintf(stderr, "wordloom-text: %s is not installed (%s)\n", operation, richTextHelperName);
+        return exitInvalidInput;
+    }
+    char* arguments[] { const_cast<char*>(richTextHelperName), const_cast<char*>(operation), nullptr };
+    ::execv(path.c_str(), arguments);
+    std::fprintf(stderr, "wordloom-text: cannot start %s: %s\n", operation, std::strerror(errno));
+    return exitInvalidInput;
 }
 
 } // namespace
 
-// As HTML to Plain Text: the rendered text unless it is blank.
-FilterResult htmlToText(std::string_view document)
+void addRichTextCommands(CLI::App& app, FileCommand& chosen)
 {
-    // The reader would take a document too large for it as one without text.
-    if (document.size() > htmlMaximumInputBytes)
-        return FilterResult::inputBack("wordloom-text: the document is larger than the 1 GiB html-to-text "
-                                       "takes; it was left unchanged\n",
-            exitInvalidInput);
-    // Rendered blank, a document holds no HTML text for HTML to Plain Text either.
-    auto text = plainTextFromHtml(document);
-    if (text && ClipboardManager::isBlank(*text))
-        text.reset();
-    return plainTextResult(std::move(text), "Input does not contain HTML.");
-}
-
-// As Clear Formatting of a clipboard holding this RTF: lenient, so blank text is kept.
-FilterResult rtfToText(std::string_view document)
-{
-    return plainTextResult(plainTextFromRtf(document), "Input does not contain RTF.");
-}
-
-void addRichTextCommands(CLI::App& app, FilterAction& chosen)
-{
-    app.add_subcommand("html-to-text", "Plain text of the HTML document, as HTML to Plain Text makes it")
-        ->callback([&chosen] { chosen = htmlToText; });
-    app.add_subcommand("rtf-to-text", "Plain text of the RTF document, as Clear Formatting makes it")
-        ->callback([&chosen] { chosen = rtfToText; });
+    app.add_subcommand(htmlToTextName, "Plain text of the HTML document, as HTML to Plain Text makes it")
+        ->callback([&chosen] { chosen = [] { return runHelper(htmlToTextName); }; });
+    app.add_subcommand(rtfToTextName, "Plain text of the RTF document, as Clear Formatting makes it")
+        ->callback([&chosen] { chosen = [] { return runHelper(rtfToTextName); }; });
 }
 
 } // namespace wordloom::cli

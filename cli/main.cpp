@@ -21,9 +21,9 @@ int main(int argc, char** argv)
     cli::configureFilterApp(app);
     cli::FilterAction chosen;
     cli::addTransformCommands(app, chosen, context);
-    cli::addRichTextCommands(app, chosen);
-    cli::addLineToolCommands(app, chosen);
     cli::FileCommand fileCommand;
+    cli::addRichTextCommands(app, fileCommand);
+    cli::addLineToolCommands(app, chosen);
     cli::addRecognizeCommand(app, fileCommand);
 
     if (auto status = cli::parseFilterArguments(app, argc, argv))

@@ -32,6 +32,8 @@ public:
     virtual bool canGrabScreens() = 0;
     // The last grab found no picture because the desktop (or the user) refused to give one.
     virtual bool lastGrabRefused() const { return false; }
+    // Whether the desktop may ask the user before it gives a picture (a portal's dialog).
+    virtual bool asksBeforeGrabbing() const { return false; }
 };
 
 } // namespace wordloom

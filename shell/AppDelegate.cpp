@@ -216,6 +216,10 @@ void AppDelegate::wireSettingsWindow()
     if (!actions.offersKeyboardShortcutsSettings)
         actions.offersKeyboardShortcutsSettings
             = [panes] { return panes->hasSettingsPane(SettingsPane::keyboardShortcuts); };
+    if (!actions.screenCaptureAsks) {
+        auto* grabber = &m_objects->screenGrabber;
+        actions.screenCaptureAsks = [grabber] { return grabber->asksBeforeGrabbing(); };
+    }
     if (!actions.offersScreenRecordingSettings) {
         // Where the screens can be read there is no permission to give, hence nothing to open.
         auto* grabber = &m_objects->screenGrabber;

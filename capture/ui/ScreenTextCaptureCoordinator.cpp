@@ -102,6 +102,23 @@ ScreenTextCaptureCoordinator::Start ScreenTextCaptureCoordinator::beginCapture()
     return { true, {} };
 }
 
+// The worker answers on its own thread; `then` runs on the main thread, and not at all once the
+// coordinator is gone.
+RecognitionWorker::Progress ScreenTextCaptureCoordinator::recognizeOnWorker(
+    PixelImage image, double scale, std::function<void(TextRecognitionResult)> then)
+{
+    return m_worker->submit(std::move(image), scale,
+        [self = QPointer(this), then = std::move(then)](TextRecognitionResult result) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, then, result = std::move(result)]() mutable {
+                    if (self)
+                        then(std::move(result));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
 void ScreenTextCaptureCoordinator::captureRegionToClipboard(QRect region, RegionDone done)
 {
     if (m_isActive) {
@@ -147,16 +164,9 @@ void ScreenTextCaptureCoordinator::captureRegionToClipboard(QRect region, Region
             return;
         }
     }
-    m_worker->submit(std::get<PixelImage>(std::move(captured)), scale,
-        [self = QPointer(this), capture = m_capture, done](TextRecognitionResult result) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, capture, done, result = std::move(result)]() mutable {
-                    if (self)
-                        self->recognizedRegion(capture, std::move(result), done);
-                },
-                Qt::QueuedConnection);
-        });
+    recognizeOnWorker(std::get<PixelImage>(std::move(captured)), scale,
+        [this, capture = m_capture, done](
+            TextRecognitionResult result) { recognizedRegion(capture, std::move(result), done); });
 }
 
 void ScreenTextCaptureCoordinator::recognizedRegion(
@@ -326,16 +336,9 @@ void ScreenTextCaptureCoordinator::captureAndRecognize(
         handleCaptureError(*error, anchor);
         return;
     }
-    auto progress = m_worker->submit(std::get<PixelImage>(std::move(region)), scale,
-        [self = QPointer(this), capture, anchor](TextRecognitionResult result) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, capture, anchor, result = std::move(result)]() mutable {
-                    if (self)
-                        self->recognized(capture, std::move(result), anchor);
-                },
-                Qt::QueuedConnection);
-        });
+    auto progress = recognizeOnWorker(std::get<PixelImage>(std::move(region)), scale,
+        [this, capture, anchor](
+            TextRecognitionResult result) { recognized(capture, std::move(result), anchor); });
     startProgress(std::move(progress), anchor);
 }
 

@@ -114,6 +114,8 @@ private:
     using Report = std::function<void(QString const& message, bool copied)>;
     void deliverText(std::u16string text, Report report);
     void recognizedRegion(std::uint64_t capture, TextRecognitionResult result, RegionDone done);
+    RecognitionWorker::Progress recognizeOnWorker(
+        PixelImage image, double scale, std::function<void(TextRecognitionResult)> then);
     void handleCaptureError(ScreenCaptureError error, ScreenPoint anchor);
     void handleRecognitionError(ScreenPoint anchor);
     void endCapture();

@@ -11,7 +11,7 @@ build=$1 source=$2
 # --- the installed tree
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
 root="$work/root/usr"
-for file in bin/wordloom bin/wordloom-text libexec/wordloom/wordloom-text-recognize \
+for file in bin/wordloom bin/wordloom-text libexec/wordloom/wordloom-text-recognize libexec/wordloom/wordloom-text-rich \
   share/applications/org.wordloom.Wordloom.desktop \
   share/metainfo/org.wordloom.Wordloom.metainfo.xml share/icons/hicolor/scalable/apps/org.wordloom.Wordloom.svg \
   share/icons/hicolor/symbolic/apps/org.wordloom.Wordloom-symbolic.svg \

@@ -24,6 +24,7 @@ public:
     std::vector<ScreenSnapshot> grabAllScreens(bool windowsJustLeft) override;
     bool canGrabScreens() override;
     bool lastGrabRefused() const override { return m_refused; }
+    bool asksBeforeGrabbing() const override { return true; }
 
 private:
     std::optional<bool> m_portalPresent;

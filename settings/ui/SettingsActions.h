@@ -28,6 +28,8 @@ struct SettingsActions {
     // built; unset or false, the button is left out rather than shown doing nothing.
     std::function<bool()> offersScreenRecordingSettings;
     std::function<bool()> offersKeyboardShortcutsSettings;
+    // Whether the desktop asks the user before the screen is read for a capture; unset, no.
+    std::function<bool()> screenCaptureAsks;
 
     // The modal text prompt of the line tools; unset, the program's own dialog.
     std::function<std::optional<std::u16string>(

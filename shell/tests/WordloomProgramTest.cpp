@@ -73,16 +73,16 @@ protected:
         auto windows = xdotool({ "search", "--onlyvisible", "--classname", "wordloom" });
         return windows ? static_cast<int>(windows->trimmed().split('\n').size()) : 0;
     }
-    // Opens the tray menu and waits until it shows, so the keys that follow reach it. A click
-    // that comes while a window that just closed still holds the input is lost: click again.
+    // Opens the tray menu and waits until it shows, so the keys that follow reach it.
+    // A click that lands while a prompt is still going away is not seen, so it is given again.
     void openMenu()
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
             ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
-            if (QTest::qWaitFor([&] { return visibleWindows() > 1; }, 2000))
-                return;
+            shown = QTest::qWaitFor([&] { return visibleWindows() > 1; }, 2000);
         }
-        FAIL() << "the menu did not open";
+        ASSERT_TRUE(shown) << "the menu did not open";
     }
     void keys(QStringList names)
     {

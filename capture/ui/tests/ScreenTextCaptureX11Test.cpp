@@ -18,6 +18,7 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "settings/AppSettings.h"
+#include "testsupport/ButtonFace.h"
 #include "testsupport/StallProbe.h"
 #include "testsupport/X11TestSupport.h"
 
@@ -192,6 +193,18 @@ protected:
         panes, display } };
     std::vector<std::string> logged;
     int ended { 0 };
+
+    // A coordinator of a test's own over another grabber, its log going to `log`. Its recogniser
+    // is not the fixture's: one instance serves one worker thread.
+    std::unique_ptr<ScreenTextCaptureCoordinator> coordinatorOver(
+        ScreenGrabber& other, std::vector<std::string>& log)
+    {
+        auto made = std::make_unique<ScreenTextCaptureCoordinator>(ScreenTextCaptureServices {
+            other, spareRecognizer, rewrite, captures, settings, defaults, panes, display });
+        made->setLog([&log](char const* text) { log.emplace_back(text); });
+        return made;
+    }
+    MemoryTextRecognizer spareRecognizer;
 };
 
 TEST_F(ScreenTextCaptureX11Test, DraggingOverAnotherWindowsTextCopiesIt)
@@ -455,24 +468,21 @@ public:
 TEST_F(ScreenTextCaptureX11Test, ARefusedPictureOfTheScreenIsExplainedLikeAMissingPermission)
 {
     RefusingScreens refusing;
-    MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { refusing, unused, rewrite, captures, settings, defaults, panes,
-        display } };
     std::vector<std::string> refusals;
-    refused.setLog([&](char const* text) { refusals.emplace_back(text); });
+    auto refused = coordinatorOver(refusing, refusals);
 
-    refused.beginCapture();
-    EXPECT_FALSE(refused.isActive());
-    EXPECT_TRUE(refused.overlay().windows().empty());
-    EXPECT_TRUE(refused.explanationPanel());
+    refused->beginCapture();
+    EXPECT_FALSE(refused->isActive());
+    EXPECT_TRUE(refused->overlay().windows().empty());
+    EXPECT_TRUE(refused->explanationPanel());
     EXPECT_EQ(refusals, std::vector<std::string> { "Capture aborted: permissionDenied" });
 
     std::optional<QString> failure;
-    refused.captureRegionToClipboard(
+    refused->captureRegionToClipboard(
         { 0, 0, 100, 100 }, [&](std::optional<QString> said) { failure = said; });
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->contains(QLatin1String("refused")));
-    EXPECT_FALSE(refused.isActive());
+    EXPECT_FALSE(refused->isActive());
 }
 
 // As in a session where the screens cannot be read.
@@ -485,23 +495,19 @@ public:
 TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThenTheAlert)
 {
     NoScreens noScreens;
-    // A recogniser of its own: one instance serves one worker thread.
-    MemoryTextRecognizer unused;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults, panes,
-        display } };
     std::vector<std::string> refusals;
-    refused.setLog([&](char const* text) { refusals.emplace_back(text); });
+    auto refused = coordinatorOver(noScreens, refusals);
     int alerts = 0;
     bool openFromAlert = false;
-    refused.setRequiredAlert([&] {
+    refused->setRequiredAlert([&] {
         ++alerts;
         return openFromAlert;
     });
 
-    refused.beginCapture();
-    EXPECT_FALSE(refused.isActive());
-    EXPECT_TRUE(refused.overlay().windows().empty());
-    auto* panel = refused.explanationPanel();
+    refused->beginCapture();
+    EXPECT_FALSE(refused->isActive());
+    EXPECT_TRUE(refused->overlay().windows().empty());
+    auto* panel = refused->explanationPanel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(pumpUntil([&] { return panel->isVisible() && panel->windowHandle()->isExposed(); }, 3s));
     pumpFor(200ms);
@@ -509,47 +515,54 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Screen Text Capture"));
     EXPECT_EQ(panel->size(), QSize(420, 220));
     EXPECT_TRUE(panel->openSettingsButton()->isDefault());
+    QPushButton* notNow = nullptr;
+    for (auto* button : panel->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Not Now"))
+            notNow = button;
+    }
+    ASSERT_TRUE(notNow);
+    EXPECT_LT(
+        testing::distanceFromAccent(panel->openSettingsButton()) * 2, testing::distanceFromAccent(notNow))
+        << "Open Settings is not the prominent button";
     EXPECT_TRUE(defaults.boolForKey(ScreenTextCaptureCoordinator::permissionExplainedKey));
     EXPECT_EQ(alerts, 0);
 
     // Closed with its title-bar button, it comes back on the next attempt (now the alert's turn
     // has come, though: the panel was seen).
     panel->close();
-    refused.beginCapture();
+    refused->beginCapture();
     EXPECT_EQ(alerts, 1);
     EXPECT_TRUE(panes.opened.empty());
     openFromAlert = true;
-    refused.beginCapture();
+    refused->beginCapture();
     EXPECT_EQ(alerts, 2);
     EXPECT_EQ(panes.opened, std::vector { SettingsPane::screenRecording });
     EXPECT_EQ(refusals, (std::vector<std::string>(3, "Capture aborted: permissionDenied")));
 
     // "Open Settings" in the panel opens the pane and closes the panel.
     defaults.setBool(false, ScreenTextCaptureCoordinator::permissionExplainedKey);
-    refused.beginCapture();
-    ASSERT_EQ(refused.explanationPanel(), panel);
-    refused.explanationPanel()->openSettingsButton()->click();
+    refused->beginCapture();
+    ASSERT_EQ(refused->explanationPanel(), panel);
+    refused->explanationPanel()->openSettingsButton()->click();
     EXPECT_EQ(panes.opened.size(), 2u);
-    EXPECT_FALSE(refused.explanationPanel());
+    EXPECT_FALSE(refused->explanationPanel());
 }
 
 // Where the desktop has no pane to send the user to, the panel offers none: it only informs.
 TEST_F(ScreenTextCaptureX11Test, WithoutAScreenAccessPaneTheExplanationOnlyInforms)
 {
     NoScreens noScreens;
-    MemoryTextRecognizer unused;
     panes.hasPanes = false;
-    ScreenTextCaptureCoordinator refused { { noScreens, unused, rewrite, captures, settings, defaults, panes,
-        display } };
-    refused.setLog([](char const*) {});
-    refused.beginCapture();
-    auto* panel = refused.explanationPanel();
+    std::vector<std::string> unused;
+    auto refused = coordinatorOver(noScreens, unused);
+    refused->beginCapture();
+    auto* panel = refused->explanationPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->openSettingsButton(), nullptr);
     EXPECT_EQ(panel->notNowButton()->text(), QStringLiteral("OK"));
     EXPECT_TRUE(panel->notNowButton()->isDefault());
     panel->notNowButton()->click();
-    EXPECT_FALSE(refused.explanationPanel());
+    EXPECT_FALSE(refused->explanationPanel());
     EXPECT_TRUE(panes.opened.empty());
 }
 
