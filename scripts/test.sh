@@ -6,7 +6,8 @@
 #   UndefinedBehaviorSanitizer;
 # - the tsan tree builds only the tests labelled threads and runs them under ThreadSanitizer;
 # - the default tree is built too, since its optimiser finds warnings a -O1 build does not,
-#   and the package made from it is tested (label package);
+#   and the package made from it (label package) and the checks too slow for a sanitizer
+#   (label optimised) are tested there;
 # - the fuzz tree builds the libFuzzer harnesses and replays their corpora through them
 #   (scripts/fuzz.sh runs them for longer).
 # Each stage says how long it took.
@@ -85,6 +86,7 @@ tests "wayland tests, asan-ubsan" ctest --preset asan-ubsan -L wayland -j 3
 tests "headless threaded tests, tsan" ctest --preset tsan -L threads -LE x11 --no-tests=error -j "$jobs"
 tests "display threaded tests, tsan" scripts/display-tests.sh --preset tsan -L threads
 tests "fuzz corpora, libFuzzer" ctest --preset fuzz --no-tests=error -j "$jobs"
-# The package as it ships: hardened, which a sanitized build is not.
-tests "package test, default" ctest --preset default -L package --no-tests=error
+# The package as it ships (hardened, which a sanitized build is not), and the checks too slow
+# to run under a sanitizer.
+tests "package and optimised tests, default" ctest --preset default -L '^(package|optimised)$' --no-tests=error -j "$jobs"
 exit $status

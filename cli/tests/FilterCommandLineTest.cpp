@@ -216,7 +216,12 @@ TEST_F(FilterCommandLineTest, ALargeTextComesOutAsTheEngineTransformsItWhole)
              std::pair { "smart-case", TextTransformKind::smartCase } }) {
         auto result = run({ operation }, input);
         EXPECT_EQ(result.exitCode, 0) << operation;
-        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transformReference(text, kind))) << operation;
+        // Under a sanitizer the step-by-step reference takes minutes: there the run is about
+        // the filter's memory and threads, and the default build (label optimised) holds its
+        // result to the reference.
+        auto const expected = testing::builtWithSanitizer ? transformer.transform(text, kind)
+                                                          : transformer.transformReference(text, kind);
+        EXPECT_TRUE(result.output == utf8FromUtf16(expected)) << operation;
     }
 }
 
