@@ -186,27 +186,32 @@ TEST_F(FilterCommandLineTest, EachOperationWritesItsResultWithoutAddingANewline)
 }
 
 // The filter transforms a large text a block of lines at a time, on several threads: the result
-// must be the one the engine gives for the text whole, also where a code span runs on across
-// blocks, lines end in CR LF or a final sigma meets a block's end.
+// must be the one the step-by-step reference gives for the text whole, also where a code span
+// runs on across blocks, a path inside one swallows its closing backtick (so the backticks
+// after it pair the other way round), lines end in CR LF or a final sigma meets a block's end.
 TEST_F(FilterCommandLineTest, ALargeTextComesOutAsTheEngineTransformsItWhole)
 {
     std::string input;
-    for (int i = 0; input.size() < (3u << 20); ++i) {
+    for (int i = 0; input.size() < (1u << 19); ++i) {
         input += "see https://Example.com/" + std::to_string(i)
             + " or mail a.b@EXAMPLE.org, #tag @name ~/x ΟΔΟΣ\n";
         input += i % 7 ? "the iphone's `code` in the usa\r\n" : "an open `span that runs on\n";
-        if (i % 5000 == 0)
-            input += std::string(200000, 'x') + "\n";
+        if (i % 3 == 0)
+            input += "run `~/bin/Run.sh` then `make` now\n";
+        if (i % 2000 == 0)
+            for (int word = 0; word < 15000; ++word)
+                input += word + 1 < 15000 ? "longline " : "longline\n";
     }
     TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     std::u16string const text = *utf16FromUtf8(input);
     for (auto [operation, kind] : { std::pair { "uppercase", TextTransformKind::uppercase },
              std::pair { "lowercase", TextTransformKind::lowercase },
              std::pair { "capitalize-words", TextTransformKind::capitalizeWords },
-             std::pair { "title-case", TextTransformKind::titleCase } }) {
+             std::pair { "title-case", TextTransformKind::titleCase },
+             std::pair { "smart-case", TextTransformKind::smartCase } }) {
         auto result = run({ operation }, input);
         EXPECT_EQ(result.exitCode, 0) << operation;
-        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transform(text, kind))) << operation;
+        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transformReference(text, kind))) << operation;
     }
 }
 
