@@ -659,9 +659,9 @@ class CodeSpanChain {
 public:
     explicit CodeSpanChain(std::size_t parts)
         : m_passages(parts)
-        , m_entering(parts + 1)
+        , m_entering { CodeSpanState::closed }
     {
-        m_entering[0] = CodeSpanState::closed;
+        m_entering.resize(parts + 1);
     }
 
     CodeSpanState enter(std::size_t part, CodeSpanPassage const& passage)
