@@ -2,7 +2,6 @@
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
 #include "testsupport/X11TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -188,10 +187,3 @@ TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
