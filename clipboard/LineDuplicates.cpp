@@ -182,10 +182,13 @@ private:
     icu::Normalizer2 const& m_nfc;
 };
 
-// Lines already seen, by where they start in the text: eight bytes a slot, so the table of a
-// large text costs about the text itself (the input of clipboard/bench/line_tools.sh, 1M
-// lines, under /usr/bin/time: peak memory of remove-duplicates from 11.2 to 3.3 times the
-// input). A line's composed form is made again only when a later line has its hash.
+// Lines already seen, by where they start in the text and nothing else: four bytes a slot.
+// Against slots of eight bytes that also kept part of the hash (/usr/bin/time, the inputs of
+// cli/bench/peers.sh): 1M lines (14 MB) peak memory 35 to 26.5 MB (2.5 to 1.95 times the
+// input) and 0.06 to 0.05 s; 8M lines (111 MB) 245 to 179 MB and 0.84 to 0.62 s, the smaller
+// table missing the cache less than the skipped key comparisons cost. A line met again matches
+// its first occurrence byte for byte unless one of them is not composed; only then is the
+// line's composed form made again.
 class SeenUtf8Lines {
 public:
     SeenUtf8Lines(std::string_view text, std::size_t lineCount, ComposedUtf8& composed)
@@ -195,7 +198,7 @@ public:
         std::size_t capacity = 16;
         while (capacity < lineCount * 2)
             capacity *= 2;
-        m_slots.assign(capacity, Slot {});
+        m_slots.assign(capacity, 0);
         m_mask = capacity - 1;
     }
 
@@ -205,19 +208,28 @@ public:
     // True the first time a composed form is offered.
     bool insert(std::size_t start, std::string_view key, std::uint64_t hash)
     {
-        auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (slot.startPlusOne == 0) {
-                slot = { static_cast<std::uint32_t>(start + 1), tag };
+            std::uint32_t& slot = m_slots[i];
+            if (slot == 0) {
+                slot = static_cast<std::uint32_t>(start + 1);
                 return true;
             }
-            if (slot.tag == tag && keyAt(slot.startPlusOne - 1) == key)
+            if (sameKey(slot - 1, key))
                 return false;
         }
     }
 
 private:
+    // The key is composed, so a line that is the key byte for byte is composed too.
+    bool sameKey(std::size_t start, std::string_view key)
+    {
+        std::string_view rest = m_text.substr(start);
+        if (rest.size() >= key.size() && std::memcmp(rest.data(), key.data(), key.size()) == 0
+            && (rest.size() == key.size() || rest[key.size()] == '\n'))
+            return true;
+        return keyAt(start) == key;
+    }
+
     std::string_view keyAt(std::size_t start)
     {
         std::size_t feed = findLineFeed(m_text, start);
@@ -225,15 +237,11 @@ private:
         return m_composed.of(m_text.substr(start, end - start), m_seenBuffer);
     }
 
-    struct Slot {
-        std::uint32_t startPlusOne { 0 }; // 0 for a free slot
-        std::uint32_t tag { 0 };
-    };
-
     std::string_view m_text;
     ComposedUtf8& m_composed;
     std::string m_seenBuffer;
-    std::vector<Slot> m_slots;
+    // Where each line seen starts, plus one; 0 for a free slot.
+    std::vector<std::uint32_t> m_slots;
     std::size_t m_mask { 0 };
 };
 
