@@ -181,16 +181,22 @@ def open_tray_menu(tray_icon, focus, attempts=3):
     Down reaches the menu only once it is on the screen: pressed earlier, it goes to whatever
     window had the keyboard."""
     assert tray_icon, "no tray icon"
+    shown = False
     for _ in range(attempts):
         # A click while a window is still going away is not seen by the icon.
         assert xdotool("mousemove", "--window", tray_icon, "10", "10", "click", "3") is not None, \
             "xdotool could not click the tray icon"
         if wait_for(lambda: visible_windows("wordloom") > 1, 5):
+            shown = True
             first = focus.after_key("Down")
             if first is not None:
                 return first
         xdotool("key", "Escape")
         wait_for(lambda: visible_windows("wordloom") <= 1, 5)
+    if shown:
+        raise AssertionError("the tray menu showed but no item of it took the focus on the accessibility "
+                             "bus: the program joins it only with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "
+                             "and the bus started before it")
     raise AssertionError("the tray menu did not open")
 
 

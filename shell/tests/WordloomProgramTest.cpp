@@ -172,6 +172,7 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
 
 TEST_F(WordloomProgramTest, AMenuItemThatIsNotThereFailsTheChoiceAndLeavesTheMenuClosed)
 {
+    EXPECT_TRUE(setClipboardFromOutside("b\na")); // Line Processing needs text to open
     auto const result = choose({ "Line Processing", "No Such Item" });
     EXPECT_FALSE(result);
     EXPECT_THAT(result.message(), ::testing::HasSubstr("Number\u2026"));
