@@ -68,7 +68,12 @@ ShortcutKeeper currentShortcutKeeper()
     return shortcutKeeperFor(environment("WAYLAND_DISPLAY"), environment("XDG_CURRENT_DESKTOP"));
 }
 
-std::optional<std::string> bindsymChord(std::uint32_t keyCode, std::uint32_t carbonModifiers)
+namespace {
+
+// The chord's modifiers, each written as `words` names them (Control, Option, Shift, Command),
+// then the key's keysym name.
+std::optional<std::string> chordText(
+    std::uint32_t keyCode, std::uint32_t carbonModifiers, std::array<char const*, 4> const& words)
 {
     auto keysym = keysymForKeyCode(keyCode);
     if (!keysym)
@@ -78,12 +83,24 @@ std::optional<std::string> bindsymChord(std::uint32_t keyCode, std::uint32_t car
         return std::nullopt;
     std::string chord;
     using namespace CarbonModifier;
-    for (auto const& [bit, word] : { std::pair { control, "Ctrl+" }, std::pair { option, "Alt+" },
-             std::pair { shift, "Shift+" }, std::pair { command, "Mod4+" } }) {
-        if (carbonModifiers & bit)
-            chord += word;
+    std::array<std::uint32_t, 4> const bits { control, option, shift, command };
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        if (carbonModifiers & bits[i])
+            chord += words[i];
     }
     return chord + name.data();
+}
+
+} // namespace
+
+std::optional<std::string> bindsymChord(std::uint32_t keyCode, std::uint32_t carbonModifiers)
+{
+    return chordText(keyCode, carbonModifiers, { "Ctrl+", "Alt+", "Shift+", "Mod4+" });
+}
+
+std::optional<std::string> gnomeAccelerator(std::uint32_t keyCode, std::uint32_t carbonModifiers)
+{
+    return chordText(keyCode, carbonModifiers, { "<Control>", "<Alt>", "<Shift>", "<Super>" });
 }
 
 std::optional<std::string> desktopShortcutLine(ShortcutKeeper keeper, std::string_view desktop,

@@ -25,6 +25,8 @@ ShortcutKeeper currentShortcutKeeper();
 // A chord as a sway configuration writes it, such as "Shift+Mod4+t"; nothing for a key without
 // a keysym name.
 std::optional<std::string> bindsymChord(std::uint32_t keyCode, std::uint32_t carbonModifiers);
+// The same as GNOME's keybindings write it, such as "<Shift><Super>t".
+std::optional<std::string> gnomeAccelerator(std::uint32_t keyCode, std::uint32_t carbonModifiers);
 
 // What Settings says of one shortcut where the desktop keeps the keys: where to bind the command
 // `wordloom --action ACTION`. Nothing where the program registers its keys itself. `title` as in

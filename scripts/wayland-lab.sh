@@ -128,9 +128,12 @@ wait_for_xwayland() {
 start_portals() {
   launch pipewire pipewire
   launch wireplumber wireplumber
-  wait_until 20 "gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
+  local asked
+  asked=$(now)
+  wait_until 40 "gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
     --method org.freedesktop.DBus.Properties.Get org.freedesktop.portal.Screenshot version" \
     || say "the Screenshot portal did not answer"
+  say "portals answered after $(elapsed "$asked") s"
 }
 
 start_sway() {

@@ -9,7 +9,6 @@
 #include "platform/KeystrokePoster.h"
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
-#include "widgets/FreedMemory.h"
 #include "widgets/Presenter.h"
 
 #include <QObject>
@@ -17,12 +16,6 @@
 #include <QTimer>
 
 namespace wordloom {
-
-namespace {
-
-constexpr auto memoryReleaseDelay = std::chrono::milliseconds(500);
-
-} // namespace
 
 ClipboardActions::ClipboardActions(ClipboardActionServices services)
     : m_services(services)
@@ -61,11 +54,8 @@ void ClipboardActions::runNext()
 void ClipboardActions::finish()
 {
     m_running = false;
-    if (m_busy) {
+    if (m_busy)
         setBusy(false);
-        // By then the large buffers are gone, the monitor's count of the new text included.
-        QTimer::singleShot(memoryReleaseDelay, m_context.get(), [] { releaseFreedMemory(); });
-    }
     QTimer::singleShot(0, m_context.get(), [this] {
         if (!m_running)
             runNext();

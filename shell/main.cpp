@@ -5,6 +5,7 @@
 #include "shell/RequestHandOver.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
+#include "widgets/FreedMemory.h"
 #include "widgets/Symbols.h"
 
 #include "BuildInfo.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
         return wordloom::handRequestToRunningWordloom(command.request);
     }
 
+    wordloom::limitAllocatorArenas();
     bool const startedForARequest = wordloom::takeStartedForARequest();
     wordloom::chooseQtPlatform(argc, argv);
     QApplication application(argc, argv);

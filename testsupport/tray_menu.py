@@ -7,7 +7,7 @@ Usage: tray_menu.py --start-bus
        tray_menu.py TRAY_ICON_WINDOW TITLE [SUBMENU_TITLE...]
 Inside the test's own session bus; the program must have joined the accessibility bus
 (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, started after --start-bus). Exit status 0 when the item
-was clicked, 1 with the reason on stderr otherwise."""
+was chosen, 1 with the reason on stderr otherwise."""
 
 import os
 import sys

@@ -7,4 +7,8 @@ namespace wordloom {
 // does not leave the program's footprint at its peak.
 void releaseFreedMemory();
 
+// Before any thread starts: the worker threads share one allocator arena instead of each
+// keeping one of its own.
+void limitAllocatorArenas();
+
 } // namespace wordloom

@@ -2,6 +2,7 @@
 #include "capture/ui/ScreenRecordingExplanation.h"
 
 #include "widgets/Contrast.h"
+#include "widgets/ProminentButton.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -56,6 +57,7 @@ ScreenRecordingExplanationPanel::ScreenRecordingExplanationPanel(
         m_openSettings = new QPushButton(QStringLiteral("Open Settings"));
         m_openSettings->setDefault(true);
         buttons->addWidget(m_openSettings);
+        setProminent(m_openSettings);
         connect(m_openSettings, &QPushButton::clicked, this, [onOpenSettings] { onOpenSettings(); });
     }
     layout->addLayout(buttons);

@@ -62,14 +62,16 @@ protected:
         return variables;
     }
 
-    // Standard input and output are pipes unless a case asks for something else.
-    enum class Input { pipe, nonBlockingPipe, directory, closed };
+    // Standard input and output are pipes unless a case asks for something else. A file
+    // input holds `skipped` bytes before the input, and its descriptor stands past them.
+    enum class Input { pipe, nonBlockingPipe, directory, closed, file };
     enum class Output { pipe, readerGone, closed, fullDisk };
     struct Setup {
         Input input { Input::pipe };
         Output output { Output::pipe };
         std::vector<std::string> extraEnvironment {};
         rlim_t addressSpaceLimit { RLIM_INFINITY };
+        std::string skipped {};
     };
 
     FilterRun run(std::vector<std::string> arguments, std::string const& input) const
@@ -86,6 +88,9 @@ protected:
         auto variables = environment();
         variables.insert(variables.end(), setup.extraEnvironment.begin(), setup.extraEnvironment.end());
         std::string const folder = home.path().string();
+        std::string const inputFile = folder + "/input.txt";
+        if (setup.input == Input::file)
+            writeFileBytes(inputFile, setup.skipped + input);
         pid_t child = ::fork();
         if (child == 0) {
             if (setup.input == Input::nonBlockingPipe)
@@ -99,6 +104,10 @@ protected:
                 ::dup2(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), STDIN_FILENO);
             if (setup.input == Input::closed)
                 ::close(STDIN_FILENO);
+            if (setup.input == Input::file) {
+                ::dup2(::open(inputFile.c_str(), O_RDONLY), STDIN_FILENO);
+                ::lseek(STDIN_FILENO, static_cast<off_t>(setup.skipped.size()), SEEK_SET);
+            }
             if (setup.output == Output::closed)
                 ::close(STDOUT_FILENO);
             if (setup.output == Output::fullDisk)
@@ -186,27 +195,32 @@ TEST_F(FilterCommandLineTest, EachOperationWritesItsResultWithoutAddingANewline)
 }
 
 // The filter transforms a large text a block of lines at a time, on several threads: the result
-// must be the one the engine gives for the text whole, also where a code span runs on across
-// blocks, lines end in CR LF or a final sigma meets a block's end.
+// must be the one the step-by-step reference gives for the text whole, also where a code span
+// runs on across blocks, a path inside one swallows its closing backtick (so the backticks
+// after it pair the other way round), lines end in CR LF or a final sigma meets a block's end.
 TEST_F(FilterCommandLineTest, ALargeTextComesOutAsTheEngineTransformsItWhole)
 {
     std::string input;
-    for (int i = 0; input.size() < (3u << 20); ++i) {
+    for (int i = 0; input.size() < (1u << 19); ++i) {
         input += "see https://Example.com/" + std::to_string(i)
             + " or mail a.b@EXAMPLE.org, #tag @name ~/x ΟΔΟΣ\n";
         input += i % 7 ? "the iphone's `code` in the usa\r\n" : "an open `span that runs on\n";
-        if (i % 5000 == 0)
-            input += std::string(200000, 'x') + "\n";
+        if (i % 3 == 0)
+            input += "run `~/bin/Run.sh` then `make` now\n";
+        if (i % 2000 == 0)
+            for (int word = 0; word < 15000; ++word)
+                input += word + 1 < 15000 ? "longline " : "longline\n";
     }
     TextTransformer transformer { defaultProtectedTerms(), TextProtectionOptions {} };
     std::u16string const text = *utf16FromUtf8(input);
     for (auto [operation, kind] : { std::pair { "uppercase", TextTransformKind::uppercase },
              std::pair { "lowercase", TextTransformKind::lowercase },
              std::pair { "capitalize-words", TextTransformKind::capitalizeWords },
-             std::pair { "title-case", TextTransformKind::titleCase } }) {
+             std::pair { "title-case", TextTransformKind::titleCase },
+             std::pair { "smart-case", TextTransformKind::smartCase } }) {
         auto result = run({ operation }, input);
         EXPECT_EQ(result.exitCode, 0) << operation;
-        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transform(text, kind))) << operation;
+        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transformReference(text, kind))) << operation;
     }
 }
 
@@ -357,6 +371,25 @@ TEST_F(FilterCommandLineTest, ANonBlockingInputIsReadToItsEnd)
     EXPECT_EQ(result.output, "HELLO WORLD");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.error, "");
+}
+
+// A regular file is taken from where its descriptor stands, off a page boundary or not, to its
+// end, and gives what the same bytes through a pipe give.
+TEST_F(FilterCommandLineTest, ARegularFileGivesWhatAPipeGives)
+{
+    std::string const text = "b caf\xc3\xa9\n\nA https://x.org/P\nb caf\xc3\xa9\n  \nz";
+    for (auto const& arguments : std::vector<std::vector<std::string>> { { "uppercase" }, { "sort" },
+             { "remove-duplicates" }, { "join", "--separator", "," }, { "remove-empty" } }) {
+        auto piped = run(arguments, text);
+        for (std::string skipped : { std::string(), std::string(5000, 'x'), std::string(4096, 'x') }) {
+            auto fromFile = run(arguments, text, { .input = Input::file, .skipped = skipped });
+            EXPECT_EQ(fromFile.output, piped.output) << arguments[0] << " after " << skipped.size();
+            EXPECT_EQ(fromFile.exitCode, piped.exitCode) << arguments[0];
+        }
+    }
+    // Nothing left after the descriptor: no text.
+    auto atEnd = run({ "sort" }, "", { .input = Input::file, .skipped = "skipped\n" });
+    EXPECT_EQ(atEnd.output, run({ "sort" }, "").output);
 }
 
 TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)

@@ -6,20 +6,18 @@
 #include "engine/ProtectedSpans.h"
 #include "engine/TextStatistics.h"
 #include "engine/TextTransformer.h"
-#include "engine/tests/ProtectedSequence.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace wordloom;
-using wordloom::testing::protectedSequence;
-
 TextProtectionOptions optionsFrom(uint8_t bits)
 {
     auto bit = [bits](int index) { return (bits >> index & 1) != 0; };
@@ -49,6 +47,64 @@ bool mayMatchInsidePlaceholder(std::u16string const& term)
     return std::any_of(term.begin(), term.end(), [](char16_t unit) {
         return (unit >= u'0' && unit <= u'9') || unit == placeholderStart || unit == placeholderEnd;
     });
+}
+
+// The masking's and the term search's own account of what an arbitrary text keeps: no oracle
+// for the detectors (engine/tests/ProtectedSequence.h knows what it wrote for that), but it
+// catches a transform that loses or reorders what the masking took.
+// Title Case looks for terms line by line, so a term holding a line feed never matches there.
+inline std::vector<TextTransformer::Segment> segmentsOfEachLine(
+    std::u16string_view text, std::vector<std::u16string> const& terms)
+{
+    std::vector<TextTransformer::Segment> segments;
+    std::size_t lineStart = 0;
+    std::size_t offset = 0;
+    auto addLine = [&](std::u16string_view line) {
+        auto lineSegments = segmentsByProtectedTerms(line, terms);
+        segments.insert(segments.end(), lineSegments.begin(), lineSegments.end());
+    };
+    for (std::u16string_view character : characters(text)) {
+        offset += character.size();
+        if (isLineFeed(character)) {
+            addLine(text.substr(lineStart, offset - 1 - lineStart));
+            lineStart = offset;
+        }
+    }
+    addLine(text.substr(lineStart));
+    return segments;
+}
+
+// Span values and term spellings in the order the output must hold them, unchanged.
+inline std::vector<std::u16string> protectedSequence(
+    std::u16string_view text, TextTransformer const& transformer, TextTransformKind kind)
+{
+    bool smart = kind == TextTransformKind::smartCase;
+    MaskedText masked
+        = maskProtectedSpans(text, smart ? transformer.protectionOptions : transformer.spanOptions());
+    std::vector<TextTransformer::Segment> segments;
+    if (smart && !transformer.protectionOptions.preserveProtectedTerms)
+        segments.push_back(TextTransformer::Segment::plain(masked.text));
+    else if (kind == TextTransformKind::titleCase)
+        segments = segmentsOfEachLine(masked.text, transformer.protectedTerms);
+    else
+        segments = segmentsByProtectedTerms(masked.text, transformer.protectedTerms);
+    std::vector<std::u16string> sequence;
+    for (auto const& segment : segments) {
+        if (segment.kind == TextTransformer::Segment::Kind::protected_) {
+            sequence.push_back(segment.text);
+            continue;
+        }
+        for (std::size_t start = segment.text.find(placeholderStart); start != std::u16string::npos;
+             start = segment.text.find(placeholderStart, start + 1)) {
+            std::size_t end = segment.text.find(placeholderEnd, start);
+            if (end == std::u16string::npos)
+                break;
+            auto found = masked.placeholders.find(segment.text.substr(start, end + 1 - start));
+            if (found != masked.placeholders.end())
+                sequence.push_back(found->second);
+        }
+    }
+    return sequence;
 }
 
 bool holdsInOrder(std::u16string const& output, std::vector<std::u16string> const& sequence)

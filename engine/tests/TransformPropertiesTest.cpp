@@ -32,8 +32,8 @@ using Strings = std::vector<std::u16string>;
 using testing::anyOptions;
 using testing::hostileText;
 using testing::Joints;
+using testing::mustStayUnchanged;
 using testing::Pieces;
-using testing::protectedSequence;
 
 // Every family of letters; the line tools' units are left to the line tools.
 constexpr Pieces everyLetter = Pieces::lengthKeeping | Pieces::longerUppercase | Pieces::markMaking;
@@ -120,13 +120,14 @@ RC_GTEST_PROP(ProtectedSpansProperties, RoundTripHoldsForArbitraryCodeUnits, (st
 
 RC_GTEST_PROP(TransformProperties, ProtectedTextComesOutUnchangedAndInOrder, ())
 {
-    std::u16string text = *hostileText(everyLetter);
-    TextTransformer transformer { *anyTerms(), *anyOptions() };
-    RC_LOG() << "text " << escaped(text) << " terms " << escaped(transformer.protectedTerms) << '\n';
+    testing::DescribedText described = *testing::describedText();
+    TextTransformer transformer { testing::describedTerms(), *anyOptions() };
     TextTransformKind kind = *anyKind();
-    std::u16string output = transformedBothWays(transformer, text, kind);
+    RC_LOG() << "text " << escaped(described.text) << " kind " << static_cast<int>(kind) << '\n';
+    std::u16string output = transformedBothWays(transformer, described.text, kind);
     std::size_t cursor = 0;
-    for (auto const& expected : protectedSequence(text, transformer, kind)) {
+    for (auto const& expected : mustStayUnchanged(described, transformer.protectionOptions, kind)) {
+        RC_LOG() << "expected " << escaped(expected) << " in " << escaped(output) << '\n';
         std::size_t found = output.find(expected, cursor);
         RC_ASSERT(found != std::u16string::npos);
         cursor = found + expected.size();

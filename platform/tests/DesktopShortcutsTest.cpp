@@ -32,13 +32,15 @@ TEST(DesktopShortcuts, TheDesktopKeepsTheKeysOnlyOnWaylandOutsideKde)
             << c.waylandDisplay << " " << c.desktop;
 }
 
-TEST(DesktopShortcuts, ChordsAsASwayConfigurationWritesThem)
+TEST(DesktopShortcuts, ChordsAsSwayAndGnomeWriteThem)
 {
     EXPECT_EQ(bindsymChord(17, command | shift), "Shift+Mod4+t");
     EXPECT_EQ(bindsymChord(17, control | option | command), "Ctrl+Alt+Mod4+t");
     EXPECT_EQ(bindsymChord(19, command | shift), "Shift+Mod4+2");
     EXPECT_EQ(bindsymChord(43, option), "Alt+comma");
     EXPECT_EQ(bindsymChord(0x7f7f, command), std::nullopt);
+    EXPECT_EQ(gnomeAccelerator(17, command | shift), "<Shift><Super>t");
+    EXPECT_EQ(gnomeAccelerator(9, option | shift | command), "<Alt><Shift><Super>v");
 }
 
 TEST(DesktopShortcuts, EachLineSaysWhereToBindTheCommand)

@@ -3,6 +3,7 @@
 
 #include "BuildInfo.h"
 #include "platform/DesktopShortcuts.h"
+#include "platform/GnomeCustomShortcuts.h"
 #include "settings/ProtectedTermsStore.h"
 #include "settings/VersionString.h"
 #include "settings/ui/ProtectedTermsListView.h"
@@ -84,6 +85,21 @@ QPushButton* formButton(QString const& title)
     return button;
 }
 
+// A button that opens a pane of the desktop's settings, left out where the desktop has none.
+// `open` belongs to the window's actions, which live as long as the button.
+void addPaneButton(QVBoxLayout* layout, QString const& title, std::function<bool()> const& offered,
+    std::function<void()> const& open)
+{
+    if (!offered || !offered())
+        return;
+    auto* button = formButton(title);
+    QObject::connect(button, &QPushButton::clicked, button, [&open] {
+        if (open)
+            afterClick(open);
+    });
+    layout->addWidget(button);
+}
+
 struct Section {
     QGroupBox* box;
     QVBoxLayout* layout;
@@ -121,26 +137,40 @@ QString failureText(KeyboardShortcutID id)
     return {};
 }
 
+// The four shortcuts as the desktops that run our commands name them.
+struct DesktopRow {
+    KeyboardShortcutID id;
+    char const* title;
+    char const* action;
+    char const* menuName;
+};
+constexpr DesktopRow desktopRows[] {
+    { KeyboardShortcutID::palette, "floating palette", "palette", "Open Floating Palette" },
+    { KeyboardShortcutID::titleCase, "Title Case", "title-case", "Title Case" },
+    { KeyboardShortcutID::screenCapture, "screen capture", "capture", "Capture Text from Screen" },
+    { KeyboardShortcutID::pastePlainText, "Paste as Plain Text", "paste-plain-text", "Paste as Plain Text" },
+};
+
+std::string gnomeShortcutId(DesktopRow const& row)
+{
+    return std::string("wordloom-") + row.action;
+}
+
 // Where the desktop keeps the keys (Wayland, outside KDE Plasma), each row says where to bind the
-// shortcut's command instead: another program is not what stands in the way.
+// shortcut's command instead, or that GNOME runs it now: another program is not what stands
+// in the way.
 std::optional<QString> desktopKeepsText(KeyboardShortcutID id, KeyboardShortcutChord chord)
 {
-    struct Row {
-        KeyboardShortcutID id;
-        char const* title;
-        char const* action;
-    };
-    static constexpr Row rows[] {
-        { KeyboardShortcutID::palette, "floating palette", "palette" },
-        { KeyboardShortcutID::titleCase, "Title Case", "title-case" },
-        { KeyboardShortcutID::screenCapture, "screen capture", "capture" },
-        { KeyboardShortcutID::pastePlainText, "Paste as Plain Text", "paste-plain-text" },
-    };
     auto keeper = currentShortcutKeeper();
     QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(QLatin1Char(':'), 0, 0);
-    for (auto const& row : rows) {
+    for (auto const& row : desktopRows) {
         if (row.id != id)
             continue;
+        if (keeper == ShortcutKeeper::gnome && GnomeCustomShortcuts::holds(gnomeShortcutId(row)))
+            return QStringLiteral(
+                "The %1 shortcut is managed by GNOME: change it in Settings \u2192 Keyboard \u2192 "
+                "Custom Shortcuts.")
+                .arg(QLatin1String(row.title));
         auto line = desktopShortcutLine(
             keeper, desktop.toStdString(), row.title, row.action, chord.keyCode, chord.carbonModifiers);
         if (line)
@@ -346,6 +376,13 @@ QWidget* ProtectedTermsEditorView::buildShortcutsSection()
     auto* restore = formButton(QStringLiteral("Restore Default Shortcuts"));
     connect(restore, &QPushButton::clicked, this, &ProtectedTermsEditorView::restoreDefaultShortcuts);
     section.layout->addWidget(restore);
+    // GNOME on Wayland runs commands for keys, not our registrations: the button hands it the
+    // four, and nothing is written to its settings before it is pressed.
+    if (currentShortcutKeeper() == ShortcutKeeper::gnome) {
+        auto* addToGnome = formButton(QStringLiteral("Add Shortcuts to GNOME"));
+        connect(addToGnome, &QPushButton::clicked, this, &ProtectedTermsEditorView::addShortcutsToGnome);
+        section.layout->addWidget(addToGnome);
+    }
 
     for (std::size_t i = 0; i < m_failureLines.size(); ++i) {
         m_failureLines[i] = captionLabel(failureText(allKeyboardShortcutIDs[i]));
@@ -377,14 +414,8 @@ QWidget* ProtectedTermsEditorView::buildSmartCaseSection()
 QWidget* ProtectedTermsEditorView::buildScreenCaptureSection()
 {
     auto section = makeSection(QStringLiteral("Screen Text Capture"));
-    if (m_actions.offersScreenRecordingSettings && m_actions.offersScreenRecordingSettings()) {
-        auto* open = formButton(QStringLiteral("Open Screen Access Settings"));
-        connect(open, &QPushButton::clicked, this, [this] {
-            if (m_actions.openScreenRecordingSettings)
-                afterClick(m_actions.openScreenRecordingSettings);
-        });
-        section.layout->addWidget(open);
-    }
+    addPaneButton(section.layout, QStringLiteral("Open Screen Access Settings"),
+        m_actions.offersScreenRecordingSettings, m_actions.openScreenRecordingSettings);
     m_captureHelp = helpLabel({});
     section.layout->addWidget(m_captureHelp);
     return section.box;
@@ -399,14 +430,8 @@ QWidget* ProtectedTermsEditorView::buildServicesSection()
             afterClick(m_actions.showServicesHelp);
     });
     section.layout->addWidget(help);
-    if (m_actions.offersKeyboardShortcutsSettings && m_actions.offersKeyboardShortcutsSettings()) {
-        auto* shortcuts = formButton(QStringLiteral("Open Keyboard Shortcuts Settings"));
-        connect(shortcuts, &QPushButton::clicked, this, [this] {
-            if (m_actions.openKeyboardShortcutsSettings)
-                afterClick(m_actions.openKeyboardShortcutsSettings);
-        });
-        section.layout->addWidget(shortcuts);
-    }
+    addPaneButton(section.layout, QStringLiteral("Open Keyboard Shortcuts Settings"),
+        m_actions.offersKeyboardShortcutsSettings, m_actions.openKeyboardShortcutsSettings);
     section.layout->addWidget(helpLabel(QStringLiteral(
         "Select text in any app, then press the keyboard shortcut you gave a Wordloom transform (the "
         "command wordloom --service transformTitleCase, for example) in your desktop's keyboard "
@@ -543,6 +568,21 @@ void ProtectedTermsEditorView::refreshFailureLines()
         m_failureLines[i]->setText(desktopKeeps.value_or(failureText(id)));
         m_failureLines[i]->setVisible(desktopKeeps || m_appSettings.registrationFailed(id));
     }
+}
+
+void ProtectedTermsEditorView::addShortcutsToGnome()
+{
+    std::vector<GnomeCustomShortcut> shortcuts;
+    for (auto const& row : desktopRows) {
+        auto chord = m_appSettings.shortcut(row.id);
+        auto binding = gnomeAccelerator(chord.keyCode, chord.carbonModifiers);
+        if (!binding)
+            continue;
+        shortcuts.push_back({ gnomeShortcutId(row), std::string("Wordloom: ") + row.menuName,
+            std::string("wordloom --action ") + row.action, *binding });
+    }
+    GnomeCustomShortcuts::write(shortcuts);
+    refreshFailureLines();
 }
 
 void ProtectedTermsEditorView::restoreDefaultShortcuts()

@@ -67,6 +67,7 @@ private:
     void refreshToggles();
     void refreshHelpTexts();
     void refreshFailureLines();
+    void addShortcutsToGnome();
     void restoreDefaultShortcuts();
     void openUrl(QUrl const& url);
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The program started where there is no display, as from a console or a packaging script.
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -71,10 +70,3 @@ TEST(ProgramWithoutDisplay, ARequestThatNoWordloomCanTakeFailsWithAReason)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

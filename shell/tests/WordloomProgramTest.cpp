@@ -2,7 +2,6 @@
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
 #include "testsupport/X11TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -94,7 +93,7 @@ protected:
         for (auto const& name : names)
             ASSERT_TRUE(xdotool({ "key", name }));
     }
-    // Clicks the tray menu item at the end of path (titles from the menu down through its
+    // Chooses the tray menu item at the end of path (titles from the menu down through its
     // submenus). The helper waits for the item to be enabled: the program learns of a
     // clipboard another program just set a moment later.
     ::testing::AssertionResult choose(QStringList const& path) const
@@ -191,10 +190,3 @@ TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

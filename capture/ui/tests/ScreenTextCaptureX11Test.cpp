@@ -18,6 +18,7 @@
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11ScreenGrabber.h"
 #include "settings/AppSettings.h"
+#include "testsupport/ButtonFace.h"
 #include "testsupport/StallProbe.h"
 #include "testsupport/X11TestSupport.h"
 
@@ -510,6 +511,15 @@ TEST_F(ScreenTextCaptureX11Test, WithoutAnX11DisplayTheExplanationComesFirstThen
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Screen Text Capture"));
     EXPECT_EQ(panel->size(), QSize(420, 220));
     EXPECT_TRUE(panel->openSettingsButton()->isDefault());
+    QPushButton* notNow = nullptr;
+    for (auto* button : panel->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Not Now"))
+            notNow = button;
+    }
+    ASSERT_TRUE(notNow);
+    EXPECT_LT(
+        testing::distanceFromAccent(panel->openSettingsButton()) * 2, testing::distanceFromAccent(notNow))
+        << "Open Settings is not the prominent button";
     EXPECT_TRUE(defaults.boolForKey(ScreenTextCaptureCoordinator::permissionExplainedKey));
     EXPECT_EQ(alerts, 0);
 

@@ -6,6 +6,7 @@
 #include "settings/ProtectedTermsStore.h"
 #include "settings/ui/ProtectedTermsEditorView.h"
 #include "settings/ui/ProtectedTermsListView.h"
+#include "testsupport/ButtonFace.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -51,22 +52,6 @@ protected:
     std::optional<std::u16string> m_answer;
 };
 
-// How far a button's drawn face is, on average, from the accent colour (0 is the accent itself).
-double distanceFromAccent(QPushButton* button)
-{
-    QImage const face = button->grab().toImage();
-    QColor const accent = button->window()->palette().color(QPalette::Highlight);
-    double total = 0;
-    for (int y = 0; y < face.height(); ++y) {
-        for (int x = 0; x < face.width(); ++x) {
-            QColor const pixel = face.pixelColor(x, y);
-            total += std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green())
-                + std::abs(pixel.blue() - accent.blue());
-        }
-    }
-    return total / (face.width() * face.height());
-}
-
 QPushButton* buttonTitled(QWidget& window, QString const& title)
 {
     for (auto* button : window.findChildren<QPushButton*>()) {
@@ -91,7 +76,8 @@ TEST_F(SettingsContentTest, DoneIsTheProminentButtonOfSettingsAndOfTheSheet)
         auto* done = buttonTitled(*c.window, QStringLiteral("Done"));
         auto* plain = buttonTitled(*c.window, QString::fromUtf8(c.plain));
         ASSERT_TRUE(done && plain) << c.plain;
-        EXPECT_LT(distanceFromAccent(done) * 2, distanceFromAccent(plain)) << "Done beside " << c.plain;
+        EXPECT_LT(testing::distanceFromAccent(done) * 2, testing::distanceFromAccent(plain))
+            << "Done beside " << c.plain;
     }
 }
 
