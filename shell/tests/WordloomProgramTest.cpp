@@ -99,7 +99,8 @@ protected:
     ::testing::AssertionResult choose(QStringList const& path) const
     {
         if (auto failure = trayMenuHelperFailure(QStringList { m_icon } + path))
-            return ::testing::AssertionFailure() << path.join(" > ").toStdString() << ": " << failure->toStdString();
+            return ::testing::AssertionFailure()
+                << path.join(" > ").toStdString() << ": " << failure->toStdString();
         return ::testing::AssertionSuccess();
     }
 
