@@ -167,13 +167,17 @@ class FocusedMenuItems:
         except Exception:  # an item that went away with its menu
             pass
 
-    def after_key(self, name, timeout=5.0):
-        """Presses a key and returns the item it moved the focus to, or None."""
+    def after_key(self, name, leaving=None, timeout=5.0):
+        """Presses a key and returns the item it moved the focus to from the item leaving, or
+        None. A late word of leaving's own focus is not taken for the move."""
         count = len(self.items)
         assert xdotool("key", name) is not None, "xdotool could not press %s" % name
-        if wait_for(lambda: self.context.iteration(False) and False or len(self.items) > count, timeout, 0.01):
-            return self.items[-1]
-        return None
+
+        def arrived():
+            self.context.iteration(False)
+            moved = [item for item in self.items[count:] if leaving is None or item_title(item) != item_title(leaving)]
+            return moved[-1] if moved else None
+        return wait_for(arrived, timeout, 0.01)
 
 
 def open_tray_menu(tray_icon, focus, attempts=3):
@@ -219,7 +223,7 @@ def move_focus_to(focus, focused, title, items):
     for _ in range(len(items) + 1):
         if item_title(focused) == title:
             return focused
-        focused = focus.after_key(key)
+        focused = focus.after_key(key, focused)
         if focused is None:
             raise AssertionError("the menu did not move on to %r" % title)
     raise AssertionError("%s never reached %r" % (key, title))
@@ -241,7 +245,7 @@ def choose_from_tray_menu(tray_icon, *path, enabled_within=10.0):
             for depth, title in enumerate(path):
                 if depth:
                     parent = focused
-                    focused = focus.after_key("Right")
+                    focused = focus.after_key("Right", parent)
                     if focused is None:
                         raise AssertionError("%r did not open its submenu" % item_title(parent))
                     items = lambda: menu_items(parent)
