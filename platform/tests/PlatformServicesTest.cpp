@@ -75,6 +75,36 @@ TEST(PlatformServices, StartsOnXcbOnlyUnderXWaylandWhenTheUserChoseNothing)
     }
 }
 
+TEST(PlatformServices, ADisplayIsWithinReachWhenAnyServerOrAChosenPlatformIsNamed)
+{
+    using Variables = std::map<std::string, std::string>;
+    struct Case {
+        char const* name;
+        Variables variables;
+        std::vector<std::string> arguments;
+        bool reachable;
+    } const cases[] = {
+        { "console", {}, {}, false },
+        { "empty variables", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } }, {}, false },
+        { "X11", { { "DISPLAY", ":0" } }, {}, true },
+        { "Wayland", { { "WAYLAND_DISPLAY", "wayland-1" } }, {}, true },
+        { "Wayland session, default socket", { { "XDG_SESSION_TYPE", "wayland" } }, {}, true },
+        { "tty session", { { "XDG_SESSION_TYPE", "tty" } }, {}, false },
+        { "platform by variable", { { "QT_QPA_PLATFORM", "offscreen" } }, {}, true },
+        { "platform by argument", {}, { "-platform", "offscreen" }, true },
+    };
+    for (auto const& c : cases) {
+        PlatformEnvironment environment {
+            .variable = [&](char const* name) -> std::optional<std::string> {
+                auto it = c.variables.find(name);
+                return it == c.variables.end() ? std::nullopt : std::optional(it->second);
+            },
+            .arguments = c.arguments,
+        };
+        EXPECT_EQ(mayReachDisplay(environment), c.reachable) << c.name;
+    }
+}
+
 TEST(PlatformServices, NullBackendsAnswerNotAvailable)
 {
     auto services = loadPlatformServices(DisplayBackend::none);

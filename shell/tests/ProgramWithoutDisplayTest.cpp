@@ -19,7 +19,7 @@ struct Run {
 Run runWithoutDisplay(QStringList const& arguments, QTemporaryDir const& home)
 {
     auto environment = QProcessEnvironment::systemEnvironment();
-    for (auto const* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+    for (auto const* name : { "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
@@ -56,6 +56,15 @@ TEST(ProgramWithoutDisplay, HelpVersionAndUsageErrorsNeedNoDisplay)
         EXPECT_TRUE(run.output.startsWith(c.outputStart)) << label << run.output.toStdString();
         EXPECT_TRUE(run.errors.startsWith(c.errorsStart)) << label << run.errors.toStdString();
     }
+}
+
+// Started from a console: a message and a failure status rather than Qt's abort.
+TEST(ProgramWithoutDisplay, APlainStartSaysThereIsNoDisplay)
+{
+    QTemporaryDir home;
+    auto run = runWithoutDisplay({}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.startsWith("wordloom: there is no display")) << run.errors.toStdString();
 }
 
 // The tray program it starts cannot come up without a display: the command says so and ends
