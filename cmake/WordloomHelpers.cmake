@@ -1,16 +1,17 @@
 # SPDX-License-Identifier: MIT
 
 # wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN]
-#                   [CORE_QT_MAIN] [WAYLAND_LABS sway kwin gnome])
+#                   [CORE_QT_MAIN] [SESSION_BUS] [WAYLAND_LABS sway kwin gnome])
 # One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
 # QT_MAIN gives it the shared entry point that makes a QApplication first, CORE_QT_MAIN one
 # that makes a QCoreApplication. WAYLAND_LABS runs
 # it inside each of those headless Wayland desktops instead (tests n_sway..., label wayland).
+# SESSION_BUS runs it on a session bus of its own, for tests that drive a program by AT-SPI.
 function(wordloom_add_test)
   if(NOT WORDLOOM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT_MAIN;CORE_QT_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;CORE_QT_MAIN;SESSION_BUS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
     target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/QtTestMain.cpp)
@@ -35,7 +36,11 @@ function(wordloom_add_test)
       ARGS $<TARGET_FILE:${T_NAME}> DESKTOPS ${T_WAYLAND_LABS} TIMEOUT ${T_TIMEOUT})
     return()
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(T_SESSION_BUS)
+    add_test(NAME ${T_NAME} COMMAND dbus-run-session -- $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   if(NOT T_LABELS)
     set(T_LABELS headless)
   endif()
