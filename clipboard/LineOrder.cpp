@@ -173,11 +173,14 @@ void sortByKeys(SortEntry* begin, SortEntry* end, std::size_t depth = 0)
     }
 }
 
-// A thread is worth starting only for a good share of text.
+// A thread is worth starting only for a good share of text. Up to sixteen: the keys and the
+// merge both still gain past eight (cli/bench/peers.sh, sort of the 1M-line file on a shared
+// 15-core machine at load 13, median of 7 rounds: 0.134 s with eight, 0.099 s with sixteen,
+// peak memory from 4.19 to 4.39 times the input).
 std::size_t threadsFor(std::size_t units)
 {
     constexpr std::size_t unitsPerThread = std::size_t { 1 } << 18;
-    constexpr std::size_t mostThreads = 8;
+    constexpr std::size_t mostThreads = 16;
     return std::clamp<std::size_t>(units / unitsPerThread, 1, std::min(mostThreads, usableCores()));
 }
 

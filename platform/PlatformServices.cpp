@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -199,21 +200,34 @@ PlatformServices loadPlatformServices(DisplayBackend backend)
     return services;
 }
 
-bool shouldStartOnXcb(PlatformEnvironment const& environment)
+bool userChosePlatform(PlatformEnvironment const& environment)
 {
     if (isSet(environment.variable("QT_QPA_PLATFORM")))
+        return true;
+    return std::ranges::any_of(environment.arguments, choosesPlatform);
+}
+
+bool shouldStartOnXcb(PlatformEnvironment const& environment)
+{
+    if (userChosePlatform(environment))
         return false;
-    for (auto const& argument : environment.arguments) {
-        if (choosesPlatform(argument))
-            return false;
-    }
     auto sessionType = environment.variable("XDG_SESSION_TYPE");
     bool wayland
         = isSet(environment.variable("WAYLAND_DISPLAY")) || (sessionType && *sessionType == "wayland");
     return wayland && isSet(environment.variable("DISPLAY"));
 }
 
-void chooseQtPlatform(int argc, char** argv)
+bool mayReachDisplay(PlatformEnvironment const& environment)
+{
+    if (userChosePlatform(environment))
+        return true;
+    // Qt finds a Wayland compositor's default socket by itself in a Wayland session.
+    auto sessionType = environment.variable("XDG_SESSION_TYPE");
+    return isSet(environment.variable("DISPLAY")) || isSet(environment.variable("WAYLAND_DISPLAY"))
+        || (sessionType && *sessionType == "wayland");
+}
+
+PlatformEnvironment processEnvironment(int argc, char** argv)
 {
     PlatformEnvironment environment {
         .variable = [](char const* name) -> std::optional<std::string> {
@@ -225,7 +239,12 @@ void chooseQtPlatform(int argc, char** argv)
     };
     for (int i = 1; i < argc; ++i)
         environment.arguments.emplace_back(argv[i]);
-    if (shouldStartOnXcb(environment))
+    return environment;
+}
+
+void chooseQtPlatform(int argc, char** argv)
+{
+    if (shouldStartOnXcb(processEnvironment(argc, argv)))
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 

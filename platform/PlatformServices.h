@@ -88,5 +88,10 @@ struct PlatformEnvironment {
 bool shouldStartOnXcb(PlatformEnvironment const& environment);
 // Applies the rule above to this process; call before the QGuiApplication is made.
 void chooseQtPlatform(int argc, char** argv);
+// Whether Qt has a display server to connect to: without one a QGuiApplication aborts the
+// process, so the program must say so itself first. A platform the user chose counts.
+bool mayReachDisplay(PlatformEnvironment const& environment);
+// This process's variables and arguments, as the two rules above read them.
+PlatformEnvironment processEnvironment(int argc, char** argv);
 
 } // namespace wordloom

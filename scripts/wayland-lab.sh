@@ -245,6 +245,10 @@ stop() {
   for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
   # Late children of what was just ended.
   for pid in $(lab_processes); do kill -9 "$pid" 2>/dev/null || true; done
+  # The document portal's file system stays mounted when the portal is ended.
+  if grep -q " $dir/rt/doc " /proc/mounts 2>/dev/null; then
+    umount -l "$dir/rt/doc" 2>/dev/null || fusermount3 -u -z "$dir/rt/doc" 2>/dev/null || true
+  fi
 }
 
 case ${1:-} in
@@ -254,7 +258,9 @@ with)
   available "$kind" || exit 77
   dir=$(mktemp -d /tmp/wordloom-lab.XXXXXX)
   chmod 755 "$dir"
-  trap 'stop; rm -rf "$dir"' EXIT
+  # The test's status is the script's: what the clean-up meets (a process still writing into the
+  # folder as it goes) must not turn a pass into a failure.
+  trap 'stop || true; rm -rf "$dir" 2>/dev/null || { sleep 0.5; rm -rf "$dir" 2>/dev/null; } || true' EXIT
   trap 'exit 143' TERM INT
   start "$kind" "$dir"
   status=0

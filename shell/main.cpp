@@ -52,6 +52,12 @@ int main(int argc, char** argv)
         return wordloom::handRequestToRunningWordloom(command.request);
     }
 
+    if (!wordloom::mayReachDisplay(wordloom::processEnvironment(argc, argv))) {
+        std::fputs("wordloom: there is no display to show the tray icon on: neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set\n",
+            stderr);
+        return static_cast<int>(wordloom::RequestStatus::declined);
+    }
     wordloom::limitAllocatorArenas();
     bool const startedForARequest = wordloom::takeStartedForARequest();
     wordloom::chooseQtPlatform(argc, argv);

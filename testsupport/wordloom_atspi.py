@@ -6,14 +6,17 @@ keyboard as another X client uses them.
 The display tests of the running program import this module; their CMake definitions put this
 folder on PYTHONPATH (wordloom_add_atspi_test)."""
 
+import atexit
 import base64
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def wait_for(predicate, timeout=10.0, step=0.05):
@@ -126,13 +129,150 @@ def press(node):
     raise AssertionError("%s cannot be pressed" % node.name)
 
 
+def item_title(node):
+    """A menu item's title without the shortcut Qt appends after a tab."""
+    return node.name.split("\t")[0]
+
+
+def menu_items(node):
+    """The items of a menu, or of the submenu that a menu item opens (the item's one child)."""
+    children = list(node)
+    if node.getRole() == pyatspi.ROLE_MENU_ITEM and children:
+        children = list(children[0])
+    return [child for child in children if child.getRole() == pyatspi.ROLE_MENU_ITEM]
+
+
+def visible_windows(classname):
+    found = xdotool("search", "--onlyvisible", "--classname", classname)
+    return len(found.split("\n")) if found else 0
+
+
+class FocusedMenuItems:
+    """The menu items that took the keyboard focus, in turn, while the block runs. A popup
+    menu is no child of the application in the tree: it is reached through its focused item."""
+
+    def __init__(self):
+        self.items = []
+        self.context = GLib.MainContext.default()
+
+    def __enter__(self):
+        pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
+        return self
+
+    def __exit__(self, *unused):
+        pyatspi.Registry.deregisterEventListener(self.on_focus, "object:state-changed:focused")
+
+    def on_focus(self, event):
+        try:
+            if event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_MENU_ITEM:
+                self.items.append(event.source)
+        except Exception:  # an item that went away with its menu
+            pass
+
+    def after_key(self, name, leaving=None, timeout=5.0):
+        """Presses a key and returns the item it moved the focus to from the item leaving, or
+        None. A late word of leaving's own focus is not taken for the move."""
+        count = len(self.items)
+        assert xdotool("key", name) is not None, "xdotool could not press %s" % name
+
+        def arrived():
+            self.context.iteration(False)
+            moved = [item for item in self.items[count:] if leaving is None or item_title(item) != item_title(leaving)]
+            return moved[-1] if moved else None
+        return wait_for(arrived, timeout, 0.01)
+
+
+def open_tray_menu(tray_icon, focus, attempts=3):
+    """Opens the tray menu with a right click on the icon, as a user does; its first item.
+    Down reaches the menu only once it is on the screen: pressed earlier, it goes to whatever
+    window had the keyboard."""
+    assert tray_icon, "no tray icon"
+    shown = False
+    for _ in range(attempts):
+        # A click while a window is still going away is not seen by the icon.
+        assert xdotool("mousemove", "--window", tray_icon, "10", "10", "click", "3") is not None, \
+            "xdotool could not click the tray icon"
+        if wait_for(lambda: visible_windows("wordloom") > 1, 5):
+            shown = True
+            first = focus.after_key("Down")
+            if first is not None:
+                return first
+        xdotool("key", "Escape")
+        wait_for(lambda: visible_windows("wordloom") <= 1, 5)
+    if shown:
+        raise AssertionError("the tray menu showed but no item of it took the focus on the accessibility "
+                             "bus: the program joins it only with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "
+                             "and the bus started before it")
+    raise AssertionError("the tray menu did not open")
+
+
+def item_named(items, title):
+    found = wait_for(lambda: [item for item in items() if item_title(item) == title and is_showing(item)], 5)
+    if not found:
+        raise AssertionError("no item %r in the menu, only %r" % (title, [item_title(item) for item in items()]))
+    return found[0]
+
+
+def move_focus_to(focus, focused, title, items):
+    """Presses Down (or Up, when that is shorter) until the item titled title has the focus,
+    and returns it; each press waits for the focus to move, so a busy program is waited for
+    rather than overtaken. The keys pass over disabled items, and wrap around."""
+    reachable = [item_title(item) for item in items if is_enabled(item)]
+    key = "Down"
+    if title in reachable and item_title(focused) in reachable:
+        ahead = (reachable.index(title) - reachable.index(item_title(focused))) % len(reachable)
+        key = "Down" if ahead <= len(reachable) // 2 else "Up"
+    for _ in range(len(items) + 1):
+        if item_title(focused) == title:
+            return focused
+        focused = focus.after_key(key, focused)
+        if focused is None:
+            raise AssertionError("the menu did not move on to %r" % title)
+    raise AssertionError("%s never reached %r" % (key, title))
+
+
+def choose_from_tray_menu(tray_icon, *path, enabled_within=10.0):
+    """Opens the tray menu and chooses the item at the end of path, a list of titles from the
+    menu down through its submenus ("Line Processing", "Number\u2026"), with the keys a user
+    presses: Down to an item found by its title, Right into its submenu, Return. An item that
+    is not there, or stays disabled, fails with the titles that are there and closes the menu.
+
+    Keys rather than clicks: the places AT-SPI gives are in Qt's scaled units, which are not
+    the screen's pixels when the program draws at a scale."""
+    with FocusedMenuItems() as focus:
+        focused = open_tray_menu(tray_icon, focus)
+        try:
+            menu = focused.parent
+            items = lambda: menu_items(menu)
+            for depth, title in enumerate(path):
+                if depth:
+                    parent = focused
+                    focused = focus.after_key("Right", parent)
+                    if focused is None:
+                        raise AssertionError("%r did not open its submenu" % item_title(parent))
+                    items = lambda: menu_items(parent)
+                target = item_named(items, title)
+                if not wait_for(lambda: is_enabled(target), enabled_within):
+                    raise AssertionError("%r stays disabled" % title)
+                focused = move_focus_to(focus, focused, title, items())
+            keys("Return")
+        except BaseException:
+            for _ in path:
+                keys("Escape")
+            raise
+
+
 class Program:
     """One start of the wordloom executable over a home folder that outlives it, so that a
     second start finds what the first one stored."""
 
     def __init__(self, executable, home=None, extra_environment=None, onboarded=True):
         self.executable = executable
-        self.home = home or tempfile.mkdtemp(prefix="wordloom-home-")
+        if home is None:
+            home = tempfile.mkdtemp(prefix="wordloom-home-")
+            # Restarts of this program reuse its home, so it goes only when the test run ends.
+            atexit.register(shutil.rmtree, home, True)
+        self.home = home
         if onboarded:
             # The welcome guide of a first start would stand in front of what is tested.
             folder = os.path.join(self.home, ".config", "wordloom")
@@ -221,13 +361,7 @@ class Program:
 
     def open_settings_from_menu(self):
         """Settings… of the tray menu, as a user opens it."""
-        assert self.tray_icon, "no tray icon"
-        xdotool("mousemove", "--window", self.tray_icon, "10", "10", "click", "3")
-        time.sleep(0.5)
-        # From the bottom: Quit Wordloom, then Settings… above it.
-        for key in ("Up", "Up", "Return"):
-            xdotool("key", key)
-            time.sleep(0.1)
+        choose_from_tray_menu(self.tray_icon, "Settings\u2026")
         settings = self.window("Settings")
         assert settings, "Settings did not open"
         return settings

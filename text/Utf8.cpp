@@ -216,12 +216,13 @@ std::size_t stretchStart(std::string_view bytes, std::size_t offset)
 
 } // namespace
 
-// A text cut where no sequence is cut is well-formed when each stretch is. cli/bench/peers.sh,
-// 100 MB of mixed prose, uppercase on four threads: the check on the thread that writes the
-// result took a sixth of its time.
+// A text cut where no sequence is cut is well-formed when each stretch is. Uppercase of mixed
+// prose on four threads, where the check on the thread that writes the result took a sixth
+// (100 MB) to a quarter (10 MB) of its time: 10 MB from 0.050 to 0.036 s with stretches of
+// 1 MB checked side by side (perf stat, load 4 on 15 cores).
 bool isWellFormedUtf8(std::string_view bytes, std::size_t threads)
 {
-    constexpr std::size_t stretchBytes = std::size_t { 8 } << 20;
+    constexpr std::size_t stretchBytes = std::size_t { 1 } << 20;
     std::size_t stretches = std::min(threads, bytes.size() / stretchBytes);
     if (stretches < 2 || bytes.size() > maximumUtf8TextBytes)
         return isWellFormedUtf8(bytes);

@@ -63,14 +63,16 @@ protected:
         return variables;
     }
 
-    // Standard input and output are pipes unless a case asks for something else.
-    enum class Input { pipe, nonBlockingPipe, directory, closed };
+    // Standard input and output are pipes unless a case asks for something else. A file
+    // input holds `skipped` bytes before the input, and its descriptor stands past them.
+    enum class Input { pipe, nonBlockingPipe, directory, closed, file };
     enum class Output { pipe, readerGone, closed, fullDisk };
     struct Setup {
         Input input { Input::pipe };
         Output output { Output::pipe };
         std::vector<std::string> extraEnvironment {};
         rlim_t addressSpaceLimit { RLIM_INFINITY };
+        std::string skipped {};
     };
 
     FilterRun run(std::vector<std::string> arguments, std::string const& input) const
@@ -91,6 +93,9 @@ protected:
             variables.push_back(extra);
         }
         std::string const folder = home.path().string();
+        std::string const inputFile = folder + "/input.txt";
+        if (setup.input == Input::file)
+            writeFileBytes(inputFile, setup.skipped + input);
         pid_t child = ::fork();
         if (child == 0) {
             if (setup.input == Input::nonBlockingPipe)
@@ -104,6 +109,10 @@ protected:
                 ::dup2(::open(folder.c_str(), O_RDONLY | O_DIRECTORY), STDIN_FILENO);
             if (setup.input == Input::closed)
                 ::close(STDIN_FILENO);
+            if (setup.input == Input::file) {
+                ::dup2(::open(inputFile.c_str(), O_RDONLY), STDIN_FILENO);
+                ::lseek(STDIN_FILENO, static_cast<off_t>(setup.skipped.size()), SEEK_SET);
+            }
             if (setup.output == Output::closed)
                 ::close(STDOUT_FILENO);
             if (setup.output == Output::fullDisk)
@@ -374,6 +383,25 @@ TEST_F(FilterCommandLineTest, ANonBlockingInputIsReadToItsEnd)
     EXPECT_EQ(result.output, "HELLO WORLD");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.error, "");
+}
+
+// A regular file is taken from where its descriptor stands, off a page boundary or not, to its
+// end, and gives what the same bytes through a pipe give.
+TEST_F(FilterCommandLineTest, ARegularFileGivesWhatAPipeGives)
+{
+    std::string const text = "b caf\xc3\xa9\n\nA https://x.org/P\nb caf\xc3\xa9\n  \nz";
+    for (auto const& arguments : std::vector<std::vector<std::string>> { { "uppercase" }, { "sort" },
+             { "remove-duplicates" }, { "join", "--separator", "," }, { "remove-empty" } }) {
+        auto piped = run(arguments, text);
+        for (std::string skipped : { std::string(), std::string(5000, 'x'), std::string(4096, 'x') }) {
+            auto fromFile = run(arguments, text, { .input = Input::file, .skipped = skipped });
+            EXPECT_EQ(fromFile.output, piped.output) << arguments[0] << " after " << skipped.size();
+            EXPECT_EQ(fromFile.exitCode, piped.exitCode) << arguments[0];
+        }
+    }
+    // Nothing left after the descriptor: no text.
+    auto atEnd = run({ "sort" }, "", { .input = Input::file, .skipped = "skipped\n" });
+    EXPECT_EQ(atEnd.output, run({ "sort" }, "").output);
 }
 
 TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)

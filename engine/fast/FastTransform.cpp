@@ -652,15 +652,16 @@ private:
 // 100 MB of cli/bench/mixed_corpus.py prose (paths and links inside code spans), uppercase
 // on four threads: 0.99 s, no faster than one thread, when any backtick left open merged the
 // parts (a path swallowing a closing backtick leaves the opening one to pair with the next);
-// 0.42 to 0.56 s with the states carried from part to part, one thread 0.9 s (load 20 on 15
-// cores, with the encoding and the UTF-8 check also on the workers).
+// with the states carried from part to part, and the encoding and the UTF-8 check also off
+// the writing thread, 0.34 s against 0.89 s on one core (title-case 0.49 against 1.43 s,
+// smart-case 0.50 against 1.45 s; cli/bench/peers.sh at load 4 to 9 on 15 cores).
 class CodeSpanChain {
 public:
     explicit CodeSpanChain(std::size_t parts)
         : m_passages(parts)
-        , m_entering(parts + 1)
+        , m_entering { CodeSpanState::closed }
     {
-        m_entering[0] = CodeSpanState::closed;
+        m_entering.resize(parts + 1);
     }
 
     CodeSpanState enter(std::size_t part, CodeSpanPassage const& passage)

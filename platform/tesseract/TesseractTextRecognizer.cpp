@@ -286,20 +286,15 @@ bool TesseractTextRecognizer::prepareLocked()
 }
 
 // The engines for bands beyond the first are loaded the first time a picture is big enough for
-// them, side by side, and kept for the next big one.
+// them, and kept for the next big one. One after another: loading sets the engine library's
+// process-wide settings, which two loads at once would write together.
 void TesseractTextRecognizer::loadHelpers(std::size_t count)
 {
-    if (m_helpers.size() >= count)
-        return;
-    std::vector<std::unique_ptr<Engine>> loaded(count - m_helpers.size());
-    std::vector<std::thread> loaders;
-    for (auto& slot : loaded)
-        loaders.emplace_back([&slot] { slot = loadEngine(); });
-    for (auto& loader : loaders)
-        loader.join();
-    for (auto& engine : loaded) {
-        if (engine)
-            m_helpers.push_back(std::move(engine));
+    while (m_helpers.size() < count) {
+        auto engine = loadEngine();
+        if (!engine)
+            return;
+        m_helpers.push_back(std::move(engine));
     }
 }
 

@@ -32,6 +32,11 @@ open_native_window() {
   lab_wait 20 "grep -q '^focus in' \$HOME/window.log" || fail "the native window did not get the focus"
 }
 
+# Another Wayland program copies TEXT; it stays behind to serve it, so its output is kept apart.
+copy_in_lab() {
+  in_lab "wl-copy -- $(printf '%q' "$1") >/dev/null 2>>\$HOME/wl-copy.log" || fail "wl-copy could not copy '$1'"
+}
+
 # The running Wordloom that later starts hand their requests to. WORDLOOM_CLIPBOARD=x11 and
 # WORDLOOM_SCREENS=x11 in the test's environment keep it to XWayland's services.
 start_wordloom() {

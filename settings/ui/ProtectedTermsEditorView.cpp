@@ -85,6 +85,21 @@ QPushButton* formButton(QString const& title)
     return button;
 }
 
+// A button that opens a pane of the desktop's settings, left out where the desktop has none.
+// `open` belongs to the window's actions, which live as long as the button.
+void addPaneButton(QVBoxLayout* layout, QString const& title, std::function<bool()> const& offered,
+    std::function<void()> const& open)
+{
+    if (!offered || !offered())
+        return;
+    auto* button = formButton(title);
+    QObject::connect(button, &QPushButton::clicked, button, [&open] {
+        if (open)
+            afterClick(open);
+    });
+    layout->addWidget(button);
+}
+
 struct Section {
     QGroupBox* box;
     QVBoxLayout* layout;
@@ -399,14 +414,8 @@ QWidget* ProtectedTermsEditorView::buildSmartCaseSection()
 QWidget* ProtectedTermsEditorView::buildScreenCaptureSection()
 {
     auto section = makeSection(QStringLiteral("Screen Text Capture"));
-    if (m_actions.offersScreenRecordingSettings && m_actions.offersScreenRecordingSettings()) {
-        auto* open = formButton(QStringLiteral("Open Screen Access Settings"));
-        connect(open, &QPushButton::clicked, this, [this] {
-            if (m_actions.openScreenRecordingSettings)
-                afterClick(m_actions.openScreenRecordingSettings);
-        });
-        section.layout->addWidget(open);
-    }
+    addPaneButton(section.layout, QStringLiteral("Open Screen Access Settings"),
+        m_actions.offersScreenRecordingSettings, m_actions.openScreenRecordingSettings);
     m_captureHelp = helpLabel({});
     section.layout->addWidget(m_captureHelp);
     return section.box;
@@ -421,14 +430,8 @@ QWidget* ProtectedTermsEditorView::buildServicesSection()
             afterClick(m_actions.showServicesHelp);
     });
     section.layout->addWidget(help);
-    if (m_actions.offersKeyboardShortcutsSettings && m_actions.offersKeyboardShortcutsSettings()) {
-        auto* shortcuts = formButton(QStringLiteral("Open Keyboard Shortcuts Settings"));
-        connect(shortcuts, &QPushButton::clicked, this, [this] {
-            if (m_actions.openKeyboardShortcutsSettings)
-                afterClick(m_actions.openKeyboardShortcutsSettings);
-        });
-        section.layout->addWidget(shortcuts);
-    }
+    addPaneButton(section.layout, QStringLiteral("Open Keyboard Shortcuts Settings"),
+        m_actions.offersKeyboardShortcutsSettings, m_actions.openKeyboardShortcutsSettings);
     section.layout->addWidget(helpLabel(QStringLiteral(
         "Select text in any app, then press the keyboard shortcut you gave a Wordloom transform (the "
         "command wordloom --service transformTitleCase, for example) in your desktop's keyboard "

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/CommandLine.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 namespace wordloom {
@@ -51,10 +49,3 @@ TEST(CommandLine, EachStartBecomesOneRequestOrAnExitStatus)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

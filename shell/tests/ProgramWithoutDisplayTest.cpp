@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The program started where there is no display, as from a console or a packaging script.
-#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -20,7 +19,7 @@ struct Run {
 Run runWithoutDisplay(QStringList const& arguments, QTemporaryDir const& home)
 {
     auto environment = QProcessEnvironment::systemEnvironment();
-    for (auto const* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+    for (auto const* name : { "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
@@ -59,6 +58,15 @@ TEST(ProgramWithoutDisplay, HelpVersionAndUsageErrorsNeedNoDisplay)
     }
 }
 
+// Started from a console: a message and a failure status rather than Qt's abort.
+TEST(ProgramWithoutDisplay, APlainStartSaysThereIsNoDisplay)
+{
+    QTemporaryDir home;
+    auto run = runWithoutDisplay({}, home);
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.startsWith("wordloom: there is no display")) << run.errors.toStdString();
+}
+
 // The tray program it starts cannot come up without a display: the command says so and ends
 // instead of waiting for an answer that never comes, or claiming success.
 TEST(ProgramWithoutDisplay, ARequestThatNoWordloomCanTakeFailsWithAReason)
@@ -71,10 +79,3 @@ TEST(ProgramWithoutDisplay, ARequestThatNoWordloomCanTakeFailsWithAReason)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -465,10 +465,3 @@ TEST_F(WordloomStarts, UsageErrorsExitWithTwoAndStartNothing)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -2,17 +2,16 @@
 // The built program as a user starts it: its tray icon, its menu, a prompt, and quitting.
 #include "testsupport/X11TestSupport.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <optional>
 
 namespace wordloom {
 namespace {
@@ -34,7 +33,26 @@ QProcessEnvironment environmentWithHome(QString const& home)
     defaults.write(R"({"onboardingCompletedV11": true})");
     defaults.close();
     environment.insert("XDG_RUNTIME_DIR", home);
+    // The tests find the tray menu's items by their titles, as a screen reader reads them.
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return environment;
+}
+
+// Runs the tray menu helper; its error output, or nothing when it did what it was asked.
+std::optional<QString> trayMenuHelperFailure(QStringList const& arguments)
+{
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    helper.start(QStringLiteral("/usr/bin/python3"),
+        QStringList { QStringLiteral(WORDLOOM_SOURCE_DIR "/testsupport/tray_menu.py") } + arguments);
+    if (!helper.waitForFinished(60000)) {
+        helper.kill();
+        helper.waitForFinished();
+        return QStringLiteral("the tray menu helper did not finish");
+    }
+    if (helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
+        return std::nullopt;
+    return QString::fromUtf8(helper.readAllStandardError()).trimmed();
 }
 
 // Another start of the program, as a desktop shortcut or a launcher makes it; its exit status.
@@ -52,6 +70,9 @@ protected:
     void SetUp() override
     {
         m_environment = environmentWithHome(m_home.path());
+        // Qt joins the accessibility bus at start only when it is already there.
+        auto const busFailure = trayMenuHelperFailure({ QStringLiteral("--start-bus") });
+        ASSERT_FALSE(busFailure) << busFailure->toStdString();
         m_program.setProcessEnvironment(m_environment);
         m_program.start(QStringLiteral(WORDLOOM_EXECUTABLE), {});
         ASSERT_TRUE(m_program.waitForStarted(5000));
@@ -67,44 +88,20 @@ protected:
             m_program.waitForFinished(5000);
         }
     }
-    // The program's windows on the screen: the tray icon, and the menu while it is open.
-    int visibleWindows() const
-    {
-        auto windows = xdotool({ "search", "--onlyvisible", "--classname", "wordloom" });
-        return windows ? static_cast<int>(windows->trimmed().split('\n').size()) : 0;
-    }
-    // Opens the tray menu and waits until it shows, so the keys that follow reach it.
-    // A click that lands while a prompt is still going away is not seen, so it is given again.
-    void openMenu()
-    {
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            ASSERT_TRUE(xdotool({ "mousemove", "--window", m_icon, "10", "10", "click", "3" }));
-            shown = QTest::qWaitFor([&] { return visibleWindows() > 1; }, 2000);
-        }
-        ASSERT_TRUE(shown) << "the menu did not open";
-    }
     void keys(QStringList names)
     {
         for (auto const& name : names)
             ASSERT_TRUE(xdotool({ "key", name }));
     }
-    // Chooses an item of the tray menu by its keys until `done` holds: the program learns of a
-    // clipboard another program just set a moment later, and until then the item is disabled.
-    bool chooseFromMenuUntil(QStringList const& names, std::function<bool()> const& done)
+    // Chooses the tray menu item at the end of path (titles from the menu down through its
+    // submenus). The helper waits for the item to be enabled: the program learns of a
+    // clipboard another program just set a moment later.
+    ::testing::AssertionResult choose(QStringList const& path) const
     {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            openMenu();
-            keys(names);
-            if (QTest::qWaitFor(done, 1000))
-                return true;
-            if (visibleWindows() > 1)
-                keys({ "Escape" });
-            if (!QTest::qWaitFor([&] { return visibleWindows() <= 1; }, 2000))
-                keys({ "Escape" });
-        }
-        return false;
+        if (auto failure = trayMenuHelperFailure(QStringList { m_icon } + path))
+            return ::testing::AssertionFailure()
+                << path.join(" > ").toStdString() << ": " << failure->toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     QTemporaryDir m_home;
@@ -128,9 +125,7 @@ TEST_F(WordloomProgramTest, ASecondStartBringsSettingsForward)
 TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 {
     EXPECT_TRUE(setClipboardFromOutside("b\na"));
-    openMenu();
-    // Line Processing, then Number… in its submenu.
-    keys({ "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return" });
+    ASSERT_TRUE(choose({ "Line Processing", "Number\u2026" }));
     auto prompt = xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Number Lines$" });
     ASSERT_TRUE(prompt);
     keys({ "Escape" });
@@ -141,9 +136,7 @@ TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
         5000));
     EXPECT_EQ(m_program.state(), QProcess::Running);
 
-    openMenu();
-    // The last entry is Quit Wordloom.
-    keys({ "Up", "Return" });
+    ASSERT_TRUE(choose({ "Quit Wordloom" }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_program.state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 0);
@@ -152,9 +145,9 @@ TEST_F(WordloomProgramTest, ClosingAPromptLeavesTheProgramRunningAndQuitEndsIt)
 TEST_F(WordloomProgramTest, TitleCaseFromTheMenuRewritesTheClipboardForOtherPrograms)
 {
     EXPECT_TRUE(setClipboardFromOutside("the lord of the rings"));
-    EXPECT_TRUE(chooseFromMenuUntil({ "Down", "Down", "Return" }, [] {
-        return readClipboardFromOutside() == "The Lord of the Rings";
-    })) << readClipboardFromOutside().value_or(QByteArray()).toStdString();
+    ASSERT_TRUE(choose({ "Title Case" }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "The Lord of the Rings"; }, 5000))
+        << readClipboardFromOutside().value_or(QByteArray()).toStdString();
 }
 
 TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSessionEndsIt)
@@ -164,8 +157,8 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return manager.canReadLine() && manager.readLine() == "ready\n"; }, 5000));
     EXPECT_TRUE(setClipboardFromOutside("the lord of the rings"));
-    ASSERT_TRUE(chooseFromMenuUntil(
-        { "Down", "Down", "Return" }, [] { return readClipboardFromOutside() == "The Lord of the Rings"; }));
+    ASSERT_TRUE(choose({ "Title Case" }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return readClipboardFromOutside() == "The Lord of the Rings"; }, 5000));
 
     // What a logout does.
     m_program.terminate();
@@ -175,6 +168,16 @@ TEST_F(WordloomProgramTest, TheClipboardItOwnsGoesToAClipboardManagerWhenTheSess
     EXPECT_EQ(readClipboardFromOutside(), "The Lord of the Rings");
     manager.kill();
     manager.waitForFinished();
+}
+
+TEST_F(WordloomProgramTest, AMenuItemThatIsNotThereFailsTheChoiceAndLeavesTheMenuClosed)
+{
+    EXPECT_TRUE(setClipboardFromOutside("b\na")); // Line Processing needs text to open
+    auto const result = choose({ "Line Processing", "No Such Item" });
+    EXPECT_FALSE(result);
+    EXPECT_THAT(result.message(), ::testing::HasSubstr("Number\u2026"));
+    EXPECT_TRUE(choose({ "Settings\u2026" }));
+    EXPECT_TRUE(xdotool({ "search", "--sync", "--onlyvisible", "--name", "^Settings$" }));
 }
 
 // The hot keys of the program as started, not only of the objects the in-process tests build.
@@ -188,10 +191,3 @@ TEST_F(WordloomProgramTest, TheTitleCaseHotKeyRewritesTheClipboard)
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -15,8 +15,8 @@ import time
 import unittest
 
 import pyatspi
-from gi.repository import GLib
-from wordloom_atspi import Program, descendants, find, keys, press, set_clipboard, wait_for, xdotool
+from wordloom_atspi import (FocusedMenuItems, Program, descendants, find, keys, open_tray_menu, press,
+                            set_clipboard, wait_for, xdotool)
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else "wordloom"
 
@@ -118,25 +118,10 @@ class WordingThroughAccessibility(unittest.TestCase):
         self.assertTrue(wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "^Settings$"), 5))
 
     def walk_tray_menu(self):
-        # A popup menu is no child of the application in the tree: it is reached through the
-        # item that takes the keyboard focus when the menu opens.
         icon = wait_for(lambda: xdotool("search", "--onlyvisible", "--classname", "wordloom"))
         self.program.tray_icon = icon.split("\n")[0] if icon else None
-        focused = []
-
-        def listener(event):
-            if event.source is not None and event.source.getRole() == pyatspi.ROLE_MENU_ITEM:
-                focused.append(event.source)
-        pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
-        try:
-            xdotool("mousemove", "--window", self.program.tray_icon, "10", "10", "click", "3")
-            time.sleep(0.5)
-            keys("Down")
-            context = GLib.MainContext.default()
-            wait_for(lambda: context.iteration(False) and False or focused, 10, 0.01)
-        finally:
-            pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
-        menu = focused[0].parent if focused else None
+        with FocusedMenuItems() as focus:
+            menu = open_tray_menu(self.program.tray_icon, focus).parent
         self.walk(menu, "the tray menu")
         self.assertIn("Quit Wordloom\tSuper+Q", [node.name for node in descendants(menu)], "not the tray menu")
         keys("Escape")

@@ -72,7 +72,7 @@ TEST(Utf8Test, ChecksLargeTextsInStretchesAsWhole)
 {
     std::string const euro = "\xe2\x82\xac";
     std::string text;
-    while (text.size() < (std::size_t { 40 } << 20))
+    while (text.size() < (std::size_t { 8 } << 20))
         text += "plain words " + euro + " ";
     std::size_t const cut = text.size() / 4;
     struct Case {

@@ -12,7 +12,6 @@
 #include "settings/AppSettings.h"
 #include "settings/ProtectedTermsStore.h"
 
-#include <QCoreApplication>
 #include <QString>
 #include <QTest>
 
@@ -206,10 +205,3 @@ TEST_F(
 
 } // namespace
 } // namespace wordloom
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -16,7 +16,7 @@ lab_wait 20 "gdbus call --session --dest org.kde.kglobalaccel --object-path /kgl
   --method org.kde.KGlobalAccel.shortcut \"['org.wordloom.Wordloom', 'title-case', '', '']\" | grep -q 301989972" \
   || fail "the Title Case shortcut did not reach KDE's shortcut service"
 
-in_lab "wl-copy 'the hot key fires here' >/dev/null 2>&1"
+copy_in_lab 'the hot key fires here'
 # evdev: 42 Left Shift, 125 Left Meta, 20 T; once.
 in_lab "kwin-fake-keys 42+125+20"
 lab_wait 10 "[ \"\$(wl-paste --no-newline)\" = 'The Hot Key Fires Here' ]" || true

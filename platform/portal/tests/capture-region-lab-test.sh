@@ -11,7 +11,7 @@ install_in_lab "$1"
 open_native_window "Lab window" "typed in the lab window" "Wordloom reads this line"
 start_wordloom
 
-in_lab "wl-copy 'left alone' >/dev/null 2>&1"
+copy_in_lab 'left alone'
 # Focus comes with the window's first frame; GNOME may still be closing its overview over it.
 sleep 0.5
 in_lab "wordloom --action capture --region 0,0,1280,800" || fail "--action capture --region exited with $?"

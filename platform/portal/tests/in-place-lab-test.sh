@@ -12,12 +12,12 @@ install_in_lab "$2"
 install_in_lab "$3"
 open_native_window "Lab window" "make this title case"
 start_wordloom
-in_lab "wl-copy 'the user clipboard' >/dev/null 2>&1"
+copy_in_lab 'the user clipboard'
 # Ctrl+A selects the whole field, which sets the primary selection: typed with the
 # compositor's own fake input on KWin (evdev 29, 30), a virtual keyboard on sway (30).
 case $LAB_KIND in
-kwin) in_lab "kwin-fake-keys 29+30" ;;
-*) in_lab "virtual-control-keys 30" ;;
+kwin) in_lab "kwin-fake-keys 29+30" || fail "KWin's fake input refused" ;;
+*) in_lab "virtual-control-keys 30" || fail "the virtual keyboard refused" ;;
 esac
 lab_wait 10 "[ \"\$(wl-paste --primary --no-newline)\" = 'make this title case' ]" || fail "the field's text was not selected"
 

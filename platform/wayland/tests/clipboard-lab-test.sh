@@ -13,7 +13,7 @@ start_wordloom
 
 transform() {
   local copied=$1 expected=$2
-  in_lab "wl-copy -- $(printf '%q' "$copied") >/dev/null 2>&1" || fail "wl-copy refused"
+  copy_in_lab "$copied"
   in_lab "wordloom --action title-case" || fail "--action title-case exited with $?"
   local pasted
   pasted=$(in_lab "wl-paste --no-newline") || fail "nothing to paste after the transform"
