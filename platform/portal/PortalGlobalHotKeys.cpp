@@ -133,8 +133,8 @@ void PortalGlobalHotKeys::removeHandler()
     m_registrations.clear();
     if (!m_session.isEmpty()) {
         connectActivated(false);
-        auto close = QDBusMessage::createMethodCall(
-            portalService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
+        auto close = QDBusMessage::createMethodCall(portalService, m_session,
+            QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
         QDBusConnection::sessionBus().call(close, QDBus::NoBlock);
         m_session.clear();
     }

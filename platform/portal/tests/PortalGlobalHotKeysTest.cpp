@@ -44,8 +44,9 @@ template<typename Condition> bool waitFor(Condition condition)
 
 QDBusMessage callMock(QString const& method, QVariantList arguments = {})
 {
-    auto message = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.wordloom.test.MockPortal"), method);
+    auto message
+        = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.wordloom.test.MockPortal"), method);
     message.setArguments(arguments);
     return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
 }
@@ -57,13 +58,13 @@ public:
         ASSERT_TRUE(m_folder.isValid());
         QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral(
-            "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-            "</busconfig>")
-                         .arg(m_folder.path())
-                         .toUtf8());
+        config.write(
+            QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
+                           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                           "</busconfig>")
+                .arg(m_folder.path())
+                .toUtf8());
         config.close();
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
@@ -89,7 +90,8 @@ class PortalGlobalHotKeysTest : public ::testing::Test {
 protected:
     void startPortal(QStringList refused = {})
     {
-        QStringList arguments { QStringLiteral(WORDLOOM_SOURCE_DIR "/platform/portal/tests/mock-global-shortcuts-portal.py") };
+        QStringList arguments { QStringLiteral(
+            WORDLOOM_SOURCE_DIR "/platform/portal/tests/mock-global-shortcuts-portal.py") };
         for (auto const& id : refused)
             arguments << QStringLiteral("--refuse") << id;
         m_portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -140,8 +142,10 @@ TEST_F(PortalGlobalHotKeysTest, BoundShortcutsReachTheirHandlerUntilUnregistered
     ASSERT_TRUE(palette);
     QDBusReply<QVariantMap> triggers = callMock(QStringLiteral("Triggers"));
     ASSERT_TRUE(triggers.isValid()) << triggers.error().message().toStdString();
-    EXPECT_EQ(triggers.value().value(QStringLiteral("title-case")).toString(), QStringLiteral("SHIFT+LOGO+t"));
-    EXPECT_EQ(triggers.value().value(QStringLiteral("palette")).toString(), QStringLiteral("CTRL+ALT+LOGO+t"));
+    EXPECT_EQ(
+        triggers.value().value(QStringLiteral("title-case")).toString(), QStringLiteral("SHIFT+LOGO+t"));
+    EXPECT_EQ(
+        triggers.value().value(QStringLiteral("palette")).toString(), QStringLiteral("CTRL+ALT+LOGO+t"));
 
     callMock(QStringLiteral("Press"), { QStringLiteral("palette") });
     ASSERT_TRUE(waitFor([this] { return !m_pressed.empty(); }));
