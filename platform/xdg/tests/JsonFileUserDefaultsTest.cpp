@@ -426,14 +426,11 @@ std::optional<long> versionOf(std::string const& value)
 
 TEST_F(JsonFileUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
-    auto const started = std::chrono::steady_clock::now();
     ASSERT_TRUE(JsonFileUserDefaults(file).setObject(payload(0), "payload"));
-    // Kills land before, during and after a whole write, however slow this build or machine.
-    auto const oneWrite
-        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delayMicroseconds(
-        0, std::max(4000, 3 * static_cast<int>(oneWrite.count())));
+    // Kills land before, during and after a whole write, however slow this build or machine:
+    // until a write has finished, the longest wait doubles after each round.
+    int longestDelay = 4000;
     long lastSeen = 0;
     int roundsThatWrote = 0;
 
@@ -445,7 +442,7 @@ TEST_F(JsonFileUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFil
             for (long version = first;; ++version)
                 writer.setObject(payload(version), "payload");
         }
-        ::usleep(static_cast<useconds_t>(delayMicroseconds(random)));
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, longestDelay)(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
@@ -456,6 +453,8 @@ TEST_F(JsonFileUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFil
         ASSERT_TRUE(version.has_value()) << "round " << round << ": a torn value";
         ASSERT_GE(*version, lastSeen) << "round " << round << ": an older file came back";
         roundsThatWrote += *version > lastSeen;
+        if (roundsThatWrote == 0)
+            longestDelay = std::min(2 * longestDelay, 256000);
         lastSeen = *version;
     }
     EXPECT_GT(roundsThatWrote, 0);
