@@ -6,9 +6,11 @@ keyboard as another X client uses them.
 The display tests of the running program import this module; their CMake definitions put this
 folder on PYTHONPATH (wordloom_add_atspi_test)."""
 
+import atexit
 import base64
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
@@ -268,7 +270,11 @@ class Program:
 
     def __init__(self, executable, home=None, extra_environment=None, onboarded=True):
         self.executable = executable
-        self.home = home or tempfile.mkdtemp(prefix="wordloom-home-")
+        if home is None:
+            home = tempfile.mkdtemp(prefix="wordloom-home-")
+            # Restarts of this program reuse its home, so it goes only when the test run ends.
+            atexit.register(shutil.rmtree, home, True)
+        self.home = home
         if onboarded:
             # The welcome guide of a first start would stand in front of what is tested.
             folder = os.path.join(self.home, ".config", "wordloom")

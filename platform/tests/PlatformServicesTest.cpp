@@ -38,15 +38,28 @@ TEST(PlatformServices, TheVariableForcesABackendByName)
         EXPECT_EQ(displayBackendNamed(named.name), named.backend) << named.name;
 }
 
+// Variables and arguments as a start of the program would see them, and the answer expected.
+struct EnvironmentCase {
+    char const* name;
+    std::map<std::string, std::string> variables;
+    std::vector<std::string> arguments;
+    bool expected;
+};
+
+PlatformEnvironment environmentOf(EnvironmentCase const& c)
+{
+    return {
+        .variable = [&c](char const* name) -> std::optional<std::string> {
+            auto it = c.variables.find(name);
+            return it == c.variables.end() ? std::nullopt : std::optional(it->second);
+        },
+        .arguments = c.arguments,
+    };
+}
+
 TEST(PlatformServices, StartsOnXcbOnlyUnderXWaylandWhenTheUserChoseNothing)
 {
-    using Variables = std::map<std::string, std::string>;
-    struct Case {
-        char const* name;
-        Variables variables;
-        std::vector<std::string> arguments;
-        bool xcb;
-    } const cases[] = {
+    EnvironmentCase const cases[] = {
         { "wayland session with XWayland", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } }, {},
             true },
         { "session type only", { { "XDG_SESSION_TYPE", "wayland" }, { "DISPLAY", ":1" } }, {}, true },
@@ -63,27 +76,13 @@ TEST(PlatformServices, StartsOnXcbOnlyUnderXWaylandWhenTheUserChoseNothing)
         { "other arguments", { { "WAYLAND_DISPLAY", "wayland-0" }, { "DISPLAY", ":0" } },
             { "--action", "palette" }, true },
     };
-    for (auto const& c : cases) {
-        PlatformEnvironment environment {
-            .variable = [&](char const* name) -> std::optional<std::string> {
-                auto it = c.variables.find(name);
-                return it == c.variables.end() ? std::nullopt : std::optional(it->second);
-            },
-            .arguments = c.arguments,
-        };
-        EXPECT_EQ(shouldStartOnXcb(environment), c.xcb) << c.name;
-    }
+    for (auto const& c : cases)
+        EXPECT_EQ(shouldStartOnXcb(environmentOf(c)), c.expected) << c.name;
 }
 
 TEST(PlatformServices, ADisplayIsWithinReachWhenAnyServerOrAChosenPlatformIsNamed)
 {
-    using Variables = std::map<std::string, std::string>;
-    struct Case {
-        char const* name;
-        Variables variables;
-        std::vector<std::string> arguments;
-        bool reachable;
-    } const cases[] = {
+    EnvironmentCase const cases[] = {
         { "console", {}, {}, false },
         { "empty variables", { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } }, {}, false },
         { "X11", { { "DISPLAY", ":0" } }, {}, true },
@@ -93,16 +92,8 @@ TEST(PlatformServices, ADisplayIsWithinReachWhenAnyServerOrAChosenPlatformIsName
         { "platform by variable", { { "QT_QPA_PLATFORM", "offscreen" } }, {}, true },
         { "platform by argument", {}, { "-platform", "offscreen" }, true },
     };
-    for (auto const& c : cases) {
-        PlatformEnvironment environment {
-            .variable = [&](char const* name) -> std::optional<std::string> {
-                auto it = c.variables.find(name);
-                return it == c.variables.end() ? std::nullopt : std::optional(it->second);
-            },
-            .arguments = c.arguments,
-        };
-        EXPECT_EQ(mayReachDisplay(environment), c.reachable) << c.name;
-    }
+    for (auto const& c : cases)
+        EXPECT_EQ(mayReachDisplay(environmentOf(c)), c.expected) << c.name;
 }
 
 TEST(PlatformServices, NullBackendsAnswerNotAvailable)
