@@ -103,6 +103,11 @@ std::optional<std::string> gnomeAccelerator(std::uint32_t keyCode, std::uint32_t
     return chordText(keyCode, carbonModifiers, { "<Control>", "<Alt>", "<Shift>", "<Super>" });
 }
 
+std::optional<std::string> portalTrigger(std::uint32_t keyCode, std::uint32_t carbonModifiers)
+{
+    return chordText(keyCode, carbonModifiers, { "CTRL+", "ALT+", "SHIFT+", "LOGO+" });
+}
+
 std::optional<std::string> desktopShortcutLine(ShortcutKeeper keeper, std::string_view desktop,
     std::string_view title, std::string_view action, std::uint32_t keyCode, std::uint32_t carbonModifiers)
 {

@@ -27,6 +27,8 @@ ShortcutKeeper currentShortcutKeeper();
 std::optional<std::string> bindsymChord(std::uint32_t keyCode, std::uint32_t carbonModifiers);
 // The same as GNOME's keybindings write it, such as "<Shift><Super>t".
 std::optional<std::string> gnomeAccelerator(std::uint32_t keyCode, std::uint32_t carbonModifiers);
+// The same as the desktop portal's shortcuts take a trigger, such as "SHIFT+LOGO+t".
+std::optional<std::string> portalTrigger(std::uint32_t keyCode, std::uint32_t carbonModifiers);
 
 // What Settings says of one shortcut where the desktop keeps the keys: where to bind the command
 // `wordloom --action ACTION`. Nothing where the program registers its keys itself. `title` as in

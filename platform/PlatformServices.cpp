@@ -10,6 +10,7 @@
 #include "platform/null/NullPasteboard.h"
 #include "platform/null/NullScreenGrabber.h"
 #include "platform/null/NullWindowActivation.h"
+#include "platform/portal/PortalGlobalHotKeys.h"
 #include "platform/portal/PortalScreenGrabber.h"
 #include "platform/portal/RemoteDesktopKeystrokePoster.h"
 #include "platform/tesseract/TesseractTextRecognizer.h"
@@ -97,11 +98,16 @@ bool onDesktop(std::string_view name)
     return desktops && std::string_view(desktops).find(name) != std::string_view::npos;
 }
 
-// X key grabs see no key while a native window has the focus; KDE's shortcut service does.
+// X key grabs see no key while a native window has the focus; the desktop's GlobalShortcuts
+// portal does, and so does KDE's shortcut service where that portal is missing (Plasma 5).
 std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
 {
-    if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS") && onDesktop("KDE") && KGlobalAccelHotKeys::available())
-        return std::make_unique<KGlobalAccelHotKeys>();
+    if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS")) {
+        if (PortalGlobalHotKeys::available())
+            return std::make_unique<PortalGlobalHotKeys>();
+        if (onDesktop("KDE") && KGlobalAccelHotKeys::available())
+            return std::make_unique<KGlobalAccelHotKeys>();
+    }
     return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
 }
 

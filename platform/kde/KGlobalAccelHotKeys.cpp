@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/kde/KGlobalAccelHotKeys.h"
 
+#include "platform/HotKeyActionNames.h"
 #include "platform/kde/KGlobalAccelKeys.h"
 
 #include <QDBusConnection>
@@ -27,22 +28,9 @@ QString const componentTitle = QStringLiteral("Wordloom");
 constexpr uint setPresent = 0x2;
 constexpr uint noAutoloading = 0x4;
 
-// The names the desktop's shortcut settings list, by the hot key's number.
-struct ActionName {
-    std::uint32_t id;
-    char const* name;
-    char const* title;
-};
-constexpr ActionName actionNames[] {
-    { 1, "title-case", "Title Case" },
-    { 2, "palette", "Open Floating Palette" },
-    { 3, "capture", "Capture Text from Screen" },
-    { 4, "paste-plain-text", "Paste as Plain Text" },
-};
-
 QStringList actionIdFor(HotKeyIdentity identity)
 {
-    for (auto const& action : actionNames) {
+    for (auto const& action : hotKeyActionNames) {
         if (action.id == identity.id)
             return { componentName, QLatin1String(action.name), componentTitle, QLatin1String(action.title) };
     }

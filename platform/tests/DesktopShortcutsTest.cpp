@@ -32,7 +32,7 @@ TEST(DesktopShortcuts, TheDesktopKeepsTheKeysOnlyOnWaylandOutsideKde)
             << c.waylandDisplay << " " << c.desktop;
 }
 
-TEST(DesktopShortcuts, ChordsAsSwayAndGnomeWriteThem)
+TEST(DesktopShortcuts, ChordsAsSwayGnomeAndThePortalWriteThem)
 {
     EXPECT_EQ(bindsymChord(17, command | shift), "Shift+Mod4+t");
     EXPECT_EQ(bindsymChord(17, control | option | command), "Ctrl+Alt+Mod4+t");
@@ -41,6 +41,9 @@ TEST(DesktopShortcuts, ChordsAsSwayAndGnomeWriteThem)
     EXPECT_EQ(bindsymChord(0x7f7f, command), std::nullopt);
     EXPECT_EQ(gnomeAccelerator(17, command | shift), "<Shift><Super>t");
     EXPECT_EQ(gnomeAccelerator(9, option | shift | command), "<Alt><Shift><Super>v");
+    EXPECT_EQ(portalTrigger(17, command | shift), "SHIFT+LOGO+t");
+    EXPECT_EQ(portalTrigger(17, control | option | command), "CTRL+ALT+LOGO+t");
+    EXPECT_EQ(portalTrigger(0x7f7f, command), std::nullopt);
 }
 
 TEST(DesktopShortcuts, EachLineSaysWhereToBindTheCommand)

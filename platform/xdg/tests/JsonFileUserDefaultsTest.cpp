@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -425,9 +426,14 @@ std::optional<long> versionOf(std::string const& value)
 
 TEST_F(JsonFileUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
+    auto const started = std::chrono::steady_clock::now();
     ASSERT_TRUE(JsonFileUserDefaults(file).setObject(payload(0), "payload"));
+    // Kills land before, during and after a whole write, however slow this build or machine.
+    auto const oneWrite
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+    std::uniform_int_distribution<int> delayMicroseconds(
+        0, std::max(4000, 3 * static_cast<int>(oneWrite.count())));
     long lastSeen = 0;
     int roundsThatWrote = 0;
 
