@@ -1,17 +1,18 @@
 # SPDX-License-Identifier: MIT
 
 # wordloom_add_test(NAME n SOURCES a.cpp... LIBS l... [LABELS x11] [TIMEOUT s] [QT_MAIN]
-#                   [CORE_QT_MAIN] [SESSION_BUS] [WAYLAND_LABS sway kwin gnome])
+#                   [CORE_QT_MAIN] [SESSION_BUS] [THREADED] [WAYLAND_LABS sway kwin gnome])
 # One GoogleTest executable per tested unit; LABELS x11 marks tests that need a display.
 # QT_MAIN gives it the shared entry point that makes a QApplication first, CORE_QT_MAIN one
-# that makes a QCoreApplication. WAYLAND_LABS runs
+# that makes a QCoreApplication. THREADED marks the tests of code that runs on threads of its
+# own: the ThreadSanitizer build runs those. WAYLAND_LABS runs
 # it inside each of those headless Wayland desktops instead (tests n_sway..., label wayland).
 # SESSION_BUS runs it on a session bus of its own, for tests that drive a program by AT-SPI.
 function(wordloom_add_test)
   if(NOT WORDLOOM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT_MAIN;CORE_QT_MAIN;SESSION_BUS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN;CORE_QT_MAIN;SESSION_BUS;THREADED" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WAYLAND_LABS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT_MAIN)
     target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/QtTestMain.cpp)
@@ -43,6 +44,9 @@ function(wordloom_add_test)
   endif()
   if(NOT T_LABELS)
     set(T_LABELS headless)
+  endif()
+  if(T_THREADED)
+    list(APPEND T_LABELS threads)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -4,9 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWORDLOOM_FUZZ=ON -DWORDLOOM_GUI=OFF -DWORDLOOM_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 seconds=${FUZZ_SECONDS:-60}
 while read -r name binary corpus; do
   echo "== $name for ${seconds}s"

@@ -5,6 +5,7 @@
 #include "engine/TextTransformer.h"
 #include "platform/xdg/JsonFileUserDefaults.h"
 #include "settings/ProtectedTermsStore.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/TemporaryFolder.h"
 #include "text/Utf8.h"
 
@@ -86,7 +87,11 @@ protected:
         if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
             return {};
         auto variables = environment();
-        variables.insert(variables.end(), setup.extraEnvironment.begin(), setup.extraEnvironment.end());
+        for (auto const& extra : setup.extraEnvironment) {
+            auto const name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(variables, [&](std::string const& variable) { return variable.starts_with(name); });
+            variables.push_back(extra);
+        }
         std::string const folder = home.path().string();
         std::string const inputFile = folder + "/input.txt";
         if (setup.input == Input::file)
@@ -220,7 +225,12 @@ TEST_F(FilterCommandLineTest, ALargeTextComesOutAsTheEngineTransformsItWhole)
              std::pair { "smart-case", TextTransformKind::smartCase } }) {
         auto result = run({ operation }, input);
         EXPECT_EQ(result.exitCode, 0) << operation;
-        EXPECT_TRUE(result.output == utf8FromUtf16(transformer.transformReference(text, kind))) << operation;
+        // Under a sanitizer the step-by-step reference takes minutes: there the run is about
+        // the filter's memory and threads, and the default build (label optimised) holds its
+        // result to the reference.
+        auto const expected = testing::builtWithSanitizer ? transformer.transform(text, kind)
+                                                          : transformer.transformReference(text, kind);
+        EXPECT_TRUE(result.output == utf8FromUtf16(expected)) << operation;
     }
 }
 
@@ -353,7 +363,9 @@ TEST_F(FilterCommandLineTest, AnInputThatCannotBeReadToItsEndComesBackWithAMessa
     for (auto const& c : {
              Case { "read error",
                  { .extraEnvironment
-                     = { "LD_PRELOAD=" STDIN_READ_FAULT_LIBRARY, "WORDLOOM_TEST_STDIN_FAILS_AFTER=70000" } },
+                     = { "LD_PRELOAD=" STDIN_READ_FAULT_LIBRARY, "WORDLOOM_TEST_STDIN_FAILS_AFTER=70000",
+                         // A sanitized filter wants its runtime first; the fault only wraps read.
+                         "ASAN_OPTIONS=verify_asan_link_order=0" } },
                  std::string(70000, 'a'), "Input/output error" },
              Case { "directory", { .input = Input::directory }, "", "Is a directory" },
              Case { "closed", { .input = Input::closed }, "", "Bad file descriptor" },
@@ -406,6 +418,8 @@ TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)
 
 TEST_F(FilterCommandLineTest, TooLittleMemoryGivesTheInputBack)
 {
+    if (testing::builtWithSanitizer)
+        GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
     // Each of the 100,000 letters becomes 100 kB: far more than four gigabytes of address space.
     std::string const input(100000, 'a');
     auto result = run({ "replace", "--find", "a", "--with", std::string(100000, 'b') }, input,

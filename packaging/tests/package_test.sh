@@ -6,13 +6,7 @@
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+. "$source/testsupport/script-test-support.sh"
 
 # --- the installed tree
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
@@ -122,5 +116,5 @@ else
   fi
 fi
 
-[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
+finish
 echo "package test passed"

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace wordloom {
 namespace {
 
@@ -48,7 +50,9 @@ TEST(ContrastTest, WithContrastMovesAwayFromTheBackgroundOnlyAsFarAsNeeded)
 
 TEST(ContrastTest, SecondaryTextStaysReadableInLightAndDarkPalettes)
 {
-    QPalette const light = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    std::unique_ptr<QStyle> const fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    QPalette const light = fusion->standardPalette();
     for (auto const& palette : { light, darkPalette() }) {
         QColor secondary = secondaryTextColour(palette);
         EXPECT_GE(contrastRatio(secondary, palette.color(QPalette::Window)), textContrast);

@@ -17,6 +17,7 @@
 #include "platform/memory/MemoryUserDefaults.h"
 #include "platform/null/NullDisplayCapabilities.h"
 #include "settings/AppSettings.h"
+#include "testsupport/Sanitizers.h"
 #include "testsupport/X11TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,6 @@
 #include <functional>
 #include <thread>
 #include <unistd.h>
-
-#if defined(__has_feature)
-#define WORDLOOM_CLANG_SANITIZER (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
-#else
-#define WORDLOOM_CLANG_SANITIZER 0
-#endif
 
 namespace wordloom {
 namespace {
@@ -262,9 +257,8 @@ TEST_F(ScreenTextCaptureFlowTest, QuittingDuringALongRecognitionTakesItsProgress
 
 TEST_F(ScreenTextCaptureFlowTest, TheFrozenScreenIsFreedWhenTheCaptureEnds)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || WORDLOOM_CLANG_SANITIZER
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident, so memory cannot tell";
-#endif
+    if (testing::builtWithSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident, so memory cannot tell";
     // A frame far above the allocator's reuse sizes: it is handed back to the system when freed.
     constexpr int side = 4000;
     constexpr double frameMegabytes = side * side * 4 / (1024.0 * 1024.0);

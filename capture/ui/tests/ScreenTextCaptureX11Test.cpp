@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -330,9 +331,12 @@ TEST_F(ScreenTextCaptureX11Test, TheStatusMessageLetsClicksThroughAndGoesAway)
 
     // A newer message replaces it at once, and then has its own full time.
     pumpFor(1000ms);
+    // The replaced message is deleted later: only a guarded pointer may look at it then.
+    QPointer<CaptureStatusHUDView> const replaced = panel;
     coordinator.hud().showHUD(QStringLiteral("Text copied"), anchor);
     pumpFor(50ms);
-    EXPECT_TRUE(!panel || !panel->isVisible());
+    auto const* stillThere = replaced.data();
+    EXPECT_TRUE(!stillThere || !stillThere->isVisible());
     auto* newer = coordinator.hud().currentPanel();
     ASSERT_TRUE(newer);
     pumpFor(1000ms);

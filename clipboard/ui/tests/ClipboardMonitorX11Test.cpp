@@ -106,7 +106,9 @@ TEST_F(ClipboardMonitorX11Test, StopsAnsweringAProgramThatPutsItsRichTextBack)
     ASSERT_TRUE(fighter.waitForStarted());
     int ownWrites = 0;
     auto* qtClipboard = QGuiApplication::clipboard();
-    QObject::connect(qtClipboard, &QClipboard::changed, [&](QClipboard::Mode mode) {
+    // The application's clipboard outlives this case: the connection ends with the counter.
+    QObject counting;
+    QObject::connect(qtClipboard, &QClipboard::changed, &counting, [&](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard && qtClipboard->ownsClipboard())
             ++ownWrites;
     });
