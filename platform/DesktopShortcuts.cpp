@@ -4,6 +4,11 @@
 #include "platform/CarbonModifiers.h"
 #include "platform/x11/KeySymbols.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+
 #include <xkbcommon/xkbcommon.h>
 
 #include <array>
@@ -63,9 +68,27 @@ ShortcutKeeper shortcutKeeperFor(std::string_view waylandDisplay, std::string_vi
     return keeper;
 }
 
+namespace {
+
+bool portalOffersGlobalShortcuts()
+{
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    call.setArguments(
+        { QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("version") });
+    QDBusReply<QDBusVariant> version = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    return version.isValid() && version.value().variant().toUInt() > 0;
+}
+
+} // namespace
+
 ShortcutKeeper currentShortcutKeeper()
 {
-    return shortcutKeeperFor(environment("WAYLAND_DISPLAY"), environment("XDG_CURRENT_DESKTOP"));
+    auto waylandDisplay = environment("WAYLAND_DISPLAY");
+    if (!waylandDisplay.empty() && portalOffersGlobalShortcuts())
+        return ShortcutKeeper::portal;
+    return shortcutKeeperFor(waylandDisplay, environment("XDG_CURRENT_DESKTOP"));
 }
 
 namespace {
@@ -115,6 +138,7 @@ std::optional<std::string> desktopShortcutLine(ShortcutKeeper keeper, std::strin
     std::string const opening = "The " + std::string(title) + " shortcut is up to ";
     switch (keeper) {
     case ShortcutKeeper::program:
+    case ShortcutKeeper::portal:
         return std::nullopt;
     case ShortcutKeeper::wlroots: {
         auto chord = bindsymChord(keyCode, carbonModifiers);

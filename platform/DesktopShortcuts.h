@@ -13,6 +13,8 @@ namespace wordloom {
 // have keys over other windows: there the desktop's own shortcut settings run our commands.
 enum class ShortcutKeeper {
     program,
+    // The desktop's GlobalShortcuts portal takes our shortcuts and decides which keys each gets.
+    portal,
     wlroots,
     gnome,
     otherDesktop,
@@ -20,6 +22,7 @@ enum class ShortcutKeeper {
 
 // From WAYLAND_DISPLAY and XDG_CURRENT_DESKTOP (a colon-separated list).
 ShortcutKeeper shortcutKeeperFor(std::string_view waylandDisplay, std::string_view currentDesktop);
+// The same, and on Wayland the portal first wherever it offers global shortcuts.
 ShortcutKeeper currentShortcutKeeper();
 
 // A chord as a sway configuration writes it, such as "Shift+Mod4+t"; nothing for a key without

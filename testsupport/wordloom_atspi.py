@@ -189,8 +189,10 @@ def open_tray_menu(tray_icon, focus, attempts=3):
     assert tray_icon, "no tray icon"
     shown = False
     for _ in range(attempts):
-        # A click while a window is still going away is not seen by the icon.
-        assert xdotool("mousemove", "--window", tray_icon, "10", "10", "click", "3") is not None, \
+        # After a menu closes, a click on the icon is seen only once the pointer has entered
+        # it again, as a user's pointer does on its way there.
+        assert xdotool("mousemove", "--window", tray_icon, "30", "-200", "sleep", "0.1",
+                       "mousemove", "--window", tray_icon, "10", "10", "sleep", "0.1", "click", "3") is not None, \
             "xdotool could not click the tray icon"
         if wait_for(lambda: visible_windows("wordloom") > 1, 5):
             shown = True

@@ -179,6 +179,20 @@ std::optional<QString> desktopKeepsText(KeyboardShortcutID id, KeyboardShortcutC
     return std::nullopt;
 }
 
+// Through the portal we only propose keys: a shortcut it left unbound is the desktop's choice,
+// not another program's.
+QString portalFailureText(KeyboardShortcutID id)
+{
+    for (auto const& row : desktopRows) {
+        if (row.id == id)
+            return QStringLiteral(
+                "The %1 shortcut was not bound: the desktop decides which keys it gets. Set it in the "
+                "desktop’s keyboard settings.")
+                .arg(QLatin1String(row.title));
+    }
+    return failureText(id);
+}
+
 bool isShortcutProperty(AppSettingsProperty property)
 {
     switch (property) {
@@ -565,7 +579,8 @@ void ProtectedTermsEditorView::refreshFailureLines()
     for (std::size_t i = 0; i < m_failureLines.size(); ++i) {
         auto id = allKeyboardShortcutIDs[i];
         auto desktopKeeps = desktopKeepsText(id, m_appSettings.shortcut(id));
-        m_failureLines[i]->setText(desktopKeeps.value_or(failureText(id)));
+        m_failureLines[i]->setText(desktopKeeps.value_or(
+            currentShortcutKeeper() == ShortcutKeeper::portal ? portalFailureText(id) : failureText(id)));
         m_failureLines[i]->setVisible(desktopKeeps || m_appSettings.registrationFailed(id));
     }
 }

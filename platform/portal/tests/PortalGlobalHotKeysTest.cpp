@@ -4,6 +4,7 @@
 #include "platform/portal/PortalGlobalHotKeys.h"
 
 #include "platform/CarbonModifiers.h"
+#include "platform/DesktopShortcuts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -123,6 +124,9 @@ protected:
 
 TEST_F(PortalGlobalHotKeysTest, WithoutThePortalNothingIsOffered)
 {
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    EXPECT_EQ(currentShortcutKeeper(), ShortcutKeeper::program);
     EXPECT_FALSE(PortalGlobalHotKeys::available());
     PortalGlobalHotKeys keys;
     EXPECT_FALSE(install(keys));
@@ -133,6 +137,10 @@ TEST_F(PortalGlobalHotKeysTest, BoundShortcutsReachTheirHandlerUntilUnregistered
 {
     startPortal();
     ASSERT_TRUE(PortalGlobalHotKeys::available());
+    // Settings then tells a refused shortcut as the desktop's choice, even on GNOME.
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    EXPECT_EQ(currentShortcutKeeper(), ShortcutKeeper::portal);
     PortalGlobalHotKeys keys;
     ASSERT_TRUE(install(keys));
 

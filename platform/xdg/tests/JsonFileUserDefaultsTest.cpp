@@ -426,11 +426,13 @@ std::optional<long> versionOf(std::string const& value)
 
 TEST_F(JsonFileUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
+    auto const started = std::chrono::steady_clock::now();
     ASSERT_TRUE(JsonFileUserDefaults(file).setObject(payload(0), "payload"));
+    // Kills land before, during and after a whole write, however slow this build or machine.
+    auto const oneWrite
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(20261218);
-    // Kills land before, during and after a whole write, however slow this build or machine:
-    // until a write has finished, the longest wait doubles after each round.
-    int longestDelay = 4000;
+    int longestDelay = std::max(4000, 3 * static_cast<int>(oneWrite.count()));
     long lastSeen = 0;
     int roundsThatWrote = 0;
 
@@ -453,8 +455,10 @@ TEST_F(JsonFileUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFil
         ASSERT_TRUE(version.has_value()) << "round " << round << ": a torn value";
         ASSERT_GE(*version, lastSeen) << "round " << round << ": an older file came back";
         roundsThatWrote += *version > lastSeen;
+        // On a machine that got busier since the first write no kill may come late enough to let a
+        // write finish: until one has, later rounds wait longer.
         if (roundsThatWrote == 0)
-            longestDelay = std::min(2 * longestDelay, 256000);
+            longestDelay = std::min(longestDelay * 3 / 2, 200000);
         lastSeen = *version;
     }
     EXPECT_GT(roundsThatWrote, 0);
