@@ -86,9 +86,11 @@ bool portalOffersGlobalShortcuts()
 ShortcutKeeper currentShortcutKeeper()
 {
     auto waylandDisplay = environment("WAYLAND_DISPLAY");
-    if (!waylandDisplay.empty() && portalOffersGlobalShortcuts())
+    auto keeper = shortcutKeeperFor(waylandDisplay, environment("XDG_CURRENT_DESKTOP"));
+    // KDE keeps our shortcuts in its own service, ahead of its portal (as the loader chooses).
+    if (!waylandDisplay.empty() && keeper != ShortcutKeeper::program && portalOffersGlobalShortcuts())
         return ShortcutKeeper::portal;
-    return shortcutKeeperFor(waylandDisplay, environment("XDG_CURRENT_DESKTOP"));
+    return keeper;
 }
 
 namespace {

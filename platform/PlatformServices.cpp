@@ -98,15 +98,16 @@ bool onDesktop(std::string_view name)
     return desktops && std::string_view(desktops).find(name) != std::string_view::npos;
 }
 
-// X key grabs see no key while a native window has the focus; the desktop's GlobalShortcuts
-// portal does, and so does KDE's shortcut service where that portal is missing (Plasma 5).
+// X key grabs see no key while a native window has the focus; KDE's shortcut service does, and
+// so does the desktop's GlobalShortcuts portal elsewhere. On KDE the service comes first: Plasma
+// 5.27 offers a portal too, but the service is what its own settings show and what fires there.
 std::unique_ptr<GlobalHotKeys> chosenHotKeys(DisplayBackend backend)
 {
     if (speaksToWayland(backend, "WORDLOOM_HOT_KEYS")) {
-        if (PortalGlobalHotKeys::available())
-            return std::make_unique<PortalGlobalHotKeys>();
         if (onDesktop("KDE") && KGlobalAccelHotKeys::available())
             return std::make_unique<KGlobalAccelHotKeys>();
+        if (PortalGlobalHotKeys::available())
+            return std::make_unique<PortalGlobalHotKeys>();
     }
     return chosen<GlobalHotKeys, X11GlobalHotKeys, NullGlobalHotKeys>(backend);
 }
