@@ -245,6 +245,21 @@ stop() {
   for pid in $pids; do kill -9 "$pid" 2>/dev/null || true; done
   # Late children of what was just ended.
   for pid in $(lab_processes); do kill -9 "$pid" 2>/dev/null || true; done
+  # An XWayland or GNOME Shell ended by force leaves its displays' locks and sockets in /tmp
+  # (GNOME Shell holds two displays). A lock names its holder: once that has gone, or is a
+  # zombie nobody has reaped yet, the lock and its socket are stale. Live labs' locks stay.
+  local lock holder number
+  for lock in /tmp/.X*-lock; do
+    [ -f "$lock" ] && [ "$(stat -c %U "$lock" 2>/dev/null)" = "$lab_user" ] || continue
+    holder=$(tr -d ' \n' <"$lock" 2>/dev/null)
+    for _ in $(seq 40); do
+      grep -qs '^[^)]*) [^Z]' "/proc/$holder/stat" || break
+      sleep 0.05
+    done
+    grep -qs '^[^)]*) [^Z]' "/proc/$holder/stat" && continue
+    number=${lock#/tmp/.X}
+    rm -f "$lock" "/tmp/.X11-unix/X${number%-lock}" 2>/dev/null || true
+  done
   # The document portal's file system stays mounted when the portal is ended.
   if grep -q " $dir/rt/doc " /proc/mounts 2>/dev/null; then
     umount -l "$dir/rt/doc" 2>/dev/null || fusermount3 -u -z "$dir/rt/doc" 2>/dev/null || true
