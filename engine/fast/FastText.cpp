@@ -311,11 +311,13 @@ struct Utf8Target {
             __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(value, below), _mm_cmplt_epi16(value, above));
             return _mm_xor_si128(value, _mm_and_si128(letter, caseBit));
         };
-        auto ascii = [&](__m128i value) { return _mm_cmpeq_epi16(_mm_and_si128(value, high), _mm_setzero_si128()); };
+        auto ascii
+            = [&](__m128i value) { return _mm_cmpeq_epi16(_mm_and_si128(value, high), _mm_setzero_si128()); };
         while (offset + 16 <= text.size()) {
             __m128i low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
             __m128i upper = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset + 8));
-            auto asciiUnits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii(low), ascii(upper))));
+            auto asciiUnits
+                = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii(low), ascii(upper))));
             // All sixteen are written; only the ASCII ones before the first other unit count.
             _mm_storeu_si128(
                 reinterpret_cast<__m128i*>(out.room(16)), _mm_packus_epi16(mapped(low), mapped(upper)));
@@ -335,7 +337,10 @@ struct Utf8Target {
         out.wrote(runEnd - offset);
         return runEnd;
     }
-    void appendUnit(char16_t unit) { out.append(unit); }
+    void appendUnit(char16_t unit)
+    {
+        out.append(unit);
+    }
     void appendIcu(std::u16string_view text, Mapping mapping)
     {
         icuMapped.clear();

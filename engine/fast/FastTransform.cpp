@@ -345,7 +345,8 @@ bool mapsStraightToUtf8(TextTransformKind kind)
 }
 
 template<typename Writer>
-void mapPlainAndTerms(Writer& writer, std::u16string_view text, TermMatcher const& matcher, TextTransformKind kind)
+void mapPlainAndTerms(
+    Writer& writer, std::u16string_view text, TermMatcher const& matcher, TextTransformKind kind)
 {
     matcher.segment(text, [&](TermMatcher::Piece const& piece) {
         if (writer.stopped())
@@ -360,7 +361,8 @@ void mapPlainAndTerms(Writer& writer, std::u16string_view text, TermMatcher cons
 // UPPERCASE, lowercase and Capitalize Words: the spans found on the text are copied as they
 // were while the rest is mapped, with no masked copy of the text.
 template<typename Writer>
-void mappedBetweenSpans(TakenText const& text, TextTransformKind kind, TermMatcher const& matcher, Writer& writer)
+void mappedBetweenSpans(
+    TakenText const& text, TextTransformKind kind, TermMatcher const& matcher, Writer& writer)
 {
     std::u16string_view working = text.text;
     std::size_t cursor = 0;

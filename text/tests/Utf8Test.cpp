@@ -178,9 +178,9 @@ RC_GTEST_PROP(Utf8Test, EncodingInPiecesChangesNothing, (std::u16string text))
 // of the joined text.
 RC_GTEST_PROP(Utf8Test, BuilderEncodesPiecesAsTheJoinedText, ())
 {
-    auto const pieces = *rc::gen::container<std::vector<std::u16string>>(
-        rc::gen::oneOf(rc::gen::arbitrary<std::u16string>(),
-            rc::gen::element<std::u16string>(u"x", u"\u07FF", u"\u0800", u"\xD83D", u"\xDE00", u"😀", u"\xDC00")));
+    auto const pieces = *rc::gen::container<std::vector<std::u16string>>(rc::gen::oneOf(
+        rc::gen::arbitrary<std::u16string>(),
+        rc::gen::element<std::u16string>(u"x", u"\u07FF", u"\u0800", u"\xD83D", u"\xDE00", u"😀", u"\xDC00")));
     auto const expectedBytes = *rc::gen::inRange<std::size_t>(0, 8);
     Utf8Builder builder(expectedBytes);
     std::u16string joined;
