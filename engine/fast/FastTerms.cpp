@@ -2,6 +2,7 @@
 #include "engine/fast/FastTerms.h"
 
 #include "engine/CharacterClasses.h"
+#include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 
@@ -29,33 +30,6 @@ int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end,
     int32_t length = u_strFoldCase(
         folded, 8, text.data() + start, static_cast<int32_t>(end - start), U_FOLD_CASE_DEFAULT, &status);
     return U_FAILURE(status) ? -1 : length;
-}
-
-// Asked once: the classified block scan needs a shuffle SSE2 lacks.
-bool hasSsse3()
-{
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-    static bool const has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
-
-bool hasAvx2()
-{
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-    static bool const has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
 }
 
 constexpr char16_t foldsToSeveralUnits = 0xFFFF;
@@ -448,10 +422,10 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
     return size;
 }
 
-// Each block of sixteen places is judged once and its candidates handed out one by one: asked
-// again from just after a candidate, the block before judged them all already. Against judging
-// from the place asked for on each call: the start scan from 116 to 62 million instructions,
-// the whole uppercase of the 10 MB mixed text from 783 to 727 million (callgrind, one core).
+// Each block of places is judged once and its candidates handed out one by one: asked again
+// from just after a candidate, the block judged them all already. Against judging from the
+// place asked for on each call: uppercase of the 10 MB mixed text from 783 to 775 million
+// instructions (callgrind, one core).
 std::size_t TermMatcher::StartCursor::next(std::size_t position)
 {
     std::size_t const size = m_text.size();
@@ -536,8 +510,8 @@ __attribute__((target("avx2"))) unsigned maskOf(__m256i bytes)
 
 // The thirty-two places from `start` as judgeBlock judges sixteen, the units before and after
 // each read straight from the text one unit off, with no lanes to shift across. Against
-// sixteen a block: uppercase of the 10 MB mixed text from 727 to 685 million instructions
-// (callgrind, one core).
+// sixteen a block: uppercase of the 10 MB mixed text from 775 to 741 million instructions
+// (callgrind, one core), the block judging from 74 to 41 million.
 __attribute__((target("avx2"))) void TermMatcher::StartCursor::judgeWideBlock(std::size_t start)
 {
     constexpr std::size_t lanes = 32;
