@@ -28,7 +28,8 @@ struct SpanDetector {
     std::vector<MatchRange> (*fastFind)(std::u16string_view text);
     // The same, looking only at the places where a span may start, found beforehand for all
     // the detectors (none for the code spans, which a part of a text scans its own way).
-    std::vector<MatchRange> (*fastFindTriggered)(std::u16string_view text, fast::SpanTriggers const& triggers);
+    std::vector<MatchRange> (*fastFindTriggered)(
+        std::u16string_view text, fast::SpanTriggers const& triggers);
 };
 
 // In the order they run: a later detector never takes text an earlier one has masked.

@@ -368,9 +368,9 @@ __attribute__((target("avx2"))) std::size_t SpanTriggers::recordWide(std::u16str
         __m256i first = _mm256_or_si256(block, caseBit);
         __m256i second = _mm256_or_si256(
             _mm256_loadu_si256(reinterpret_cast<__m256i const*>(text.data() + offset + 1)), caseBit);
-        __m256i hits = _mm256_or_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi16(first, h), _mm256_cmpeq_epi16(second, t)),
-            _mm256_and_si256(_mm256_cmpeq_epi16(first, w), _mm256_cmpeq_epi16(second, w)));
+        __m256i hits
+            = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi16(first, h), _mm256_cmpeq_epi16(second, t)),
+                _mm256_and_si256(_mm256_cmpeq_epi16(first, w), _mm256_cmpeq_epi16(second, w)));
         for (__m256i unit : units)
             hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(block, unit));
         for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits)) & 0x55555555u; mask;

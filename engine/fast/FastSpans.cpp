@@ -191,8 +191,7 @@ void mergeInOrder(std::vector<SpanRange>& spans, std::size_t detectorStart)
         [](SpanRange const& a, SpanRange const& b) { return a.start < b.start; });
 }
 
-std::vector<Match> codeSpansOf(
-    std::u16string& working, SpanTriggers const* triggers, CodeSpanEdges* edges)
+std::vector<Match> codeSpansOf(std::u16string& working, SpanTriggers const* triggers, CodeSpanEdges* edges)
 {
     CodeSpanScan scan(working, triggers);
     if (!edges)
@@ -220,8 +219,8 @@ std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions 
         std::size_t detectorStart = spans.size();
         if (detector.fastFind == &findCodeSpans) {
             entered = edges != nullptr;
-            takeMatches(codeSpansOf(working, triggers ? &*triggers : nullptr, edges), working, spans,
-                placeholders);
+            takeMatches(
+                codeSpansOf(working, triggers ? &*triggers : nullptr, edges), working, spans, placeholders);
         } else if (triggers && detector.fastFindTriggered) {
             takeMatches(detector.fastFindTriggered(working, *triggers), working, spans, placeholders);
         } else {

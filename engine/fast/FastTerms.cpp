@@ -456,7 +456,7 @@ std::size_t TermMatcher::StartCursor::nextClassified(std::size_t position)
         for (std::uint32_t mask = m_admitted & ~below; mask; mask &= mask - 1) {
             std::size_t start = m_blockStart + static_cast<std::size_t>(std::countr_zero(mask));
             if ((m_slow >> (start - m_blockStart)) & 1 ? m_matcher.mayStartAt(m_text, start)
-                                                         : m_matcher.mayStartWithAsciiPair(m_text, start))
+                                                       : m_matcher.mayStartWithAsciiPair(m_text, start))
                 return start;
         }
         position = m_blockEnd;
@@ -520,9 +520,10 @@ __attribute__((target("avx2"))) void TermMatcher::StartCursor::judgeWideBlock(st
     __m256i block = asciiBytesWide(units);
     __m256i before = asciiBytesWide(units - 1);
     __m256i after = asciiBytesWide(units + 1);
-    __m256i meet = _mm256_and_si256(
-        classesOfWide(loweredBytesWide(block), loadTableWide(classes.firstLow), loadTableWide(classes.firstHigh)),
-        classesOfWide(loweredBytesWide(after), loadTableWide(classes.nextLow), loadTableWide(classes.nextHigh)));
+    __m256i meet = _mm256_and_si256(classesOfWide(loweredBytesWide(block), loadTableWide(classes.firstLow),
+                                        loadTableWide(classes.firstHigh)),
+        classesOfWide(
+            loweredBytesWide(after), loadTableWide(classes.nextLow), loadTableWide(classes.nextHigh)));
     unsigned outside = maskOf(block);
     unsigned outsideBefore = maskOf(before);
     unsigned outsideAfter = maskOf(after);
@@ -566,7 +567,8 @@ __attribute__((target("ssse3"))) void TermMatcher::StartCursor::judgeBlock(std::
     }
     __m128i before = _mm_alignr_epi8(block, previous, 15);
     __m128i after = _mm_alignr_epi8(next, block, 1);
-    __m128i meet = _mm_and_si128(classesOf(loweredBytes(block), loadTable(classes.firstLow), loadTable(classes.firstHigh)),
+    __m128i meet = _mm_and_si128(
+        classesOf(loweredBytes(block), loadTable(classes.firstLow), loadTable(classes.firstHigh)),
         classesOf(loweredBytes(after), loadTable(classes.nextLow), loadTable(classes.nextHigh)));
     auto outside = static_cast<unsigned>(_mm_movemask_epi8(block));
     auto outsideBefore = static_cast<unsigned>(_mm_movemask_epi8(before));

@@ -46,8 +46,7 @@ public:
 
     explicit TermMatcher(std::vector<std::u16string> const& terms);
     // A chosen search and scan, so that tests hold each to the reference.
-    TermMatcher(
-        std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::wide);
+    TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::wide);
 
     bool empty() const { return m_terms.empty(); }
     Search search() const { return m_search; }

@@ -277,7 +277,8 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
     terms.insert(terms.end(), more.begin(), more.end());
     auto expected = segmentsByProtectedTerms(text, terms);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
-    RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::classified)
+    RC_ASSERT(
+        fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::classified)
         == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none)
         == expected);
