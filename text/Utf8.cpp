@@ -271,6 +271,56 @@ bool encodeUtf8InChunks(std::u16string_view text, std::function<bool(std::string
     return encodeInPieces(text, chunkUnits, sink);
 }
 
+Utf8Builder::Utf8Builder(std::size_t expectedBytes)
+{
+    m_bytes.resize(expectedBytes);
+}
+
+void Utf8Builder::grow(std::size_t bytes)
+{
+    m_bytes.resize(std::max(m_used + bytes, m_bytes.size() + m_bytes.size() / 2));
+}
+
+void Utf8Builder::settlePendingLead()
+{
+    if (!m_pendingLead)
+        return;
+    char16_t const lead = m_pendingLead;
+    m_pendingLead = 0;
+    m_used += encodeUnits(&lead, 1, room(3));
+}
+
+void Utf8Builder::append(std::u16string_view units)
+{
+    if (units.empty())
+        return;
+    if (m_pendingLead && U16_IS_TRAIL(units[0])) {
+        char16_t const pair[] { m_pendingLead, units[0] };
+        m_pendingLead = 0;
+        m_used += encodeUnits(pair, 2, room(4));
+        units.remove_prefix(1);
+    }
+    if (units.empty())
+        return;
+    // A pair whose second half is in the next piece.
+    char16_t const last = units.back();
+    bool const holdsLastBack = U16_IS_LEAD(last);
+    if (holdsLastBack)
+        units.remove_suffix(1);
+    char* out = room(3 * units.size());
+    m_used += encodeUnits(units.data(), units.size(), out);
+    if (holdsLastBack)
+        m_pendingLead = last;
+}
+
+std::string Utf8Builder::take()
+{
+    settlePendingLead();
+    m_bytes.resize(m_used);
+    m_used = 0;
+    return std::move(m_bytes);
+}
+
 std::string detail::utf8FromUtf16InPieces(std::u16string_view text, std::size_t pieceUnits)
 {
     std::string bytes;

@@ -5,6 +5,8 @@
 #include <rapidcheck/gtest.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+
 using namespace wordloom;
 
 namespace {
@@ -169,4 +171,38 @@ RC_GTEST_PROP(Utf8Test, EncodingInPiecesChangesNothing, (std::u16string text))
     auto const pieceUnits = *rc::gen::inRange<std::size_t>(2, 6);
     text += *rc::gen::element<std::u16string>(u"😀", u"\xD800", u"\xDC00\xD800", u"");
     RC_ASSERT(detail::utf8FromUtf16InPieces(text, pieceUnits) == utf8FromUtf16(text));
+}
+
+// The builder takes a text in pieces cut anywhere (between the halves of a pair too), as
+// whole runs or unit by unit, with raw ASCII written into its room: the bytes must be those
+// of the joined text.
+RC_GTEST_PROP(Utf8Test, BuilderEncodesPiecesAsTheJoinedText, ())
+{
+    auto const pieces = *rc::gen::container<std::vector<std::u16string>>(rc::gen::oneOf(
+        rc::gen::arbitrary<std::u16string>(),
+        rc::gen::element<std::u16string>(u"x", u"\u07FF", u"\u0800", u"\xD83D", u"\xDE00", u"😀", u"\xDC00")));
+    auto const expectedBytes = *rc::gen::inRange<std::size_t>(0, 8);
+    Utf8Builder builder(expectedBytes);
+    std::u16string joined;
+    for (auto const& piece : pieces) {
+        joined += piece;
+        switch (*rc::gen::inRange(0, 3)) {
+        case 0:
+            builder.append(std::u16string_view(piece));
+            break;
+        case 1:
+            for (char16_t unit : piece)
+                builder.append(unit);
+            break;
+        default:
+            if (std::all_of(piece.begin(), piece.end(), [](char16_t unit) { return unit < 0x80; })) {
+                char* room = builder.room(piece.size());
+                std::copy(piece.begin(), piece.end(), room);
+                builder.wrote(piece.size());
+            } else {
+                builder.append(std::u16string_view(piece));
+            }
+        }
+    }
+    RC_ASSERT(builder.take() == encodedInOneCall(joined));
 }
