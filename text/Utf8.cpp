@@ -202,7 +202,10 @@ __attribute__((target("ssse3"))) bool isWellFormed(char const* bytes, std::size_
 
 bool hasSsse3()
 {
-    static bool const has = __builtin_cpu_supports("ssse3");
+    static bool const has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
     return has;
 }
 
