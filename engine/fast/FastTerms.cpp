@@ -2,6 +2,7 @@
 #include "engine/fast/FastTerms.h"
 
 #include "engine/CharacterClasses.h"
+#include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 
@@ -10,7 +11,7 @@
 #include <unicode/utf16.h>
 
 #if defined(__SSE2__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -29,20 +30,6 @@ int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end,
     int32_t length = u_strFoldCase(
         folded, 8, text.data() + start, static_cast<int32_t>(end - start), U_FOLD_CASE_DEFAULT, &status);
     return U_FAILURE(status) ? -1 : length;
-}
-
-// Asked once: the classified block scan needs a shuffle SSE2 lacks.
-bool hasSsse3()
-{
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-    static bool const has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
 }
 
 constexpr char16_t foldsToSeveralUnits = 0xFFFF;
@@ -118,7 +105,8 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
 TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan)
     : m_listEmpty(terms.empty())
     , m_search(search)
-    , m_classifiedScan(scan == BlockScan::classified && hasSsse3())
+    , m_classifiedScan(scan != BlockScan::none && hasSsse3())
+    , m_wideScan(scan == BlockScan::wide && m_classifiedScan && hasAvx2())
 {
     struct Sortable {
         std::u16string_view spelling;
@@ -427,10 +415,6 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
             return 0;
         position = 1;
     }
-#if defined(__SSE2__)
-    if (m_classifiedScan)
-        return nextPossibleStartClassified(text, position);
-#endif
     for (; position < size; ++position) {
         if (mayStartAt(text, position))
             return position;
@@ -438,68 +422,173 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
     return size;
 }
 
-#if defined(__SSE2__)
-// Sixteen places at a time, to the end: the last ones through a copy padded with units
-// outside ASCII, which the tables then judge on the text itself.
-__attribute__((target("ssse3"))) std::size_t TermMatcher::nextPossibleStartClassified(
-    std::u16string_view text, std::size_t position) const
+// Each block of places is judged once and its candidates handed out one by one: asked again
+// from just after a candidate, the block judged them all already. Against judging from the
+// place asked for on each call: uppercase of the 10 MB mixed text from 783 to 775 million
+// instructions (callgrind, one core).
+std::size_t TermMatcher::StartCursor::next(std::size_t position)
 {
-    constexpr std::size_t lanes = 16;
-    constexpr char16_t padding = 0x80;
-    std::size_t const size = text.size();
-    char16_t const* units = text.data();
-    __m128i const firstLow = loadTable(m_classes.firstLow);
-    __m128i const firstHigh = loadTable(m_classes.firstHigh);
-    __m128i const nextLow = loadTable(m_classes.nextLow);
-    __m128i const nextHigh = loadTable(m_classes.nextHigh);
-    if (position >= size)
-        return size;
-    // Only the last byte of the block before matters, and the first of the block after.
-    __m128i previous = _mm_slli_si128(asciiByte(units[position - 1]), 15);
-    __m128i block = position + lanes <= size ? asciiBytes(units + position) : _mm_setzero_si128();
+    std::size_t const size = m_text.size();
+    if (position == 0 && size > 0) {
+        if (m_matcher.mayStartWith(m_text[0]))
+            return 0;
+        position = 1;
+    }
+#if defined(__SSE2__)
+    if (m_matcher.m_classifiedScan)
+        return nextClassified(position);
+#endif
+    return m_matcher.nextPossibleStart(m_text, position);
+}
+
+std::size_t TermMatcher::StartCursor::nextClassified(std::size_t position)
+{
+    std::size_t const size = m_text.size();
     while (position < size) {
-        __m128i next;
-        unsigned inText = 0xFFFF;
-        if (position + lanes < size) {
-            next = position + 2 * lanes <= size ? asciiBytes(units + position + lanes)
-                                                : asciiByte(units[position + lanes]);
-        } else {
-            std::array<char16_t, lanes> last;
-            last.fill(padding);
-            std::copy(units + position, units + size, last.begin());
-            block = asciiBytes(last.data());
-            next = asciiByte(padding);
-            inText = (1u << (size - position)) - 1;
+        if (position < m_blockStart || position >= m_blockEnd) {
+            // The wide block reads one unit past its places.
+            if (m_matcher.m_wideScan && position + 32 < size)
+                judgeWideBlock(position);
+            else
+                judgeBlock(position);
         }
-        __m128i before = _mm_alignr_epi8(block, previous, 15);
-        __m128i after = _mm_alignr_epi8(next, block, 1);
-        __m128i meet = _mm_and_si128(classesOf(loweredBytes(block), firstLow, firstHigh),
-            classesOf(loweredBytes(after), nextLow, nextHigh));
-        auto outside = static_cast<unsigned>(_mm_movemask_epi8(block));
-        auto outsideBefore = static_cast<unsigned>(_mm_movemask_epi8(before));
-        auto outsideAfter = static_cast<unsigned>(_mm_movemask_epi8(after));
-        auto hits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(meet, _mm_setzero_si128())))
-            & ~outside & 0xFFFF;
-        auto edgeBefore
-            = ~static_cast<unsigned>(_mm_movemask_epi8(wordBytes(before))) & ~outsideBefore & 0xFFFF;
-        // The tables decide where a unit outside ASCII leaves it open: such a unit after what
-        // may be an edge, an ASCII unit before one, or a hit after one.
-        unsigned found = hits & edgeBefore & ~outsideAfter;
-        unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
-        for (unsigned mask = (found | slow) & inText; mask; mask &= mask - 1) {
-            std::size_t start = position + static_cast<std::size_t>(std::countr_zero(mask));
-            if ((slow >> (start - position)) & 1 ? mayStartAt(text, start)
-                                                 : mayStartWithAsciiPair(text, start))
+        std::uint32_t below = (std::uint32_t { 1 } << (position - m_blockStart)) - 1;
+        for (std::uint32_t mask = m_admitted & ~below; mask; mask &= mask - 1) {
+            std::size_t start = m_blockStart + static_cast<std::size_t>(std::countr_zero(mask));
+            if ((m_slow >> (start - m_blockStart)) & 1 ? m_matcher.mayStartAt(m_text, start)
+                                                       : m_matcher.mayStartWithAsciiPair(m_text, start))
                 return start;
         }
-        previous = block;
-        block = next;
-        position += lanes;
+        position = m_blockEnd;
     }
     return size;
 }
-#endif
 
+#if defined(__SSE2__)
+namespace {
+
+// Thirty-two units as bytes, ASCII as it is and anything else as 0x80, in text order.
+__attribute__((target("avx2"))) __m256i asciiBytesWide(char16_t const* units)
+{
+    __m256i const ceiling = _mm256_set1_epi16(0x80);
+    __m256i low = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(units)), ceiling);
+    __m256i high
+        = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(units + 16)), ceiling);
+    // The pack interleaves the halves of its two sources; the permutation puts them back.
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+}
+
+__attribute__((target("avx2"))) __m256i inRange(__m256i bytes, char first, char last)
+{
+    return _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(first - 1))),
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(last + 1)), bytes));
+}
+
+__attribute__((target("avx2"))) __m256i loweredBytesWide(__m256i bytes)
+{
+    return _mm256_or_si256(bytes, _mm256_and_si256(inRange(bytes, 'A', 'Z'), _mm256_set1_epi8(0x20)));
+}
+
+__attribute__((target("avx2"))) __m256i classesOfWide(__m256i bytes, __m256i low, __m256i high)
+{
+    __m256i const nibble = _mm256_set1_epi8(0x0F);
+    return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(bytes, nibble)),
+        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble)));
+}
+
+__attribute__((target("avx2"))) __m256i loadTableWide(std::array<std::uint8_t, 16> const& table)
+{
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<__m128i const*>(table.data())));
+}
+
+__attribute__((target("avx2"))) unsigned maskOf(__m256i bytes)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+}
+
+} // namespace
+
+// The thirty-two places from `start` as judgeBlock judges sixteen, the units before and after
+// each read straight from the text one unit off, with no lanes to shift across. Against
+// sixteen a block: uppercase of the 10 MB mixed text from 775 to 741 million instructions
+// (callgrind, one core), the block judging from 74 to 41 million.
+__attribute__((target("avx2"))) void TermMatcher::StartCursor::judgeWideBlock(std::size_t start)
+{
+    constexpr std::size_t lanes = 32;
+    char16_t const* units = m_text.data() + start;
+    ClassTables const& classes = m_matcher.m_classes;
+    __m256i block = asciiBytesWide(units);
+    __m256i before = asciiBytesWide(units - 1);
+    __m256i after = asciiBytesWide(units + 1);
+    __m256i meet = _mm256_and_si256(classesOfWide(loweredBytesWide(block), loadTableWide(classes.firstLow),
+                                        loadTableWide(classes.firstHigh)),
+        classesOfWide(
+            loweredBytesWide(after), loadTableWide(classes.nextLow), loadTableWide(classes.nextHigh)));
+    unsigned outside = maskOf(block);
+    unsigned outsideBefore = maskOf(before);
+    unsigned outsideAfter = maskOf(after);
+    unsigned hits = ~maskOf(_mm256_cmpeq_epi8(meet, _mm256_setzero_si256())) & ~outside;
+    __m256i lowerBefore = loweredBytesWide(before);
+    __m256i wordBefore = _mm256_or_si256(inRange(lowerBefore, 'a', 'z'), inRange(before, '0', '9'));
+    unsigned edgeBefore = ~maskOf(wordBefore) & ~outsideBefore;
+    unsigned found = hits & edgeBefore & ~outsideAfter;
+    unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
+    m_blockStart = start;
+    m_blockEnd = start + lanes;
+    m_admitted = found | slow;
+    m_slow = slow;
+}
+
+// The sixteen places from `start` (never the first of the text) sorted by the tables; the last
+// block of the text through a copy padded with units outside ASCII, which the tables then judge
+// on the text itself.
+__attribute__((target("ssse3"))) void TermMatcher::StartCursor::judgeBlock(std::size_t start)
+{
+    constexpr std::size_t lanes = 16;
+    constexpr char16_t padding = 0x80;
+    std::size_t const size = m_text.size();
+    char16_t const* units = m_text.data();
+    ClassTables const& classes = m_matcher.m_classes;
+    // Only the last byte of the block before matters, and the first of the block after.
+    __m128i previous = _mm_slli_si128(asciiByte(units[start - 1]), 15);
+    __m128i block;
+    __m128i next;
+    unsigned inText = 0xFFFF;
+    if (start + lanes < size) {
+        block = asciiBytes(units + start);
+        next = asciiByte(units[start + lanes]);
+    } else {
+        std::array<char16_t, lanes> last;
+        last.fill(padding);
+        std::copy(units + start, units + size, last.begin());
+        block = asciiBytes(last.data());
+        next = asciiByte(padding);
+        inText = (1u << (size - start)) - 1;
+    }
+    __m128i before = _mm_alignr_epi8(block, previous, 15);
+    __m128i after = _mm_alignr_epi8(next, block, 1);
+    __m128i meet = _mm_and_si128(
+        classesOf(loweredBytes(block), loadTable(classes.firstLow), loadTable(classes.firstHigh)),
+        classesOf(loweredBytes(after), loadTable(classes.nextLow), loadTable(classes.nextHigh)));
+    auto outside = static_cast<unsigned>(_mm_movemask_epi8(block));
+    auto outsideBefore = static_cast<unsigned>(_mm_movemask_epi8(before));
+    auto outsideAfter = static_cast<unsigned>(_mm_movemask_epi8(after));
+    auto hits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(meet, _mm_setzero_si128())))
+        & ~outside & 0xFFFF;
+    auto edgeBefore = ~static_cast<unsigned>(_mm_movemask_epi8(wordBytes(before))) & ~outsideBefore & 0xFFFF;
+    // The tables decide where a unit outside ASCII leaves it open: such a unit after what
+    // may be an edge, an ASCII unit before one, or a hit after one.
+    unsigned found = hits & edgeBefore & ~outsideAfter;
+    unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
+    m_blockStart = start;
+    m_blockEnd = std::min(start + lanes, size);
+    m_admitted = (found | slow) & inText;
+    m_slow = slow & inText;
+}
+#else
+void TermMatcher::StartCursor::judgeBlock(std::size_t) { }
+void TermMatcher::StartCursor::judgeWideBlock(std::size_t) { }
+#endif
 // Of the terms whose folding the text's folding from here follows, and that end at a word
 // edge, the first in rank order: as the reference tries them one by one.
 TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const

@@ -273,37 +273,127 @@ void mapAsciiInPlace(char16_t* units, std::size_t length, Mapping mapping)
         units[k] = mapping == Mapping::upper ? asciiUpper(units[k]) : asciiLower(units[k]);
 }
 
+// Where a mapped text goes: kept in UTF-16, or encoded as UTF-8 on the way.
+struct Utf16Target {
+    std::u16string& out;
+
+    // The run of ASCII units from `offset` on, mapped; where it ends.
+    std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
+    {
+        if (!isAscii(text[offset]))
+            return offset;
+        std::size_t runEnd = asciiRunEnd(text, offset + 1);
+        std::size_t base = out.size();
+        out.append(text.substr(offset, runEnd - offset));
+        mapAsciiInPlace(out.data() + base, runEnd - offset, mapping);
+        return runEnd;
+    }
+    void appendUnit(char16_t unit) { out.push_back(unit); }
+    void appendIcu(std::u16string_view text, Mapping mapping) { appendIcuMapped(out, text, mapping); }
+};
+
+// Finding the run, mapping it and encoding it in one pass of sixteen units at a time, where
+// the UTF-16 route copied, mapped and then encoded the whole result (see transformedPart in
+// FastTransform.cpp for the figure).
+struct Utf8Target {
+    Utf8Builder& out;
+    std::u16string icuMapped {};
+
+    std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
+    {
+#if defined(__SSE2__)
+        char16_t const first = mapping == Mapping::upper ? u'a' : u'A';
+        __m128i const below = _mm_set1_epi16(static_cast<short>(first - 1));
+        __m128i const above = _mm_set1_epi16(static_cast<short>(first + 26));
+        __m128i const caseBit = _mm_set1_epi16(0x20);
+        __m128i const high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        auto mapped = [&](__m128i value) {
+            __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(value, below), _mm_cmplt_epi16(value, above));
+            return _mm_xor_si128(value, _mm_and_si128(letter, caseBit));
+        };
+        auto ascii
+            = [&](__m128i value) { return _mm_cmpeq_epi16(_mm_and_si128(value, high), _mm_setzero_si128()); };
+        // Sixteen units mapped into the room, all of them written; only the ASCII ones before
+        // the first other unit, and at most `count`, are counted.
+        auto step = [&](char16_t const* units, std::size_t count) {
+            __m128i low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
+            __m128i upper = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + 8));
+            auto asciiUnits
+                = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii(low), ascii(upper))));
+            auto run = std::min<std::size_t>(count, static_cast<std::size_t>(std::countr_one(asciiUnits)));
+            // Nothing is written before a unit that is not ASCII: it may be the second half of a
+            // pair the builder holds the first half of.
+            if (run == 0)
+                return run;
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out.room(16)), _mm_packus_epi16(mapped(low), mapped(upper)));
+            out.wrote(run);
+            return run;
+        };
+        while (offset + 16 <= text.size()) {
+            std::size_t run = step(text.data() + offset, 16);
+            offset += run;
+            if (run < 16)
+                return offset;
+        }
+        // The short end that most pieces between spans and terms have, padded rather than
+        // walked unit by unit: that walk held a quarter of the mapping's samples (perf
+        // annotate, uppercase of the 10 MB corpus of cli/bench/peers.sh on one core).
+        if (offset < text.size()) {
+            char16_t padded[16] {};
+            std::size_t const left = text.size() - offset;
+            std::copy_n(text.data() + offset, left, padded);
+            offset += step(padded, left);
+        }
+        return offset;
+#else
+        std::size_t runEnd = offset;
+        while (runEnd < text.size() && isAscii(text[runEnd]))
+            ++runEnd;
+        char* to = out.room(runEnd - offset);
+        for (std::size_t k = offset; k < runEnd; ++k)
+            *to++ = static_cast<char>(mapping == Mapping::upper ? asciiUpper(text[k]) : asciiLower(text[k]));
+        out.wrote(runEnd - offset);
+        return runEnd;
+#endif
+    }
+    void appendUnit(char16_t unit)
+    {
+        out.append(unit);
+    }
+    void appendIcu(std::u16string_view text, Mapping mapping)
+    {
+        icuMapped.clear();
+        appendIcuMapped(icuMapped, text, mapping);
+        out.append(icuMapped);
+    }
+};
+
 // Root-locale mappings are context-free except the final sigma, so the text may be mapped
 // scalar by scalar from tables, and ICU maps only what the tables do not hold.
-void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping)
+template<typename Target> void appendMapped(Target&& target, std::u16string_view text, Mapping mapping)
 {
     if (mapping == Mapping::lower && containsSigma(text)) {
-        appendIcuMapped(out, text, mapping);
+        target.appendIcu(text, mapping);
         return;
     }
     auto const& table = singleUnitMappings(mapping);
     auto simple = [&](char16_t unit) { return isAscii(unit) || table[unit] != 0; };
     std::size_t i = 0;
     while (i < text.size()) {
+        i = target.appendAsciiRun(text, i, mapping);
+        if (i == text.size())
+            break;
         char16_t unit = text[i];
-        if (isAscii(unit)) {
-            // ASCII runs are copied whole and mapped in place.
-            std::size_t runEnd = asciiRunEnd(text, i + 1);
-            std::size_t base = out.size();
-            out.append(text.substr(i, runEnd - i));
-            mapAsciiInPlace(out.data() + base, runEnd - i, mapping);
-            i = runEnd;
-            continue;
-        }
         if (table[unit]) {
-            out.push_back(table[unit]);
+            target.appendUnit(table[unit]);
             ++i;
             continue;
         }
         std::size_t runEnd = i + 1;
         while (runEnd < text.size() && !simple(text[runEnd]))
             ++runEnd;
-        appendIcuMapped(out, text.substr(i, runEnd - i), mapping);
+        target.appendIcu(text.substr(i, runEnd - i), mapping);
         i = runEnd;
     }
 }
@@ -520,12 +610,22 @@ bool isUppercaseLetterCharacter(std::u16string_view character)
 
 void appendUppercased(std::u16string& out, std::u16string_view text)
 {
-    appendMapped(out, text, Mapping::upper);
+    appendMapped(Utf16Target { out }, text, Mapping::upper);
 }
 
 void appendLowercased(std::u16string& out, std::u16string_view text)
 {
-    appendMapped(out, text, Mapping::lower);
+    appendMapped(Utf16Target { out }, text, Mapping::lower);
+}
+
+void appendUppercased(Utf8Builder& out, std::u16string_view text)
+{
+    appendMapped(Utf8Target { out }, text, Mapping::upper);
+}
+
+void appendLowercased(Utf8Builder& out, std::u16string_view text)
+{
+    appendMapped(Utf8Target { out }, text, Mapping::lower);
 }
 
 void appendCapitalizedWord(std::u16string& out, std::u16string_view word)

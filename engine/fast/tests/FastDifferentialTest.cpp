@@ -277,6 +277,9 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
     terms.insert(terms.end(), more.begin(), more.end());
     auto expected = segmentsByProtectedTerms(text, terms);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
+    RC_ASSERT(
+        fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::classified)
+        == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none)
         == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
@@ -339,10 +342,9 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
     for (auto const& c : cases) {
         auto expected = segmentsByProtectedTerms(c.text, c.terms);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
-        EXPECT_EQ(
-            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none),
-            expected)
-            << u8(c.text);
+        for (auto scan : { TermMatcher::BlockScan::classified, TermMatcher::BlockScan::none })
+            EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, scan), expected)
+                << u8(c.text);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
     }
 }
