@@ -71,7 +71,7 @@ public:
     // Room for `bytes` bytes at the end, written by the caller and then counted by wrote().
     char* room(std::size_t bytes)
     {
-        if (m_pendingLead)
+        if (m_pendingLead && bytes)
             settlePendingLead();
         if (m_bytes.size() - m_used < bytes)
             grow(bytes);

@@ -883,6 +883,34 @@ TEST(Utf8LineTools, RemoveDuplicatesOfCanonicalEquivalents)
     }
 }
 
+// Lines that end on either side of an eight-byte word, that are prefixes of one another, and
+// a last line without its line feed that repeats an earlier one.
+TEST(Utf8LineTools, RemoveDuplicatesOfLinesAroundWordEnds)
+{
+    std::u16string rising;
+    for (std::size_t length = 0; length <= 17; ++length)
+        rising += std::u16string(length, u'x') + u"\n";
+    std::u16string falling;
+    for (std::size_t length = 18; length-- > 0;)
+        falling += std::u16string(length, u'x') + u"\n";
+    std::vector<std::u16string> texts {
+        rising + falling,
+        rising + falling.substr(0, falling.size() - 1),
+        u"abcdefgh\nabcdefg\nabcdefghi\nabcdefgh",
+        u"\n\n\u00E9\u00E9\u00E9\u00E9\ne\u0301\u00E9\u00E9\u00E9\n\u00E9\u00E9\u00E9\u00E9",
+    };
+    std::u16string_view const letters = u"abcdefghijklmnopq";
+    for (std::size_t length = 0; length <= letters.size(); ++length)
+        texts.push_back(
+            std::u16string(letters.substr(0, length)) + u"\n" + std::u16string(letters.substr(0, length)));
+    for (auto const& text : texts) {
+        auto const bytes = utf8(text);
+        EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),
+            utf8(deduplicatedLines(text)))
+            << bytes;
+    }
+}
+
 TEST(Utf8LineTools, StopWhenTheSinkWantsNoMore)
 {
     std::string const text(200000, 'x');

@@ -301,8 +301,8 @@ struct Utf8Target {
 
     std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
     {
-        char16_t const first = mapping == Mapping::upper ? u'a' : u'A';
 #if defined(__SSE2__)
+        char16_t const first = mapping == Mapping::upper ? u'a' : u'A';
         __m128i const below = _mm_set1_epi16(static_cast<short>(first - 1));
         __m128i const above = _mm_set1_epi16(static_cast<short>(first + 26));
         __m128i const caseBit = _mm_set1_epi16(0x20);
@@ -313,21 +313,40 @@ struct Utf8Target {
         };
         auto ascii
             = [&](__m128i value) { return _mm_cmpeq_epi16(_mm_and_si128(value, high), _mm_setzero_si128()); };
-        while (offset + 16 <= text.size()) {
-            __m128i low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
-            __m128i upper = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset + 8));
+        // Sixteen units mapped into the room, all of them written; only the ASCII ones before
+        // the first other unit, and at most `count`, are counted.
+        auto step = [&](char16_t const* units, std::size_t count) {
+            __m128i low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
+            __m128i upper = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + 8));
             auto asciiUnits
                 = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii(low), ascii(upper))));
-            // All sixteen are written; only the ASCII ones before the first other unit count.
+            auto run = std::min<std::size_t>(count, static_cast<std::size_t>(std::countr_one(asciiUnits)));
+            // Nothing is written before a unit that is not ASCII: it may be the second half of a
+            // pair the builder holds the first half of.
+            if (run == 0)
+                return run;
             _mm_storeu_si128(
                 reinterpret_cast<__m128i*>(out.room(16)), _mm_packus_epi16(mapped(low), mapped(upper)));
-            auto run = static_cast<std::size_t>(std::countr_one(asciiUnits));
             out.wrote(run);
+            return run;
+        };
+        while (offset + 16 <= text.size()) {
+            std::size_t run = step(text.data() + offset, 16);
             offset += run;
             if (run < 16)
                 return offset;
         }
-#endif
+        // The short end that most pieces between spans and terms have, padded rather than
+        // walked unit by unit: that walk held a quarter of the mapping's samples (perf
+        // annotate, uppercase of the 10 MB corpus of cli/bench/peers.sh on one core).
+        if (offset < text.size()) {
+            char16_t padded[16] {};
+            std::size_t const left = text.size() - offset;
+            std::copy_n(text.data() + offset, left, padded);
+            offset += step(padded, left);
+        }
+        return offset;
+#else
         std::size_t runEnd = offset;
         while (runEnd < text.size() && isAscii(text[runEnd]))
             ++runEnd;
@@ -336,6 +355,7 @@ struct Utf8Target {
             *to++ = static_cast<char>(mapping == Mapping::upper ? asciiUpper(text[k]) : asciiLower(text[k]));
         out.wrote(runEnd - offset);
         return runEnd;
+#endif
     }
     void appendUnit(char16_t unit)
     {

@@ -68,6 +68,28 @@ TEST(Utf8Test, DecodesOrRefusesWholeInputs)
     }
 }
 
+// The check looks at sixteen bytes at a time: each sequence, good or bad, at every place in
+// and across those blocks (and cut by the end of the text) must be judged as ICU judges it.
+TEST(Utf8Test, JudgesEverySequenceWhereverItFalls)
+{
+    std::string const sequences[] = { "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf",
+        "\xef\xbf\xbf", "\xed\x9f\xbf", "\xee\x80\x80", "\xe0\xa0\x80", "\xf0\x90\x80\x80", "\xc2\x80",
+        "\xdf\xbf", "\xc0\x80", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
+        "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xf8\x88\x80\x80\x80", "\xff", "\x80",
+        "\xbf\xbf", "\xc3", "\xe2\x82", "\xf0\x9f\x98", "\xc3\xa9\xa9", "\xe2\x82\xac\x80", "\xc3\xc3\xa9",
+        "\xe2\xc3\xa9" };
+    for (auto const& sequence : sequences) {
+        for (std::size_t before = 0; before < 36; ++before) {
+            for (std::size_t after : { 0, 1, 2, 3, 17 }) {
+                std::string const bytes = std::string(before, 'a') + sequence + std::string(after, 'b');
+                EXPECT_EQ(isWellFormedUtf8(bytes), decodedInOneCall(bytes).has_value())
+                    << testing::PrintToString(sequence) << " after " << before << ", " << after
+                    << " after it";
+            }
+        }
+    }
+}
+
 // A text long enough to be checked in stretches by several threads, with a fault planted where
 // one stretch meets the next: a sequence cut there must not pass as two well-formed halves.
 TEST(Utf8Test, ChecksLargeTextsInStretchesAsWhole)
