@@ -215,6 +215,9 @@ LineSelection selectLinesContaining(std::string_view text, std::u16string_view q
 namespace detail {
 // The same with the lines decoded blockBytes at a time and shared out among that many threads,
 // so that tests reach the seams between blocks and between the threads' shares on small texts.
+// Whether the pattern matches one character whatever surrounds it (a class, a property, a
+// single character), read conservatively: false for what the reading does not follow.
+bool isSingleCharacterClass(std::u16string_view pattern);
 std::optional<LineSelection> selectLinesMatchingInParts(std::string_view text, LinePattern const& pattern,
     MatchLimits limits, std::size_t blockBytes, std::size_t parts);
 LineSelection selectLinesContainingInParts(

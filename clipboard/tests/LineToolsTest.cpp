@@ -835,6 +835,69 @@ RC_GTEST_PROP(Utf8LineTools, FilterInPartsAsOnOneThread, ())
         == utf8(linesContaining(text, query)));
 }
 
+// Characters of many scripts that patterns of one character (tested without ICU's matcher) and
+// some that only look like one must take or leave as ICU does: digits, letters, marks, spaces.
+std::vector<std::u16string> const& oneCharacterPieces()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"Z", u"_", u"5", u" ", u"\t", u"\r", u"@", u".",
+        u"-", u"]", u"\u00E9", u"e\u0301", u"\u0394", u"\u6771", u"\U0001D400", u"\u0663", u"\uFF15",
+        u"\u0966", u"\U0001D7D7", u"\u00A0", u"\u3000", u"\u2028", u"\u0085", u"\u200D", u"\u00AD",
+        u"\U0001F600", u"\u00B2", u"\u000B", u"\u000C" };
+    return pieces;
+}
+
+std::vector<std::u16string> const& oneCharacterPatterns()
+{
+    static std::vector<std::u16string> const patterns { u"\\d", u"\\D", u"\\w", u"\\W", u"\\s", u"\\S",
+        u"[0-9]", u"[a-z]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]", u"[\\p{Nd}\\]]", u"\\p{L}", u"\\P{Mn}",
+        u".", u"@", u"\\.", u"\u00E9", u"\U0001F600", u"[\U0001F600-\U0001F64F]", u"[a-]", u"[\\-a]", u"\\d+",
+        u"\\d\\d", u"[a][b]", u"a|5", u"^\\d", u"\\w$", u"\\b", u"(?i)[a]", u"\\X", u"[a{2}]", u"\\R" };
+    return patterns;
+}
+
+TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
+{
+    std::u16string text;
+    for (auto const& piece : oneCharacterPieces())
+        text += piece + u"\n";
+    for (auto const& pattern : oneCharacterPatterns()) {
+        auto compiled = LinePattern::compile(pattern);
+        ASSERT_TRUE(compiled);
+        for (std::size_t parts : { 1, 3 })
+            EXPECT_EQ(
+                matchingInParts(utf8(text), *compiled, {}, 32768, parts), matchingUtf16(text, *compiled))
+                << utf8(pattern);
+    }
+}
+
+RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
+{
+    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
+        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(oneCharacterPieces())),
+        [](auto const& parts) {
+            std::u16string line;
+            for (auto const& part : parts)
+                line += part;
+            return line;
+        }));
+    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto compiled = LinePattern::compile(*rc::gen::elementOf(oneCharacterPatterns()));
+    RC_ASSERT(compiled);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+}
+
+TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
+{
+    for (auto const* pattern : { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]",
+             u"\\p{Lu}", u".", u"@", u"\\.", u"\u00E9", u"\U0001F600" })
+        EXPECT_TRUE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
+    for (auto const* pattern :
+        { u"", u"\\", u"\\d+", u"ab", u"^", u"$", u"\\b", u"\\X", u"\\R", u"\\pL", u"[a]b", u"[a]+", u"(a)",
+            u"(?i)a", u"[a{2}]", u"[\\Qa]\\E]", u"\\x41", u"[\\N{DIGIT ONE}]", u"a|b" })
+        EXPECT_FALSE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
+}
+
 // The smallest limit under which matching the text does not give up, found on one thread.
 template<typename Limits>
 int32_t leastLimitThatPasses(std::string_view text, LinePattern const& pattern, Limits limits)
