@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/fast/FastPatterns.h"
 
+#include "engine/fast/FastBlocks.h"
 #include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
@@ -351,32 +352,75 @@ bool isTriggerUnit(char16_t unit)
 } // namespace
 
 #if defined(WORDLOOM_CPU_DISPATCH)
-// Sixteen places a compare where the processor has AVX2: the trigger scan from 56 to 35 million
-// instructions on the 10 MB mixed text (callgrind); answers where the scan stopped.
+// Thirty-two places a step where the processor has AVX2, each unit sorted by nibble tables into
+// the trigger units and the letters of a link's start (each class exact: a low and a high nibble
+// in common name only its units). Against comparing sixteen 16-bit units with each: the trigger
+// scan from 35 to 18 million instructions on the 10 MB mixed text (callgrind), whole uppercase
+// from 620 to 603 million. Answers where the scan stopped.
+namespace {
+
+enum TriggerClass : std::uint8_t {
+    hashSign = 1,
+    slash = 2,
+    colon = 4,
+    atSignOrBacktick = 8,
+    tilde = 16,
+    triggerUnit = 31,
+    letterH = 32,
+    letterW = 64,
+    letterT = 128,
+};
+
+constexpr std::array<std::uint8_t, 16> triggerLowNibbles = [] {
+    std::array<std::uint8_t, 16> table {};
+    table[0x3] = hashSign;
+    table[0xF] = slash;
+    table[0xA] = colon;
+    table[0x0] = atSignOrBacktick;
+    table[0xE] = tilde;
+    table[0x8] = letterH;
+    table[0x7] = letterW;
+    table[0x4] = letterT;
+    return table;
+}();
+
+constexpr std::array<std::uint8_t, 16> triggerHighNibbles = [] {
+    std::array<std::uint8_t, 16> table {};
+    table[0x2] = hashSign | slash;
+    table[0x3] = colon;
+    table[0x4] = atSignOrBacktick | letterH;
+    table[0x5] = letterW | letterT;
+    table[0x6] = atSignOrBacktick | letterH;
+    table[0x7] = tilde | letterW | letterT;
+    return table;
+}();
+
+// Each class's bit moved to the top of its byte, where a movemask reads it.
+__attribute__((target("avx2"))) unsigned classMask(__m256i classes, int shift)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(classes, shift)));
+}
+
+} // namespace
+
 __attribute__((target("avx2"))) std::size_t SpanTriggers::recordWide(std::u16string_view text)
 {
-    __m256i const caseBit = _mm256_set1_epi16(0x20);
-    __m256i const h = _mm256_set1_epi16(u'h');
-    __m256i const t = _mm256_set1_epi16(u't');
-    __m256i const w = _mm256_set1_epi16(u'w');
-    __m256i units[triggerUnits.size()];
-    for (std::size_t i = 0; i < triggerUnits.size(); ++i)
-        units[i] = _mm256_set1_epi16(static_cast<short>(triggerUnits[i]));
+    constexpr std::size_t lanes = 32;
+    __m256i const low = loadTableWide(triggerLowNibbles);
+    __m256i const high = loadTableWide(triggerHighNibbles);
+    __m256i const units = _mm256_set1_epi8(static_cast<char>(triggerUnit));
     std::size_t offset = 0;
-    while (offset + 17 <= text.size()) {
-        __m256i block = _mm256_loadu_si256(reinterpret_cast<__m256i const*>(text.data() + offset));
-        __m256i first = _mm256_or_si256(block, caseBit);
-        __m256i second = _mm256_or_si256(
-            _mm256_loadu_si256(reinterpret_cast<__m256i const*>(text.data() + offset + 1)), caseBit);
-        __m256i hits
-            = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi16(first, h), _mm256_cmpeq_epi16(second, t)),
-                _mm256_and_si256(_mm256_cmpeq_epi16(first, w), _mm256_cmpeq_epi16(second, w)));
-        for (__m256i unit : units)
-            hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(block, unit));
-        for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits)) & 0x55555555u; mask;
-             mask &= mask - 1)
-            m_positions.push_back(static_cast<std::uint32_t>(offset + std::countr_zero(mask) / 2));
-        offset += 16;
+    while (offset + lanes + 1 <= text.size()) {
+        __m256i here = classesOfWide(asciiBytesWide(text.data() + offset), low, high);
+        __m256i next = classesOfWide(asciiBytesWide(text.data() + offset + 1), low, high);
+        unsigned unitHits = ~static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(here, units), _mm256_setzero_si256())));
+        unsigned linkStarts
+            = (classMask(here, 2) & classMask(next, 0)) | (classMask(here, 1) & classMask(next, 1));
+        for (unsigned mask = unitHits | linkStarts; mask; mask &= mask - 1)
+            m_positions.push_back(
+                static_cast<std::uint32_t>(offset + static_cast<std::size_t>(std::countr_zero(mask))));
+        offset += lanes;
     }
     return offset;
 }

@@ -2,6 +2,7 @@
 #include "engine/fast/FastTerms.h"
 
 #include "engine/CharacterClasses.h"
+#include "engine/fast/FastBlocks.h"
 #include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
@@ -130,6 +131,7 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search
     }
     buildTrie();
     buildStartUnits();
+    buildFirstUnitLists();
     if (m_search == Search::automaton)
         buildFailureLinks();
 }
@@ -270,6 +272,21 @@ void TermMatcher::buildStartUnits()
     buildClassTables(firsts, pairs);
 }
 
+void TermMatcher::buildFirstUnitLists()
+{
+    // Past this many terms on one first unit, the trie's walk costs less than the comparisons.
+    constexpr std::size_t fewTerms = 8;
+    for (std::size_t rank = 0; rank < m_terms.size(); ++rank) {
+        char16_t first = m_terms[rank].folded[0];
+        if (isAscii(first))
+            m_fewByFirstUnit[first].push_back(static_cast<std::uint32_t>(rank));
+    }
+    for (auto& ranks : m_fewByFirstUnit) {
+        if (ranks.size() > fewTerms)
+            ranks.clear();
+    }
+}
+
 // Inlined into the walk, as part of the gain measured there.
 [[gnu::always_inline]] inline TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
 {
@@ -304,7 +321,32 @@ inline bool TermMatcher::mayStartWith(char16_t unit) const
 {
     if (isAscii(unit))
         return m_asciiStarts[unit];
-    return mayStartWithNonAscii(unit);
+    return mayStartWithNonAsciiRemembered(unit);
+}
+
+// A unit outside ASCII costs a folding look-up and a look into the trie's root each time it is
+// judged; remembered, a bit. Uppercase of the 10 MB mixed text: from 634 to 620 million
+// instructions (callgrind, one core).
+inline bool TermMatcher::mayStartWithNonAsciiRemembered(char16_t unit) const
+{
+    std::size_t block = unit >> 8;
+    if (!m_nonAsciiStartsKnown[block].load(std::memory_order_acquire))
+        rememberNonAsciiStarts(block);
+    return (m_nonAsciiStarts[unit / 64].load(std::memory_order_relaxed) >> (unit % 64)) & 1;
+}
+
+void TermMatcher::rememberNonAsciiStarts(std::size_t block) const
+{
+    for (std::size_t word = block * 4; word < block * 4 + 4; ++word) {
+        std::uint64_t bits = 0;
+        for (std::size_t bit = 0; bit < 64; ++bit) {
+            auto unit = static_cast<char16_t>(word * 64 + bit);
+            if (!isAscii(unit) && mayStartWithNonAscii(unit))
+                bits |= std::uint64_t { 1 } << bit;
+        }
+        m_nonAsciiStarts[word].store(bits, std::memory_order_relaxed);
+    }
+    m_nonAsciiStartsKnown[block].store(true, std::memory_order_release);
 }
 
 bool TermMatcher::mayStartWithNonAscii(char16_t unit) const
@@ -467,17 +509,6 @@ std::size_t TermMatcher::StartCursor::nextClassified(std::size_t position)
 #if defined(__SSE2__)
 namespace {
 
-// Thirty-two units as bytes, ASCII as it is and anything else as 0x80, in text order.
-__attribute__((target("avx2"))) __m256i asciiBytesWide(char16_t const* units)
-{
-    __m256i const ceiling = _mm256_set1_epi16(0x80);
-    __m256i low = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(units)), ceiling);
-    __m256i high
-        = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<__m256i const*>(units + 16)), ceiling);
-    // The pack interleaves the halves of its two sources; the permutation puts them back.
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-}
-
 __attribute__((target("avx2"))) __m256i inRange(__m256i bytes, char first, char last)
 {
     return _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(first - 1))),
@@ -487,18 +518,6 @@ __attribute__((target("avx2"))) __m256i inRange(__m256i bytes, char first, char 
 __attribute__((target("avx2"))) __m256i loweredBytesWide(__m256i bytes)
 {
     return _mm256_or_si256(bytes, _mm256_and_si256(inRange(bytes, 'A', 'Z'), _mm256_set1_epi8(0x20)));
-}
-
-__attribute__((target("avx2"))) __m256i classesOfWide(__m256i bytes, __m256i low, __m256i high)
-{
-    __m256i const nibble = _mm256_set1_epi8(0x0F);
-    return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(bytes, nibble)),
-        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble)));
-}
-
-__attribute__((target("avx2"))) __m256i loadTableWide(std::array<std::uint8_t, 16> const& table)
-{
-    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<__m128i const*>(table.data())));
 }
 
 __attribute__((target("avx2"))) unsigned maskOf(__m256i bytes)
@@ -592,6 +611,44 @@ void TermMatcher::StartCursor::judgeWideBlock(std::size_t) { }
 // Of the terms whose folding the text's folding from here follows, and that end at a word
 // edge, the first in rank order: as the reference tries them one by one.
 TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const
+{
+    if (isAscii(text[start]) && !m_fewByFirstUnit[asciiLower(text[start])].empty()) {
+        if (auto match = occurrenceAmongFew(text, start))
+            return *match;
+    }
+    return occurrenceInTrie(text, start);
+}
+
+// An ASCII unit folds to itself lowered, one unit for one, so over ASCII text a term occurs
+// where its folding equals the lowered units. Most places where a term may start are ASCII,
+// and few terms share a first unit: comparing them in rank order takes the first that occurs
+// as the trie's walk does, with fewer branches missed. Uppercase of the 10 MB mixed text: from
+// 652 to 634 million instructions (callgrind, one core), the look for an occurrence from 72 to 54.
+std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongFew(
+    std::u16string_view text, std::size_t start) const
+{
+    std::size_t const size = text.size();
+    for (std::uint32_t rank : m_fewByFirstUnit[asciiLower(text[start])]) {
+        std::u16string_view folded = m_terms[rank].folded;
+        // A unit outside ASCII may fold to several: the text ending first settles nothing.
+        std::size_t matched = 1;
+        for (; matched < folded.size() && start + matched < size; ++matched) {
+            char16_t unit = text[start + matched];
+            if (!isAscii(unit))
+                return std::nullopt;
+            if (asciiLower(unit) != folded[matched])
+                break;
+        }
+        if (matched < folded.size())
+            continue;
+        std::size_t end = start + matched;
+        if (end == size || isWordEdgeUnit(text[end]))
+            return Match { start, end, rank };
+    }
+    return Match { start, 0, noRank };
+}
+
+TermMatcher::Match TermMatcher::occurrenceInTrie(std::u16string_view text, std::size_t start) const
 {
     Match best { start, 0, noRank };
     Node node = root;

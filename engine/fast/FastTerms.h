@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -156,9 +157,16 @@ private:
     bool mayStartAt(std::u16string_view text, std::size_t position) const;
     bool mayStartWith(char16_t unit) const;
     bool mayStartWithNonAscii(char16_t unit) const;
+    // mayStartWithNonAscii from bits of the BMP, each block of 256 units judged on first use.
+    bool mayStartWithNonAsciiRemembered(char16_t unit) const;
+    void rememberNonAsciiStarts(std::size_t block) const;
     bool mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const;
     // The winning term at a place preceded by a word edge; an end of 0 for none.
     Match occurrenceAt(std::u16string_view text, std::size_t start) const;
+    Match occurrenceInTrie(std::u16string_view text, std::size_t start) const;
+    // The same by comparing the few terms that begin with the place's ASCII unit, while the
+    // text compared is ASCII; nothing when it is not.
+    std::optional<Match> occurrenceAmongFew(std::u16string_view text, std::size_t start) const;
 
     Node step(Node state, char16_t unit) const;
     Node child(Node node, char16_t unit) const;
@@ -166,6 +174,7 @@ private:
     void buildTrie();
     void buildFailureLinks();
     void buildStartUnits();
+    void buildFirstUnitLists();
     void buildClassTables(
         std::vector<char16_t> firsts, std::vector<std::pair<char16_t, char16_t>> const& pairs);
 
@@ -192,6 +201,13 @@ private:
     ClassTables m_classes {};
     bool m_classifiedScan { false };
     bool m_wideScan { false };
+    // By a folded ASCII first unit, the ranks of the terms that begin with it, in rank order,
+    // when they are few enough to compare one by one (an empty list otherwise).
+    std::array<std::vector<std::uint32_t>, 128> m_fewByFirstUnit {};
+    // Which units outside ASCII may start a term, a bit each, and the blocks of 256 units judged
+    // so far. Atomic, as any thread may be the first to judge a block (all write the same bits).
+    mutable std::array<std::atomic<std::uint64_t>, 0x10000 / 64> m_nonAsciiStarts {};
+    mutable std::array<std::atomic<bool>, 256> m_nonAsciiStartsKnown {};
     // Terms whose folding starts with a trail surrogate: they alone can start inside a pair.
     std::vector<std::uint32_t> m_termsStartingWithTrail;
 

@@ -308,6 +308,9 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         { u"Ü00x Ø00", { u"Ü00x", u"Ø00" } },
         // Foldings that change length: an occurrence ends on a scalar's edge or not at all.
         { u"straße strasse STRASSE", { u"strasse", u"stra", u"s" } },
+        // A text that ends inside a term's folding by its units may still hold it whole.
+        { u"aß", { u"ass" } },
+        { u"go straß", { u"strass", u"st" } },
         { u"ﬁne fine FINE", { u"fine", u"fi", u"ne" } },
         { u"İstanbul i̇stanbul", { u"i̇stanbul", u"İ" } },
         // The longest term wins at a place, the first of equal length, and the search goes on
