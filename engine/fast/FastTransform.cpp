@@ -318,8 +318,10 @@ void appendMapped(PieceWriter& writer, std::u16string_view text, TextTransformKi
 // 30 million of them).
 class Utf8PartWriter {
 public:
-    explicit Utf8PartWriter(std::size_t expectedBytes)
+    // `readable` holds every text to be mapped.
+    Utf8PartWriter(std::size_t expectedBytes, std::u16string_view readable)
         : m_out(expectedBytes)
+        , m_readable(readable)
     {
     }
 
@@ -330,13 +332,14 @@ public:
     friend void appendMapped(Utf8PartWriter& writer, std::u16string_view text, TextTransformKind kind)
     {
         if (kind == TextTransformKind::uppercase)
-            appendUppercased(writer.m_out, text);
+            appendUppercased(writer.m_out, text, writer.m_readable);
         else
-            appendLowercased(writer.m_out, text);
+            appendLowercased(writer.m_out, text, writer.m_readable);
     }
 
 private:
     Utf8Builder m_out;
+    std::u16string_view m_readable;
 };
 
 bool mapsStraightToUtf8(TextTransformKind kind)
@@ -549,7 +552,7 @@ std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, Te
     if (outcome.continuesOpenSpan)
         return outcome;
     if (context.encode && mapsStraightToUtf8(context.kind)) {
-        Utf8PartWriter writer(withHeadroom(bytes.size()));
+        Utf8PartWriter writer(withHeadroom(bytes.size()), spansTaken->text);
         mappedBetweenSpans(*spansTaken, context.kind, matcher, writer);
         outcome.bytes = writer.take();
         partStorage() = std::move(spansTaken->text);
