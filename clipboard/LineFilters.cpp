@@ -6,7 +6,10 @@
 #include "clipboard/LineThreads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <unicode/normalizer2.h>
@@ -14,6 +17,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 namespace wordloom {
 
@@ -21,8 +25,127 @@ using namespace lines;
 
 // ---- Matching Regex
 
+namespace {
+
+// Where the escape at pattern[at] ends when it stands for one character of a class, else
+// npos: the classes \d \w \s and their complements, a property, or an escaped punctuation.
+std::size_t endOfClassEscape(std::u16string_view pattern, std::size_t at)
+{
+    if (at + 1 >= pattern.size())
+        return std::u16string_view::npos;
+    char16_t const letter = pattern[at + 1];
+    if (std::u16string_view(u"dDwWsS").find(letter) != std::u16string_view::npos)
+        return at + 2;
+    if (letter == u'p' || letter == u'P') {
+        if (at + 2 >= pattern.size() || pattern[at + 2] != u'{')
+            return std::u16string_view::npos;
+        std::size_t const close = pattern.find(u'}', at + 3);
+        return close == std::u16string_view::npos ? close : close + 1;
+    }
+    bool const punctuation = letter < 0x80 && u_ispunct(letter);
+    return punctuation ? at + 2 : std::u16string_view::npos;
+}
+
+// Where the set opened at pattern[at] closes, or npos when it holds what this reading does not
+// follow (braces other than a property's, quoting): nested sets, ranges and operators all
+// still stand for one character.
+std::size_t endOfSet(std::u16string_view pattern, std::size_t at)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < pattern.size(); ++i) {
+        switch (pattern[i]) {
+        case u'\\': {
+            if (i + 1 >= pattern.size())
+                return std::u16string_view::npos;
+            char16_t const letter = pattern[i + 1];
+            if (letter == u'Q' || letter == u'E' || letter == u'N' || letter == u'x')
+                return std::u16string_view::npos;
+            if (letter == u'p' || letter == u'P') {
+                std::size_t const end = endOfClassEscape(pattern, i);
+                if (end == std::u16string_view::npos)
+                    return end;
+                i = end - 1;
+            } else {
+                ++i;
+            }
+            break;
+        }
+        case u'[':
+            ++depth;
+            break;
+        case u']':
+            if (--depth == 0)
+                return i + 1;
+            break;
+        case u'{':
+        case u'}':
+            return std::u16string_view::npos;
+        default:
+            break;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
+} // namespace
+
+bool detail::isSingleCharacterClass(std::u16string_view pattern)
+{
+    if (pattern.empty())
+        return false;
+    std::size_t end = std::u16string_view::npos;
+    char16_t const first = pattern.front();
+    if (first == u'\\')
+        end = endOfClassEscape(pattern, 0);
+    else if (first == u'[')
+        end = endOfSet(pattern, 0);
+    else if (U16_IS_LEAD(first) && pattern.size() == 2 && U16_IS_TRAIL(pattern[1]))
+        end = 2;
+    else if (!U16_IS_SURROGATE(first)
+        && std::u16string_view(u"^$|?*+()[]{}").find(first) == std::u16string_view::npos)
+        end = 1;
+    return end == pattern.size();
+}
+
+namespace {
+
+// Whether one character alone is a match, asked of ICU's matcher itself, so that a class
+// holds exactly what ICU puts in it.
+class CharacterVerdicts {
+public:
+    explicit CharacterVerdicts(icu::RegexPattern const& pattern)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_matcher.reset(pattern.matcher(status));
+        if (U_FAILURE(status))
+            m_matcher.reset();
+    }
+
+    // Nothing when the matcher cannot tell.
+    std::optional<bool> matches(UChar32 character)
+    {
+        if (!m_matcher)
+            return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString const alone(character);
+        m_matcher->reset(alone);
+        bool const found = m_matcher->find(status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return found;
+    }
+
+private:
+    std::unique_ptr<icu::RegexMatcher> m_matcher;
+};
+
+} // namespace
+
 struct LinePattern::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
+    // For a pattern that matches one character whatever surrounds it, which ASCII characters
+    // it matches: a line holds a match exactly when one of its characters alone is one.
+    std::optional<std::array<bool, 128>> asciiClass;
 };
 
 LinePattern::LinePattern(std::unique_ptr<Impl> impl)
@@ -34,6 +157,23 @@ LinePattern::LinePattern(LinePattern&&) noexcept = default;
 LinePattern& LinePattern::operator=(LinePattern&&) noexcept = default;
 LinePattern::~LinePattern() = default;
 
+namespace {
+
+std::optional<std::array<bool, 128>> asciiMembers(icu::RegexPattern const& pattern)
+{
+    CharacterVerdicts verdicts(pattern);
+    std::array<bool, 128> members {};
+    for (UChar32 character = 0; character < 128; ++character) {
+        auto verdict = verdicts.matches(character);
+        if (!verdict)
+            return std::nullopt;
+        members[static_cast<std::size_t>(character)] = *verdict;
+    }
+    return members;
+}
+
+} // namespace
+
 std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -42,7 +182,10 @@ std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
         icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())), 0, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
-    return LinePattern(std::make_unique<Impl>(Impl { std::move(compiled) }));
+    auto impl = std::make_unique<Impl>(Impl { std::move(compiled), std::nullopt });
+    if (detail::isSingleCharacterClass(pattern))
+        impl->asciiClass = asciiMembers(*impl->pattern);
+    return LinePattern(std::move(impl));
 }
 
 namespace {
@@ -225,9 +368,100 @@ std::optional<LineSelection> selectLinesMatching(
         text, pattern, limits, utf16BlockBytes, threadsForFiltering(text.size()));
 }
 
+namespace {
+
+// The lines of a single-character pattern, tested on their UTF-8 without ICU's matcher: a
+// table for ASCII, and ICU asked once about each other character met (matching '\\d' over
+// mixed_corpus.py lines 1000000, best of 7 interleaved runs at load 11: 68.8 ms to 38.0 ms on
+// one core, 32.6 ms to 26.8 ms on all; grep -P took 73 ms).
+class CharacterClassLines {
+public:
+    CharacterClassLines(icu::RegexPattern const& pattern, std::array<bool, 128> const& ascii)
+        : m_ascii(ascii)
+        , m_verdicts(pattern)
+    {
+    }
+
+    // Nothing when ICU could not tell about a character.
+    std::optional<LineSelection> select(std::string_view stretch)
+    {
+        LineSelection kept;
+        bool failed = false;
+        forEachLine(stretch, [&](std::size_t, std::string_view line) {
+            auto found = !failed ? holdsMember(line) : std::nullopt;
+            failed = !found;
+            kept.add(found.value_or(false));
+        });
+        if (failed)
+            return std::nullopt;
+        return kept;
+    }
+
+private:
+    std::optional<bool> holdsMember(std::string_view line)
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(line.data());
+        std::size_t const size = line.size();
+        for (std::size_t i = 0; i < size;) {
+            if (bytes[i] < 0x80) {
+                if (m_ascii[bytes[i]])
+                    return true;
+                ++i;
+                continue;
+            }
+            UChar32 character;
+            U8_NEXT_UNSAFE(bytes, i, character);
+            auto verdict = isMember(character);
+            if (!verdict || *verdict)
+                return verdict;
+        }
+        return false;
+    }
+
+    std::optional<bool> isMember(UChar32 character)
+    {
+        if (m_known.empty()) {
+            m_known.assign(wordsForAllCharacters, 0);
+            m_members.assign(wordsForAllCharacters, 0);
+        }
+        auto const word = static_cast<std::size_t>(character) / 64;
+        std::uint64_t const bit = std::uint64_t { 1 } << (character % 64);
+        if (m_known[word] & bit)
+            return (m_members[word] & bit) != 0;
+        auto verdict = m_verdicts.matches(character);
+        if (verdict) {
+            m_known[word] |= bit;
+            if (*verdict)
+                m_members[word] |= bit;
+        }
+        return verdict;
+    }
+
+    static constexpr std::size_t wordsForAllCharacters = (0x10FFFF + 64) / 64;
+    std::array<bool, 128> const& m_ascii;
+    CharacterVerdicts m_verdicts;
+    std::vector<std::uint64_t> m_known;
+    std::vector<std::uint64_t> m_members;
+};
+
+} // namespace
+
 std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view text,
     LinePattern const& pattern, MatchLimits limits, std::size_t blockBytes, std::size_t parts)
 {
+    if (auto const& ascii = pattern.impl().asciiClass) {
+        std::atomic<bool> failed { false };
+        LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
+            CharacterClassLines lines(*pattern.impl().pattern, *ascii);
+            auto kept = lines.select(stretch);
+            if (!kept)
+                failed = true;
+            return kept.value_or(LineSelection {});
+        });
+        if (failed)
+            return std::nullopt;
+        return selection;
+    }
     TextBudget budget(limits.timeUnitsPerText);
     LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
         LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
@@ -241,14 +475,34 @@ std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view
     return selection;
 }
 
+// Kept lines that follow one another go out as one piece, with the line feeds between them
+// as they stand in the text, instead of a copy a line (matching '\\d' over mixed_corpus.py
+// lines 1000000, best of 7 interleaved runs at load 11: 38.0 ms to 34.5 ms on one core, 26.8 ms
+// to 23.4 ms on all).
 void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink)
 {
     StreamedBytes result(sink);
     KeptLines kept(result);
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    bool inRun = false;
+    auto endRun = [&] {
+        if (inRun)
+            kept.keep(text.substr(runStart, runEnd - runStart));
+        inRun = false;
+    };
     forEachLine(text, [&](std::size_t index, std::string_view line) {
-        if (selection.kept(index))
-            kept.keep(line);
+        if (!selection.kept(index)) {
+            endRun();
+            return;
+        }
+        auto const start = static_cast<std::size_t>(line.data() - text.data());
+        if (!inRun)
+            runStart = start;
+        runEnd = start + line.size();
+        inRun = true;
     });
+    endRun();
     result.finish();
 }
 

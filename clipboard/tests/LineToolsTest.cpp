@@ -14,9 +14,12 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -438,6 +441,29 @@ TEST(NumberedLines, WideNumbersOutgrowThePadding)
     EXPECT_EQ(text.substr(text.size() - 7), u"120. x\n");
 }
 
+TEST(NumberedLines, EveryMarkerIsItsNumberFormatted)
+{
+    // Past every carry into a new digit up to 10000, in both encodings.
+    constexpr int count = 10001;
+    for (NumberingStyle style : allNumberingStyles) {
+        std::string expected;
+        for (int n = 1; n <= count; ++n) {
+            char marker[16];
+            std::snprintf(marker, sizeof marker, style == NumberingStyle::zeroPaddedPeriod ? "%02d." : "%d%c",
+                n, style == NumberingStyle::decimalParenthesis ? ')' : '.');
+            expected += std::string(marker) + " x\n";
+        }
+        std::u16string const text = numbered(count);
+        EXPECT_EQ(utf8FromUtf16(numberedLines(text, style)), expected);
+        std::string streamedText;
+        streamNumberedLines(utf8FromUtf16(text), style, [&](std::string_view piece) {
+            streamedText += piece;
+            return true;
+        });
+        EXPECT_EQ(streamedText, expected);
+    }
+}
+
 TEST(BulletedLines, Cases)
 {
     struct Case {
@@ -809,6 +835,69 @@ RC_GTEST_PROP(Utf8LineTools, FilterInPartsAsOnOneThread, ())
         == utf8(linesContaining(text, query)));
 }
 
+// Characters of many scripts that patterns of one character (tested without ICU's matcher) and
+// some that only look like one must take or leave as ICU does: digits, letters, marks, spaces.
+std::vector<std::u16string> const& oneCharacterPieces()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"Z", u"_", u"5", u" ", u"\t", u"\r", u"@", u".",
+        u"-", u"]", u"\u00E9", u"e\u0301", u"\u0394", u"\u6771", u"\U0001D400", u"\u0663", u"\uFF15",
+        u"\u0966", u"\U0001D7D7", u"\u00A0", u"\u3000", u"\u2028", u"\u0085", u"\u200D", u"\u00AD",
+        u"\U0001F600", u"\u00B2", u"\u000B", u"\u000C" };
+    return pieces;
+}
+
+std::vector<std::u16string> const& oneCharacterPatterns()
+{
+    static std::vector<std::u16string> const patterns { u"\\d", u"\\D", u"\\w", u"\\W", u"\\s", u"\\S",
+        u"[0-9]", u"[a-z]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]", u"[\\p{Nd}\\]]", u"\\p{L}", u"\\P{Mn}",
+        u".", u"@", u"\\.", u"\u00E9", u"\U0001F600", u"[\U0001F600-\U0001F64F]", u"[a-]", u"[\\-a]", u"\\d+",
+        u"\\d\\d", u"[a][b]", u"a|5", u"^\\d", u"\\w$", u"\\b", u"(?i)[a]", u"\\X", u"[a{2}]", u"\\R" };
+    return patterns;
+}
+
+TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
+{
+    std::u16string text;
+    for (auto const& piece : oneCharacterPieces())
+        text += piece + u"\n";
+    for (auto const& pattern : oneCharacterPatterns()) {
+        auto compiled = LinePattern::compile(pattern);
+        ASSERT_TRUE(compiled);
+        for (std::size_t parts : { 1, 3 })
+            EXPECT_EQ(
+                matchingInParts(utf8(text), *compiled, {}, 32768, parts), matchingUtf16(text, *compiled))
+                << utf8(pattern);
+    }
+}
+
+RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
+{
+    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
+        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(oneCharacterPieces())),
+        [](auto const& parts) {
+            std::u16string line;
+            for (auto const& part : parts)
+                line += part;
+            return line;
+        }));
+    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto compiled = LinePattern::compile(*rc::gen::elementOf(oneCharacterPatterns()));
+    RC_ASSERT(compiled);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+}
+
+TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
+{
+    for (auto const* pattern : { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]",
+             u"\\p{Lu}", u".", u"@", u"\\.", u"\u00E9", u"\U0001F600" })
+        EXPECT_TRUE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
+    for (auto const* pattern :
+        { u"", u"\\", u"\\d+", u"ab", u"^", u"$", u"\\b", u"\\X", u"\\R", u"\\pL", u"[a]b", u"[a]+", u"(a)",
+            u"(?i)a", u"[a{2}]", u"[\\Qa]\\E]", u"\\x41", u"[\\N{DIGIT ONE}]", u"a|b" })
+        EXPECT_FALSE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
+}
+
 // The smallest limit under which matching the text does not give up, found on one thread.
 template<typename Limits>
 int32_t leastLimitThatPasses(std::string_view text, LinePattern const& pattern, Limits limits)
@@ -880,6 +969,86 @@ TEST(Utf8LineTools, RemoveDuplicatesOfCanonicalEquivalents)
         EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),
             utf8(deduplicatedLines(text)))
             << bytes;
+    }
+}
+
+// Bytes in pages that can no longer be read: a tool reading what it said it was done with
+// ends the test with SIGSEGV.
+class ForgettableText {
+public:
+    explicit ForgettableText(std::string const& text)
+        : m_page(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)))
+        , m_length((text.size() / m_page + 1) * m_page)
+    {
+        void* mapped = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_bytes = static_cast<char*>(mapped);
+        // At the end of the pages, so that reading past the text is caught too.
+        m_text = m_bytes + (m_length - text.size());
+        std::memcpy(m_text, text.data(), text.size());
+        m_size = text.size();
+    }
+    ~ForgettableText() { ::munmap(m_bytes, m_length); }
+    std::string_view text() const { return { m_text, m_size }; }
+
+    // Makes the whole pages before the offset unreadable; the offsets must grow.
+    void forget(std::size_t offset)
+    {
+        EXPECT_GE(offset, m_forgotten);
+        EXPECT_LE(offset, m_size);
+        auto const end = static_cast<std::size_t>(m_text - m_bytes) + offset;
+        ::mprotect(m_bytes, end / m_page * m_page, PROT_NONE);
+        m_forgotten = offset;
+        ++m_calls;
+    }
+    int calls() const { return m_calls; }
+
+private:
+    std::size_t m_page;
+    std::size_t m_length;
+    char* m_bytes;
+    char* m_text { nullptr };
+    std::size_t m_size { 0 };
+    std::size_t m_forgotten { 0 };
+    int m_calls { 0 };
+};
+
+TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
+{
+    // Megabytes with blank lines, a long run of non-blank lines and a line longer than the
+    // stretch between two reports.
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t { 8 } << 20); ++i) {
+        text += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
+        if (i == 90000)
+            text += std::string(std::size_t { 3 } << 20, 'x') + "\n";
+    }
+    text += "last";
+    auto const expectedOf = [&](std::function<void(std::string_view, ByteSink const&)> const& tool) {
+        return streamed([&](ByteSink const& sink) { tool(text, sink); });
+    };
+    std::vector<std::function<void(std::string_view, ByteSink const&, DoneWith const&)>> const tools {
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamNonEmptyLines(t, sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamNumberedLines(t, NumberingStyle::zeroPaddedPeriod, sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamJoinedLines(t, ",", sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamJoinedLines(t, ", ", sink, done);
+        },
+    };
+    for (auto const& tool : tools) {
+        ForgettableText forgettable(text);
+        std::string const expected
+            = expectedOf([&](std::string_view t, ByteSink const& sink) { tool(t, sink, {}); });
+        std::string const written = streamed([&](ByteSink const& sink) {
+            tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
+        });
+        EXPECT_EQ(written, expected);
+        EXPECT_GE(forgettable.calls(), 5);
     }
 }
 
