@@ -131,9 +131,15 @@ using ByteSink = std::function<bool(std::string_view bytes)>;
 // Whether the text holds nothing but spaces and newlines (trimmedSpacesAndNewlines).
 bool isBlankText(std::string_view text);
 void streamDeduplicatedLines(std::string_view text, ByteSink const& sink);
-void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
-void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
-void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);
+// Told now and then, about every megabyte, how many bytes from the start of its text a
+// streamed tool is done with: it reads none of them again, so a caller may let their memory
+// go.
+using DoneWith = std::function<void(std::size_t bytes)>;
+void streamNonEmptyLines(std::string_view text, ByteSink const& sink, DoneWith const& done = {});
+void streamNumberedLines(
+    std::string_view text, NumberingStyle style, ByteSink const& sink, DoneWith const& done = {});
+void streamJoinedLines(
+    std::string_view text, std::string_view separator, ByteSink const& sink, DoneWith const& done = {});
 void streamBulletedLines(std::string_view text, ByteSink const& sink);
 // Nothing for an empty delimiter.
 void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink);

@@ -14,9 +14,12 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -436,6 +439,29 @@ TEST(NumberedLines, WideNumbersOutgrowThePadding)
     EXPECT_EQ(text.substr(0, 4), u"01. ");
     EXPECT_NE(text.find(u"\n09. x\n10. x\n"), std::u16string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), u"120. x\n");
+}
+
+TEST(NumberedLines, EveryMarkerIsItsNumberFormatted)
+{
+    // Past every carry into a new digit up to 10000, in both encodings.
+    constexpr int count = 10001;
+    for (NumberingStyle style : allNumberingStyles) {
+        std::string expected;
+        for (int n = 1; n <= count; ++n) {
+            char marker[16];
+            std::snprintf(marker, sizeof marker, style == NumberingStyle::zeroPaddedPeriod ? "%02d." : "%d%c",
+                n, style == NumberingStyle::decimalParenthesis ? ')' : '.');
+            expected += std::string(marker) + " x\n";
+        }
+        std::u16string const text = numbered(count);
+        EXPECT_EQ(utf8FromUtf16(numberedLines(text, style)), expected);
+        std::string streamedText;
+        streamNumberedLines(utf8FromUtf16(text), style, [&](std::string_view piece) {
+            streamedText += piece;
+            return true;
+        });
+        EXPECT_EQ(streamedText, expected);
+    }
 }
 
 TEST(BulletedLines, Cases)
@@ -992,6 +1018,86 @@ TEST(Utf8LineTools, RemoveDuplicatesOfCanonicalEquivalents)
         EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),
             utf8(deduplicatedLines(text)))
             << bytes;
+    }
+}
+
+// Bytes in pages that can no longer be read: a tool reading what it said it was done with
+// ends the test with SIGSEGV.
+class ForgettableText {
+public:
+    explicit ForgettableText(std::string const& text)
+        : m_page(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)))
+        , m_length((text.size() / m_page + 1) * m_page)
+    {
+        void* mapped = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_bytes = static_cast<char*>(mapped);
+        // At the end of the pages, so that reading past the text is caught too.
+        m_text = m_bytes + (m_length - text.size());
+        std::memcpy(m_text, text.data(), text.size());
+        m_size = text.size();
+    }
+    ~ForgettableText() { ::munmap(m_bytes, m_length); }
+    std::string_view text() const { return { m_text, m_size }; }
+
+    // Makes the whole pages before the offset unreadable; the offsets must grow.
+    void forget(std::size_t offset)
+    {
+        EXPECT_GE(offset, m_forgotten);
+        EXPECT_LE(offset, m_size);
+        auto const end = static_cast<std::size_t>(m_text - m_bytes) + offset;
+        ::mprotect(m_bytes, end / m_page * m_page, PROT_NONE);
+        m_forgotten = offset;
+        ++m_calls;
+    }
+    int calls() const { return m_calls; }
+
+private:
+    std::size_t m_page;
+    std::size_t m_length;
+    char* m_bytes;
+    char* m_text { nullptr };
+    std::size_t m_size { 0 };
+    std::size_t m_forgotten { 0 };
+    int m_calls { 0 };
+};
+
+TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
+{
+    // Megabytes with blank lines, a long run of non-blank lines and a line longer than the
+    // stretch between two reports.
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t { 8 } << 20); ++i) {
+        text += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
+        if (i == 90000)
+            text += std::string(std::size_t { 3 } << 20, 'x') + "\n";
+    }
+    text += "last";
+    auto const expectedOf = [&](std::function<void(std::string_view, ByteSink const&)> const& tool) {
+        return streamed([&](ByteSink const& sink) { tool(text, sink); });
+    };
+    std::vector<std::function<void(std::string_view, ByteSink const&, DoneWith const&)>> const tools {
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamNonEmptyLines(t, sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamNumberedLines(t, NumberingStyle::zeroPaddedPeriod, sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamJoinedLines(t, ",", sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamJoinedLines(t, ", ", sink, done);
+        },
+    };
+    for (auto const& tool : tools) {
+        ForgettableText forgettable(text);
+        std::string const expected
+            = expectedOf([&](std::string_view t, ByteSink const& sink) { tool(t, sink, {}); });
+        std::string const written = streamed([&](ByteSink const& sink) {
+            tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
+        });
+        EXPECT_EQ(written, expected);
+        EXPECT_GE(forgettable.calls(), 5);
     }
 }
 
