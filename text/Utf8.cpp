@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstring>
@@ -388,34 +389,43 @@ std::size_t stretchStart(std::string_view bytes, std::size_t offset)
 // A text cut where no sequence is cut is well-formed when each stretch is. Uppercase of mixed
 // prose on four threads, where the check on the thread that writes the result took a sixth
 // (100 MB) to a quarter (10 MB) of its time: 10 MB from 0.050 to 0.036 s with stretches of
-// 1 MB checked side by side (perf stat, load 4 on 15 cores).
+// 1 MB checked side by side (perf stat, load 4 on 15 cores). The stretches are taken one after
+// another by whichever thread is free, so that one slow thread does not hold up the rest, and
+// the first fault ends the check: 100 MB on four threads, the check from 19 ms to about 10 ms
+// (perf record timestamps of each thread, load 8 to 11 on 15 cores).
 bool isWellFormedUtf8(std::string_view bytes, std::size_t threads)
 {
     constexpr std::size_t stretchBytes = std::size_t { 1 } << 20;
-    std::size_t stretches = std::min(threads, bytes.size() / stretchBytes);
-    if (stretches < 2 || bytes.size() > maximumUtf8TextBytes)
+    std::size_t const stretches = bytes.size() / stretchBytes;
+    threads = std::min(threads, stretches);
+    if (threads < 2 || bytes.size() > maximumUtf8TextBytes)
         return isWellFormedUtf8(bytes);
     std::vector<std::size_t> starts { 0 };
     for (std::size_t i = 1; i < stretches; ++i)
         starts.push_back(std::max(starts.back(), stretchStart(bytes, bytes.size() / stretches * i)));
     starts.push_back(bytes.size());
-    std::vector<char> wellFormed(stretches, 0);
-    auto check = [&](std::size_t i) {
-        wellFormed[i] = isWellFormedUtf8(bytes.substr(starts[i], starts[i + 1] - starts[i]));
+    std::atomic<std::size_t> nextStretch { 0 };
+    std::atomic<bool> faulty { false };
+    auto check = [&] {
+        for (std::size_t i = nextStretch++; i < stretches && !faulty.load(std::memory_order_relaxed);
+             i = nextStretch++) {
+            if (!isWellFormedUtf8(bytes.substr(starts[i], starts[i + 1] - starts[i])))
+                faulty = true;
+        }
     };
     {
         std::vector<std::jthread> checkers;
-        for (std::size_t i = 1; i < stretches; ++i) {
+        for (std::size_t i = 1; i < threads; ++i) {
             try {
-                checkers.emplace_back(check, i);
+                checkers.emplace_back(check);
             } catch (std::system_error const&) {
-                // No thread to be had: this one checks the stretch itself.
-                check(i);
+                // No more threads to be had: the ones there are take the rest.
+                break;
             }
         }
-        check(0);
+        check();
     }
-    return std::all_of(wellFormed.begin(), wellFormed.end(), [](char good) { return good != 0; });
+    return !faulty;
 }
 
 std::size_t decodeWellFormedUtf8(std::string_view bytes, char16_t* out)
