@@ -27,88 +27,6 @@ using namespace lines;
 
 namespace {
 
-// Where the escape at pattern[at] ends when it stands for one character of a class, else
-// npos: the classes \d \w \s and their complements, a property, or an escaped punctuation.
-std::size_t endOfClassEscape(std::u16string_view pattern, std::size_t at)
-{
-    if (at + 1 >= pattern.size())
-        return std::u16string_view::npos;
-    char16_t const letter = pattern[at + 1];
-    if (std::u16string_view(u"dDwWsS").find(letter) != std::u16string_view::npos)
-        return at + 2;
-    if (letter == u'p' || letter == u'P') {
-        if (at + 2 >= pattern.size() || pattern[at + 2] != u'{')
-            return std::u16string_view::npos;
-        std::size_t const close = pattern.find(u'}', at + 3);
-        return close == std::u16string_view::npos ? close : close + 1;
-    }
-    bool const punctuation = letter < 0x80 && u_ispunct(letter);
-    return punctuation ? at + 2 : std::u16string_view::npos;
-}
-
-// Where the set opened at pattern[at] closes, or npos when it holds what this reading does not
-// follow (braces other than a property's, quoting): nested sets, ranges and operators all
-// still stand for one character.
-std::size_t endOfSet(std::u16string_view pattern, std::size_t at)
-{
-    std::size_t depth = 0;
-    for (std::size_t i = at; i < pattern.size(); ++i) {
-        switch (pattern[i]) {
-        case u'\\': {
-            if (i + 1 >= pattern.size())
-                return std::u16string_view::npos;
-            char16_t const letter = pattern[i + 1];
-            if (letter == u'Q' || letter == u'E' || letter == u'N' || letter == u'x')
-                return std::u16string_view::npos;
-            if (letter == u'p' || letter == u'P') {
-                std::size_t const end = endOfClassEscape(pattern, i);
-                if (end == std::u16string_view::npos)
-                    return end;
-                i = end - 1;
-            } else {
-                ++i;
-            }
-            break;
-        }
-        case u'[':
-            ++depth;
-            break;
-        case u']':
-            if (--depth == 0)
-                return i + 1;
-            break;
-        case u'{':
-        case u'}':
-            return std::u16string_view::npos;
-        default:
-            break;
-        }
-    }
-    return std::u16string_view::npos;
-}
-
-} // namespace
-
-bool detail::isSingleCharacterClass(std::u16string_view pattern)
-{
-    if (pattern.empty())
-        return false;
-    std::size_t end = std::u16string_view::npos;
-    char16_t const first = pattern.front();
-    if (first == u'\\')
-        end = endOfClassEscape(pattern, 0);
-    else if (first == u'[')
-        end = endOfSet(pattern, 0);
-    else if (U16_IS_LEAD(first) && pattern.size() == 2 && U16_IS_TRAIL(pattern[1]))
-        end = 2;
-    else if (!U16_IS_SURROGATE(first)
-        && std::u16string_view(u"^$|?*+()[]{}").find(first) == std::u16string_view::npos)
-        end = 1;
-    return end == pattern.size();
-}
-
-namespace {
-
 // Whether one character alone is a match, asked of ICU's matcher itself, so that a class
 // holds exactly what ICU puts in it.
 class CharacterVerdicts {
@@ -146,6 +64,8 @@ struct LinePattern::Impl {
     // For a pattern that matches one character whatever surrounds it, which ASCII characters
     // it matches: a line holds a match exactly when one of its characters alone is one.
     std::optional<std::array<bool, 128>> asciiClass;
+    // Text every match holds, in UTF-8, or nothing: a line without it is not given to ICU.
+    std::string requiredText;
 };
 
 LinePattern::LinePattern(std::unique_ptr<Impl> impl)
@@ -182,9 +102,10 @@ std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
         icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())), 0, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
-    auto impl = std::make_unique<Impl>(Impl { std::move(compiled), std::nullopt });
+    auto impl = std::make_unique<Impl>(Impl { std::move(compiled), std::nullopt, {} });
     if (detail::isSingleCharacterClass(pattern))
         impl->asciiClass = asciiMembers(*impl->pattern);
+    impl->requiredText = utf8FromUtf16(detail::requiredText(pattern));
     return LinePattern(std::move(impl));
 }
 
@@ -297,6 +218,32 @@ template<typename Visit> void forEachUtf16Line(std::string_view text, std::size_
     });
     if (text.empty())
         visit(std::u16string_view());
+}
+
+// The lines of forEachLine over a UTF-8 text, told whether each holds the required text and
+// given in UTF-16 when it does: the search for the text runs over the whole stretch, and only
+// the lines it finds are decoded and matched (the e-mail preset on one core, best of 3 at load
+// 5 to 9: mixed_corpus.py lines 1000000 from 358 ms to 16 ms, prose of 10 MB from 319 ms to
+// 44 ms; grep -P took 26 ms and 31 ms). A line passed over spends none of the text's time
+// units, so a text whose lines without the text would have used them all up is now matched.
+template<typename Visit>
+void forEachLineHolding(std::string_view text, std::string_view required, Visit visit)
+{
+    std::u16string units;
+    std::size_t next = text.find(required);
+    forEachLine(text, [&](std::size_t, std::string_view line) {
+        auto const start = static_cast<std::size_t>(line.data() - text.data());
+        if (next != std::string_view::npos && next < start)
+            next = text.find(required, start);
+        // The first finding from the line on lies inside it when the line holds the text.
+        if (next == std::string_view::npos || next + required.size() > start + line.size()) {
+            visit(std::u16string_view(), false);
+            return;
+        }
+        if (units.size() < line.size())
+            units.resize(line.size());
+        visit(std::u16string_view(units.data(), decodeWellFormedUtf8(line, units.data())), true);
+    });
 }
 
 // The text cut after line feeds into that many stretches of whole lines, about the same size
@@ -463,11 +410,16 @@ std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view
         return selection;
     }
     TextBudget budget(limits.timeUnitsPerText);
+    std::string_view const required = pattern.impl().requiredText;
     LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
         LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
         LineSelection kept;
-        forEachUtf16Line(
-            stretch, blockBytes, [&](std::u16string_view line) { kept.add(matcher.matches(line)); });
+        if (required.empty())
+            forEachUtf16Line(
+                stretch, blockBytes, [&](std::u16string_view line) { kept.add(matcher.matches(line)); });
+        else
+            forEachLineHolding(stretch, required,
+                [&](std::u16string_view line, bool holds) { kept.add(holds && matcher.matches(line)); });
         return kept;
     });
     if (budget.givenUp.load())

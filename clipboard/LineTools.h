@@ -218,6 +218,8 @@ namespace detail {
 // Whether the pattern matches one character whatever surrounds it (a class, a property, a
 // single character), read conservatively: false for what the reading does not follow.
 bool isSingleCharacterClass(std::u16string_view pattern);
+// Text that every match of the pattern holds, as long as can be told; empty when nothing can.
+std::u16string requiredText(std::u16string_view pattern);
 std::optional<LineSelection> selectLinesMatchingInParts(std::string_view text, LinePattern const& pattern,
     MatchLimits limits, std::size_t blockBytes, std::size_t parts);
 LineSelection selectLinesContainingInParts(

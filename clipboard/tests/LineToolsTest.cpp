@@ -898,6 +898,55 @@ TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
         EXPECT_FALSE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
 }
 
+TEST(Utf8LineTools, TextEveryMatchHolds)
+{
+    struct Case {
+        char16_t const* pattern;
+        char16_t const* required;
+    };
+    for (auto const& c : std::vector<Case> {
+             { u"[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", u"@" },
+             { u"https?://\\S+", u"http" },
+             { u"ab+cd", u"bcd" },
+             { u"ab?cd", u"cd" },
+             { u"a{0}bc", u"bc" },
+             { u"x{2,}yz", u"xyz" },
+             { u"\\.com\\b", u".com" },
+             { u"^(?:re|fw): \\w+ caf\u00E9", u" caf\u00E9" },
+             { u"(?<=a)bc", u"bc" },
+             { u"\U0001F600\U0001F601?", u"\U0001F600" },
+             { u"ab|cd", u"" },
+             { u"(?i)abc", u"" },
+             { u"a(?i)bc", u"" },
+             { u"\\Qab\\E", u"" },
+             { u"(a)\\1", u"" },
+             { u"\\d+", u"" },
+             { u"a*", u"" },
+         })
+        EXPECT_EQ(utf8(detail::requiredText(c.pattern)), utf8(c.required)) << utf8(c.pattern);
+}
+
+// Patterns whose matches hold some plain text, over lines that hold it or parts of it.
+RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
+{
+    static std::vector<std::u16string> const pieces { u"a", u"b", u"ab", u"@", u"x.y", u"http", u"ht", u"tp",
+        u"://", u" ", u"\u00E9", u"e\u0301", u"\U0001F600", u"\r", u"5" };
+    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
+        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)), [](auto const& parts) {
+            std::u16string line;
+            for (auto const& part : parts)
+                line += part;
+            return line;
+        }));
+    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto compiled = LinePattern::compile(*rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}",
+        u"https?://\\S+", u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a",
+        u"(?<=@)x", u"x(?=\\.y)", u"\\bab\\b", u"@\\d"));
+    RC_ASSERT(compiled);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+}
+
 // The smallest limit under which matching the text does not give up, found on one thread.
 template<typename Limits>
 int32_t leastLimitThatPasses(std::string_view text, LinePattern const& pattern, Limits limits)
