@@ -59,13 +59,9 @@ rc::Gen<std::u16string> trickyText()
     return testing::hostileText(testing::Pieces::lineUnits);
 }
 
-// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
-// that ties, canonical equivalents and long keys come up in most cases.
-rc::Gen<std::vector<std::u16string>> collidingLines()
+// Lines made of the pieces, any number of each in any order.
+rc::Gen<std::vector<std::u16string>> linesOfPieces(std::vector<std::u16string> const& pieces)
 {
-    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
-        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
-        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
     auto line = rc::gen::map(rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)),
         [](std::vector<std::u16string> const& parts) {
             std::u16string joined;
@@ -74,6 +70,16 @@ rc::Gen<std::vector<std::u16string>> collidingLines()
             return joined;
         });
     return rc::gen::container<std::vector<std::u16string>>(line);
+}
+
+// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
+// that ties, canonical equivalents and long keys come up in most cases.
+rc::Gen<std::vector<std::u16string>> collidingLines()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
+        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
+        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
+    return linesOfPieces(pieces);
 }
 
 std::u16string textOf(std::vector<std::u16string> const& lines, bool trailingNewline)
@@ -872,14 +878,7 @@ TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
 
 RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
 {
-    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
-        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(oneCharacterPieces())),
-        [](auto const& parts) {
-            std::u16string line;
-            for (auto const& part : parts)
-                line += part;
-            return line;
-        }));
+    auto const lines = *linesOfPieces(oneCharacterPieces());
     auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
     auto compiled = LinePattern::compile(*rc::gen::elementOf(oneCharacterPatterns()));
     RC_ASSERT(compiled);
@@ -931,13 +930,7 @@ RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
 {
     static std::vector<std::u16string> const pieces { u"a", u"b", u"ab", u"@", u"x.y", u"http", u"ht", u"tp",
         u"://", u" ", u"\u00E9", u"e\u0301", u"\U0001F600", u"\r", u"5" };
-    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
-        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)), [](auto const& parts) {
-            std::u16string line;
-            for (auto const& part : parts)
-                line += part;
-            return line;
-        }));
+    auto const lines = *linesOfPieces(pieces);
     auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
     auto compiled = LinePattern::compile(*rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}",
         u"https?://\\S+", u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a",
