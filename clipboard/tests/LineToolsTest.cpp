@@ -6,6 +6,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/regex.h>
 #include <unicode/utf16.h>
 
 #include "engine/tests/HostileText.h"
@@ -735,6 +736,27 @@ std::string matchingUtf16(std::u16string_view text, LinePattern const& pattern, 
     return result.gaveUp ? "gave up" : utf8(result.text.value_or(u""));
 }
 
+// Every line put to ICU's matcher on its own, with no limits and no line passed over: what the
+// tools' shortcuts must agree with.
+std::string matchingWithIcuAlone(std::u16string_view text, std::u16string_view pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icutext::aliasOf(pattern), 0, parseError, status));
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled ? compiled->matcher(status) : nullptr);
+    if (U_FAILURE(status) || !matcher)
+        return "does not compile";
+    std::vector<std::u16string_view> kept;
+    for (auto line : splitLines(text).lines) {
+        icu::UnicodeString const units = icutext::aliasOf(line);
+        matcher->reset(units);
+        if (matcher->find(status))
+            kept.push_back(line);
+    }
+    return U_FAILURE(status) ? "failed" : utf8(joinLines(kept, false));
+}
+
 // The line ends, blanks and characters where UTF-8 and UTF-16 lines could part ways.
 std::vector<std::u16string> const edgeTexts {
     u"",
@@ -869,10 +891,10 @@ TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
     for (auto const& pattern : oneCharacterPatterns()) {
         auto compiled = LinePattern::compile(pattern);
         ASSERT_TRUE(compiled);
+        auto const expected = matchingWithIcuAlone(text, pattern);
+        EXPECT_EQ(matchingUtf16(text, *compiled), expected) << utf8(pattern);
         for (std::size_t parts : { 1, 3 })
-            EXPECT_EQ(
-                matchingInParts(utf8(text), *compiled, {}, 32768, parts), matchingUtf16(text, *compiled))
-                << utf8(pattern);
+            EXPECT_EQ(matchingInParts(utf8(text), *compiled, {}, 32768, parts), expected) << utf8(pattern);
     }
 }
 
@@ -880,10 +902,13 @@ RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
 {
     auto const lines = *linesOfPieces(oneCharacterPieces());
     auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
-    auto compiled = LinePattern::compile(*rc::gen::elementOf(oneCharacterPatterns()));
+    auto const pattern = *rc::gen::elementOf(oneCharacterPatterns());
+    auto compiled = LinePattern::compile(pattern);
     RC_ASSERT(compiled);
     auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
-    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+    auto const expected = matchingWithIcuAlone(text, pattern);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
+    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
 }
 
 TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
@@ -925,6 +950,23 @@ TEST(Utf8LineTools, TextEveryMatchHolds)
         EXPECT_EQ(utf8(detail::requiredText(c.pattern)), utf8(c.required)) << utf8(c.pattern);
 }
 
+// A line without the text every match holds is passed over on both routes, even one the
+// pattern would run away on; with that text in it, the line runs away as before.
+TEST(Utf8LineTools, LinesWithoutTheRequiredTextAreNotMatched)
+{
+    auto pattern = LinePattern::compile(u"(a+)+b");
+    ASSERT_TRUE(pattern);
+    std::u16string const runaway(40, u'a');
+    std::vector<std::pair<std::u16string, std::string>> const cases {
+        { runaway + u"\nab", "ab" },
+        { runaway + u"c b\nab", "gave up" },
+    };
+    for (auto const& [text, expected] : cases) {
+        EXPECT_EQ(matchingUtf8(utf8(text), *pattern), expected);
+        EXPECT_EQ(matchingUtf16(text, *pattern), expected);
+    }
+}
+
 // Patterns whose matches hold some plain text, over lines that hold it or parts of it.
 RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
 {
@@ -932,12 +974,15 @@ RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
         u"://", u" ", u"\u00E9", u"e\u0301", u"\U0001F600", u"\r", u"5" };
     auto const lines = *linesOfPieces(pieces);
     auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
-    auto compiled = LinePattern::compile(*rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}",
-        u"https?://\\S+", u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a",
-        u"(?<=@)x", u"x(?=\\.y)", u"\\bab\\b", u"@\\d"));
+    auto const pattern = *rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}", u"https?://\\S+",
+        u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a", u"(?<=@)x", u"x(?=\\.y)",
+        u"\\bab\\b", u"@\\d");
+    auto compiled = LinePattern::compile(pattern);
     RC_ASSERT(compiled);
     auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
-    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+    auto const expected = matchingWithIcuAlone(text, pattern);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
+    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
 }
 
 // The smallest limit under which matching the text does not give up, found on one thread.
