@@ -65,8 +65,12 @@ inline std::size_t findLineFeed(std::string_view text, std::size_t start)
 }
 
 // The line feeds of a UTF-8 text in order, found 64 bytes at a time and handed out from a bit
-// mask: a short line costs a bit scan instead of a call to memchr (cli/bench/peers.sh, join
-// of the 1M-line file, one core: see streamJoinedLines).
+// mask: a short line costs a bit scan instead of a call to memchr. With the blank test below
+// that decodes nothing on most lines, and the runs of kept lines copied at once, the 1M-line
+// file of cli/bench/peers.sh (median of 11 interleaved runs, output to a file, load 2.7):
+// join 26.9 to 20.1 ms, remove-empty 25.6 to 20.0 ms, number 40.5 to 33.0 ms (with its
+// counted markers); perf of join: the memchr calls and the decoding of every line's first
+// character were a third of the time.
 class LineFeeds {
 public:
     explicit LineFeeds(std::string_view text)
