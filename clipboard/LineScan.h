@@ -250,7 +250,8 @@ template<typename Visit> void forEachUtf16Block(std::string_view text, std::size
 // The runs of consecutive non-blank lines of a UTF-8 text, each as its bytes from the start of
 // its first line to the end of its last, line feeds between them included; returns the
 // trailing flag. Tools that keep lines as they are copy a run at once instead of line by line.
-// `done` is told, about every doneWithBytes, how far no run is left to visit.
+// When `done` is given, runs are also cut about every doneWithBytes, where it is told how far
+// the text has been visited.
 template<typename Visit> bool forEachNonBlankRun(std::string_view text, Visit visit, DoneWith const& done)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -278,7 +279,12 @@ template<typename Visit> bool forEachNonBlankRun(std::string_view text, Visit vi
             break;
         start = end + 1;
         if (start >= nextDone) {
-            done(std::min(start, runStart));
+            // A run cut between two lines gives the same output as whole: what goes between
+            // runs is what stood between those lines.
+            if (runStart != none)
+                visit(text.substr(runStart, runEnd - runStart));
+            runStart = none;
+            done(start);
             nextDone = start + doneWithBytes;
         }
     }
