@@ -1088,6 +1088,7 @@ public:
         ++m_calls;
     }
     int calls() const { return m_calls; }
+    std::size_t forgotten() const { return m_forgotten; }
 
 private:
     std::size_t m_page;
@@ -1101,19 +1102,19 @@ private:
 
 TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
 {
-    // Megabytes with blank lines, a long run of non-blank lines and a line longer than the
-    // stretch between two reports.
-    std::string text;
-    for (int i = 0; text.size() < (std::size_t { 8 } << 20); ++i) {
-        text += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
+    // Megabytes with blank lines, a line longer than the stretch between two reports, and
+    // megabytes without a blank line, which the tools must let go of all the same.
+    std::string withBlanks;
+    for (int i = 0; withBlanks.size() < (std::size_t { 8 } << 20); ++i) {
+        withBlanks += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
         if (i == 90000)
-            text += std::string(std::size_t { 3 } << 20, 'x') + "\n";
+            withBlanks += std::string(std::size_t { 3 } << 20, 'x') + "\n";
     }
-    text += "last";
-    auto const expectedOf = [&](std::function<void(std::string_view, ByteSink const&)> const& tool) {
-        return streamed([&](ByteSink const& sink) { tool(text, sink); });
-    };
-    std::vector<std::function<void(std::string_view, ByteSink const&, DoneWith const&)>> const tools {
+    std::string withoutBlanks;
+    for (int i = 0; withoutBlanks.size() < (std::size_t { 6 } << 20); ++i)
+        withoutBlanks += "line " + std::to_string(i) + "\n";
+    using Tool = std::function<void(std::string_view, ByteSink const&, DoneWith const&)>;
+    std::vector<Tool> const tools {
         [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
             streamNonEmptyLines(t, sink, done);
         },
@@ -1127,20 +1128,20 @@ TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
             streamJoinedLines(t, ", ", sink, done);
         },
     };
-    for (auto const& tool : tools) {
-        ForgettableText forgettable(text);
-        std::string const expected
-            = expectedOf([&](std::string_view t, ByteSink const& sink) { tool(t, sink, {}); });
-        std::string const written = streamed([&](ByteSink const& sink) {
-            tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
-        });
-        EXPECT_EQ(written, expected);
-        EXPECT_GE(forgettable.calls(), 5);
+    for (std::string const& text : { withBlanks + "last", withoutBlanks }) {
+        for (auto const& tool : tools) {
+            std::string const expected = streamed([&](ByteSink const& sink) { tool(text, sink, {}); });
+            ForgettableText forgettable(text);
+            std::string const written = streamed([&](ByteSink const& sink) {
+                tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
+            });
+            EXPECT_EQ(written, expected);
+            EXPECT_GE(forgettable.calls(), 5);
+            EXPECT_GE(forgettable.forgotten(), text.size() - (std::size_t { 2 } << 20));
+        }
     }
 }
 
-// Lines that end on either side of an eight-byte word, that are prefixes of one another, and
-// a last line without its line feed that repeats an earlier one.
 TEST(Utf8LineTools, RemoveDuplicatesOfLinesAroundWordEnds)
 {
     std::u16string rising;

@@ -26,9 +26,12 @@ bool placeholderWouldStartCharacter(std::u16string_view text, std::size_t offset
     return u_getIntPropertyValue(previous, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND;
 }
 
+// Eight units a compare: the plain search of each span taken was a quarter of taking them;
+// uppercase of the 10 MB mixed text from 577 to 568 million instructions (callgrind, one core).
 bool containsPlaceholderStart(std::u16string_view text)
 {
-    return text.find(placeholderStart) != std::u16string_view::npos;
+    static constexpr UnitSet<1> start(u"\uE000");
+    return findFirstOf(text, 0, start) < text.size();
 }
 
 // Matches are judged from the last to the first against the text as it stands then: the

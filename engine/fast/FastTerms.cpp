@@ -285,6 +285,19 @@ void TermMatcher::buildFirstUnitLists()
         if (ranks.size() > fewTerms)
             ranks.clear();
     }
+    for (std::size_t first = 0; first < m_fewByFirstUnit.size(); ++first) {
+        std::vector<ShortTerm> shortTerms;
+        for (std::uint32_t rank : m_fewByFirstUnit[first]) {
+            std::u16string_view folded = m_terms[rank].folded;
+            if (folded.size() >= 16 || !std::all_of(folded.begin(), folded.end(), isAscii))
+                break;
+            ShortTerm term { {}, rank, static_cast<std::uint32_t>(folded.size()) };
+            std::copy(folded.begin(), folded.end(), term.units.begin());
+            shortTerms.push_back(term);
+        }
+        if (shortTerms.size() == m_fewByFirstUnit[first].size())
+            m_shortByFirstUnit[first] = std::move(shortTerms);
+    }
 }
 
 // Inlined into the walk, as part of the gain measured there.
@@ -613,7 +626,10 @@ void TermMatcher::StartCursor::judgeWideBlock(std::size_t) { }
 TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const
 {
     if (isAscii(text[start]) && !m_fewByFirstUnit[asciiLower(text[start])].empty()) {
-        if (auto match = occurrenceAmongFew(text, start))
+        auto match = start + 16 <= text.size() && !m_shortByFirstUnit[asciiLower(text[start])].empty()
+            ? occurrenceAmongShort(text, start)
+            : occurrenceAmongFew(text, start);
+        if (match)
             return *match;
     }
     return occurrenceInTrie(text, start);
@@ -646,6 +662,39 @@ std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongFew(
             return Match { start, end, rank };
     }
     return Match { start, 0, noRank };
+}
+
+// occurrenceAmongFew with sixteen units at once: a term's units all equal where no bit of the
+// compare is missing, and a unit outside ASCII before the first difference leaves it open.
+// Uppercase of the 10 MB mixed text: from 583 to 577 million instructions (callgrind, one
+// core), the look for an occurrence from 9.3 % to 6.3 % of the time (perf).
+std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongShort(
+    std::u16string_view text, std::size_t start) const
+{
+#if defined(__SSE2__)
+    __m128i const bytes = asciiBytes(text.data() + start);
+    __m128i const lowered = loweredBytes(bytes);
+    auto const outside = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    auto const word = static_cast<unsigned>(_mm_movemask_epi8(wordBytes(bytes)));
+    for (ShortTerm const& term : m_shortByFirstUnit[asciiLower(text[start])]) {
+        __m128i pattern = _mm_load_si128(reinterpret_cast<__m128i const*>(term.units.data()));
+        auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, pattern)));
+        unsigned wanted = (1u << term.length) - 1;
+        if (unsigned missing = ~equal & wanted) {
+            unsigned firstMissing = missing & (0u - missing);
+            if (outside & (firstMissing | (firstMissing - 1)))
+                return std::nullopt;
+            continue;
+        }
+        std::size_t end = start + term.length;
+        bool edge = (outside >> term.length) & 1 ? isWordEdgeUnit(text[end]) : !((word >> term.length) & 1);
+        if (edge)
+            return Match { start, end, term.rank };
+    }
+    return Match { start, 0, noRank };
+#else
+    return occurrenceAmongFew(text, start);
+#endif
 }
 
 TermMatcher::Match TermMatcher::occurrenceInTrie(std::u16string_view text, std::size_t start) const

@@ -204,6 +204,15 @@ private:
     // By a folded ASCII first unit, the ranks of the terms that begin with it, in rank order,
     // when they are few enough to compare one by one (an empty list otherwise).
     std::array<std::vector<std::uint32_t>, 128> m_fewByFirstUnit {};
+    // The same terms as sixteen bytes each, when all of a first unit's are ASCII and shorter
+    // than sixteen: compared with sixteen units of the text at once.
+    struct ShortTerm {
+        alignas(16) std::array<std::uint8_t, 16> units;
+        std::uint32_t rank;
+        std::uint32_t length;
+    };
+    std::array<std::vector<ShortTerm>, 128> m_shortByFirstUnit {};
+    std::optional<Match> occurrenceAmongShort(std::u16string_view text, std::size_t start) const;
     // Which units outside ASCII may start a term, a bit each, and the blocks of 256 units judged
     // so far. Atomic, as any thread may be the first to judge a block (all write the same bits).
     mutable std::array<std::atomic<std::uint64_t>, 0x10000 / 64> m_nonAsciiStarts {};

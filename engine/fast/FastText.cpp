@@ -292,11 +292,20 @@ struct Utf16Target {
     void appendIcu(std::u16string_view text, Mapping mapping) { appendIcuMapped(out, text, mapping); }
 };
 
+char16_t const* readableEnd(std::u16string_view text, std::u16string_view readable)
+{
+    bool const inside
+        = readable.data() <= text.data() && text.data() + text.size() <= readable.data() + readable.size();
+    return inside ? readable.data() + readable.size() : text.data() + text.size();
+}
+
 // Finding the run, mapping it and encoding it in one pass of sixteen units at a time, where
 // the UTF-16 route copied, mapped and then encoded the whole result (see transformedPart in
 // FastTransform.cpp for the figure).
 struct Utf8Target {
     Utf8Builder& out;
+    // Where the text lies, to be read sixteen units at a time past its end.
+    char16_t const* readableEnd;
     std::u16string icuMapped {};
 
     std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
@@ -330,20 +339,26 @@ struct Utf8Target {
             out.wrote(run);
             return run;
         };
-        while (offset + 16 <= text.size()) {
-            std::size_t run = step(text.data() + offset, 16);
-            offset += run;
-            if (run < 16)
-                return offset;
-        }
-        // The short end that most pieces between spans and terms have, padded rather than
-        // walked unit by unit: that walk held a quarter of the mapping's samples (perf
-        // annotate, uppercase of the 10 MB corpus of cli/bench/peers.sh on one core).
-        if (offset < text.size()) {
-            char16_t padded[16] {};
+        // Most pieces between spans and terms are shorter than a block: their end is read
+        // together with what follows them in the text, where walking it unit by unit held a
+        // quarter of the mapping's samples and copying it into a padded block stalled on the
+        // copy (cli/bench/peers.sh corpus, 10 MB on one core, median of 21 interleaved runs at
+        // load 20: uppercase 72.6 down to 70.0 ms, lowercase 78.4 down to 75.9 ms).
+        while (offset < text.size()) {
             std::size_t const left = text.size() - offset;
-            std::copy_n(text.data() + offset, left, padded);
-            offset += step(padded, left);
+            std::size_t const wanted = std::min<std::size_t>(left, 16);
+            std::size_t run = 0;
+            if (left >= 16 || text.data() + offset + 16 <= readableEnd) {
+                run = step(text.data() + offset, wanted);
+            } else {
+                // The end of the readable text, padded.
+                char16_t padded[16] {};
+                std::copy_n(text.data() + offset, left, padded);
+                run = step(padded, left);
+            }
+            offset += run;
+            if (run < wanted)
+                return offset;
         }
         return offset;
 #else
@@ -618,14 +633,14 @@ void appendLowercased(std::u16string& out, std::u16string_view text)
     appendMapped(Utf16Target { out }, text, Mapping::lower);
 }
 
-void appendUppercased(Utf8Builder& out, std::u16string_view text)
+void appendUppercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable)
 {
-    appendMapped(Utf8Target { out }, text, Mapping::upper);
+    appendMapped(Utf8Target { out, readableEnd(text, readable) }, text, Mapping::upper);
 }
 
-void appendLowercased(Utf8Builder& out, std::u16string_view text)
+void appendLowercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable)
 {
-    appendMapped(Utf8Target { out }, text, Mapping::lower);
+    appendMapped(Utf8Target { out, readableEnd(text, readable) }, text, Mapping::lower);
 }
 
 void appendCapitalizedWord(std::u16string& out, std::u16string_view word)

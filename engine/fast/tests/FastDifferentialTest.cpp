@@ -308,6 +308,11 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         { u"Ü00x Ø00", { u"Ü00x", u"Ø00" } },
         // Foldings that change length: an occurrence ends on a scalar's edge or not at all.
         { u"straße strasse STRASSE", { u"strasse", u"stra", u"s" } },
+        // Sixteen units compared at once: a unit outside ASCII inside a term (the long s folds
+        // to 's'), right after one (a letter, or an edge), or only after the first difference.
+        { u"the u\u017Fa and USA and u.s. and us, all of them here and more", { u"USA", u"US", u"U.S." } },
+        { u"iphone\u00E9 iphone\u2014 ipad\u00E9x inc.\u00A0 ios\u0301 words after them all",
+            { u"iPhone", u"iPad", u"Inc.", u"iOS", u"in" } },
         // A text that ends inside a term's folding by its units may still hold it whole.
         { u"aß", { u"ass" } },
         { u"go straß", { u"strass", u"st" } },
