@@ -4,6 +4,7 @@
 #include "BuildInfo.h"
 
 #include "cli/Cli11.h"
+#include "cli/MappedInput.h"
 #include "text/Utf8.h"
 
 #include <cerrno>
@@ -16,7 +17,6 @@
 #include <new>
 #include <poll.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,17 +49,12 @@ struct Input {
     int error { 0 };
 
     // A regular file's mapping, which then holds the bytes instead of storage.
-    struct Unmap {
-        std::size_t length;
-        void operator()(char* start) const { ::munmap(start, length); }
-    };
-    std::unique_ptr<char, Unmap> mapping { nullptr, Unmap { 0 } };
-    std::size_t mappedOffset { 0 };
+    std::unique_ptr<MappedInput> mapping;
 
     std::string_view bytes() const
     {
         if (mapping)
-            return { mapping.get() + mappedOffset, size };
+            return mapping->bytes();
         return { storage.get(), size };
     }
 
@@ -105,42 +100,14 @@ std::size_t expectedSize(int fd)
     return static_cast<std::size_t>(status.st_size - position) + 1;
 }
 
-// A regular file is mapped rather than read: its pages come from the page cache as they are,
-// where reading first had fresh pages zeroed and then copied into (perf stat, 20 runs of join
-// over the 1M-line file of cli/bench/peers.sh: 3,745 page faults down to 224 and 22.6 ms down to
-// 13.6 ms). A file that grows while it is mapped, or one that cannot be mapped, is read
-// instead.
-bool mapRegularFile(int fd, Input& input)
-{
-    struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0 || position >= status.st_size)
-        return false;
-    auto const page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
-    off_t const start = position - position % page;
-    auto const length = static_cast<std::size_t>(status.st_size - start);
-    void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
-    if (mapped == MAP_FAILED)
-        return false;
-    input.mapping = std::unique_ptr<char, Input::Unmap>(static_cast<char*>(mapped), Input::Unmap { length });
-    input.mappedOffset = static_cast<std::size_t>(position - start);
-    input.size = static_cast<std::size_t>(status.st_size - position);
-    char more = 0;
-    if (::lseek(fd, status.st_size, SEEK_SET) == status.st_size && ::read(fd, &more, 1) == 0)
-        return true;
-    input.mapping.reset();
-    input.size = 0;
-    ::lseek(fd, position, SEEK_SET);
-    return false;
-}
-
 Input readAll(int fd)
 {
     Input input;
-    if (mapRegularFile(fd, input))
+    input.mapping = MappedInput::map(fd);
+    if (input.mapping) {
+        input.size = input.mapping->bytes().size();
         return input;
+    }
     if (!input.reserve(expectedSize(fd))) {
         input.error = ENOMEM;
         return input;
@@ -166,7 +133,7 @@ Input readAll(int fd)
     }
 }
 
-enum class WriteOutcome { written, readerGone, failed };
+enum class WriteOutcome { written, readerGone, failed, inputCutShort };
 
 WriteOutcome writeAll(int fd, std::string_view bytes, int& error)
 {
@@ -197,12 +164,25 @@ WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int
 {
     auto writeCounted = [&](std::string_view bytes) {
         WriteOutcome outcome = writeAll(STDOUT_FILENO, bytes, error);
+        // Only the mapped input can be unreadable to the kernel: written from past the new end.
+        if (outcome == WriteOutcome::failed && error == EFAULT)
+            return WriteOutcome::inputCutShort;
         if (outcome == WriteOutcome::written)
             written += bytes.size();
         return outcome;
     };
-    if (!result.output)
-        return writeCounted(input);
+    if (!result.output) {
+        // A megabyte at a time, the pages of a mapped input let go of once written, so that
+        // giving a large file back does not make it resident whole.
+        constexpr std::size_t windowBytes = std::size_t { 1 } << 20;
+        for (std::size_t start = 0; start < input.size(); start += windowBytes) {
+            std::string_view window = input.substr(start, windowBytes);
+            if (WriteOutcome outcome = writeCounted(window); outcome != WriteOutcome::written)
+                return outcome;
+            releaseInputPages(window.data(), window.data() + window.size());
+        }
+        return WriteOutcome::written;
+    }
     if (auto const* bytes = std::get_if<std::string>(&*result.output))
         return writeCounted(*bytes);
     WriteOutcome outcome = WriteOutcome::written;
@@ -257,6 +237,9 @@ int writeResult(FilterResult const& result, std::string_view input)
         return result.exitCode;
     case WriteOutcome::failed:
         reportFailure("cannot write the output", error);
+        return exitFailed;
+    case WriteOutcome::inputCutShort:
+        writeAll(STDERR_FILENO, inputCutShortMessage, error);
         return exitFailed;
     case WriteOutcome::written:
         break;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cli/LineToolCli.h"
 
+#include "cli/MappedInput.h"
 #include "cli/TextFilter.h"
 #include "clipboard/LineToolCommands.h"
 #include "text/Utf8.h"
 
 #include "cli/Cli11.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,12 +48,51 @@ std::optional<FilterResult> refusedInput(std::string_view input)
     return std::nullopt;
 }
 
-// The menu command's prompts and checks decide whether the tool runs at all.
-FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare, Utf8LineTool tool)
+// Where a window of a text may start: not inside a sequence, or (after three continuation
+// bytes, which no sequence has) anywhere, since the window after it is then rejected anyway.
+std::size_t characterStart(std::string_view bytes, std::size_t offset)
 {
-    return [check, prepare = std::move(prepare), tool = std::move(tool)](
+    for (std::size_t back = 0; back < 3 && offset < bytes.size() && (bytes[offset] & 0xC0) == 0x80; ++back)
+        --offset;
+    return offset;
+}
+
+// The same checks for the tools that walk the text once, a megabyte at a time, letting go of
+// the pages of a mapped input behind them: the text is never resident whole (cli/bench/peers.sh,
+// 1M-line file: peak memory of remove-empty, number and join from 1.3 to 0.6 times the
+// input). On one thread: a page cache that holds the file in 2 MB folios maps a whole folio
+// at the first touch, so each thread checking a stretch of its own kept 2 to 4 MB more
+// resident (0.75 times the input with two, 1.0 with four), for no gain on the 1M-line file
+// (17.4 ms either way) and 4 % on 100 MB (perf stat, 10 runs, load 2.5).
+std::optional<FilterResult> refusedInWindows(std::string_view input)
+{
+    if (input.size() > maximumUtf8TextBytes)
+        return undecodableInput(input);
+    constexpr std::size_t windowBytes = std::size_t { 1 } << 20;
+    bool blank = true;
+    for (std::size_t start = 0; start < input.size();) {
+        std::size_t const end = start + windowBytes >= input.size()
+            ? input.size()
+            : std::max(start + 1, characterStart(input, start + windowBytes));
+        std::string_view window = input.substr(start, end - start);
+        if (!isWellFormedUtf8(window))
+            return notUtf8Refusal();
+        blank = blank && isBlankText(window);
+        releaseInputPages(window.data(), window.data() + window.size());
+        start = end;
+    }
+    if (blank)
+        return failed(lineToolMessages::noText);
+    return std::nullopt;
+}
+
+// The menu command's prompts and checks decide whether the tool runs at all.
+FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> prepare, Utf8LineTool tool,
+    std::optional<FilterResult> (*refusal)(std::string_view) = refusedInput)
+{
+    return [check, prepare = std::move(prepare), tool = std::move(tool), refusal](
                std::string_view input) -> FilterResult {
-        auto refused = refusedInput(input);
+        auto refused = refusal(input);
         if (check == TextCheck::beforePrompt && refused)
             return *refused;
         PreparedLineTool prepared = prepare();
@@ -63,6 +104,26 @@ FilterAction lineToolAction(TextCheck check, std::function<PreparedLineTool()> p
             return *refused;
         return tool(input);
     };
+}
+
+// A tool that walks the text once, told where to let go of it.
+using OnePassTool = std::function<void(std::string_view input, ByteSink const& sink, DoneWith const& done)>;
+
+// Checked and written a window at a time, the pages of a mapped input let go of behind.
+FilterAction onePassToolAction(std::function<PreparedLineTool()> prepare, OnePassTool tool)
+{
+    return lineToolAction(
+        TextCheck::afterPrompt, std::move(prepare),
+        [tool = std::move(tool)](std::string_view input) {
+            return streamedBytes([tool, input](ByteSink const& sink) {
+                std::size_t released = 0;
+                tool(input, sink, [input, &released](std::size_t done) {
+                    releaseInputPages(input.data() + released, input.data() + done);
+                    released = done;
+                });
+            });
+        },
+        refusedInWindows);
 }
 
 // The kept lines of a filtering tool, written once all are known.
@@ -116,12 +177,14 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
         PreparedLineTool (*prepare)();
         void (*stream)(std::string_view, ByteSink const&) = nullptr;
         FilterResult (*utf8Tool)(std::string_view) = nullptr;
+        void (*onePass)(std::string_view, ByteSink const&, DoneWith const&) = nullptr;
     };
     static constexpr Command commands[] {
         { "sort", "Sort lines in natural order, ignoring case", prepareSortLines, nullptr, sortedInput },
         { "remove-duplicates", "Keep the first of each repeated line", prepareRemoveDuplicateLines,
             streamDeduplicatedLines },
-        { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, streamNonEmptyLines },
+        { "remove-empty", "Drop blank lines", prepareRemoveEmptyLines, nullptr, nullptr,
+            streamNonEmptyLines },
         { "bullet", "Start every non-blank line with a bullet", prepareBulletLines, streamBulletedLines },
         { "fix-whitespace", "Tidy spaces, tabs, line breaks and blank lines", prepareFixWhitespace, nullptr,
             fixedInput },
@@ -134,9 +197,12 @@ void addPromptFreeCommands(CLI::App& app, FilterAction& chosen)
                 return streamedBytes([stream, input](ByteSink const& sink) { stream(input, sink); });
             };
         }
-        app.add_subcommand(command.name, command.description)->callback([&chosen, prepare, utf8Tool] {
-            chosen = lineToolAction(TextCheck::afterPrompt, prepare, utf8Tool);
-        });
+        auto onePass = command.onePass;
+        app.add_subcommand(command.name, command.description)
+            ->callback([&chosen, prepare, utf8Tool, onePass] {
+                chosen = onePass ? onePassToolAction(prepare, onePass)
+                                 : lineToolAction(TextCheck::afterPrompt, prepare, utf8Tool);
+            });
     }
 }
 
@@ -151,12 +217,9 @@ void addNumberCommand(CLI::App& app, FilterAction& chosen)
         ->check(CLI::IsMember(numberingStyleNames));
     command->callback([&chosen, style] {
         NumberingStyle chosenStyle = numberingStyleNames.at(*style);
-        chosen = lineToolAction(
-            TextCheck::afterPrompt, [chosenStyle] { return prepareNumberLines(chosenStyle); },
-            [chosenStyle](std::string_view input) {
-                return streamedBytes([chosenStyle, input](ByteSink const& sink) {
-                    streamNumberedLines(input, chosenStyle, sink);
-                });
+        chosen = onePassToolAction([chosenStyle] { return prepareNumberLines(chosenStyle); },
+            [chosenStyle](std::string_view input, ByteSink const& sink, DoneWith const& done) {
+                streamNumberedLines(input, chosenStyle, sink, done);
             });
     });
 }
@@ -169,12 +232,10 @@ void addJoinAndSplitCommands(CLI::App& app, FilterAction& chosen)
         ->required()
         ->check(utf8Text);
     join->callback([&chosen, separator] {
-        chosen = lineToolAction(
-            TextCheck::afterPrompt, [text = fromArgument(*separator)] { return prepareJoinLines(text); },
+        chosen = onePassToolAction([text = fromArgument(*separator)] { return prepareJoinLines(text); },
             // The separator's UTF-8 as given, checked while parsing.
-            [bytes = *separator](std::string_view input) {
-                return streamedBytes(
-                    [bytes, input](ByteSink const& sink) { streamJoinedLines(input, bytes, sink); });
+            [bytes = *separator](std::string_view input, ByteSink const& sink, DoneWith const& done) {
+                streamJoinedLines(input, bytes, sink, done);
             });
     });
 

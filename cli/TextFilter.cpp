@@ -17,13 +17,13 @@ FilterResult tooLarge()
         exitInvalidInput);
 }
 
-FilterResult notUtf8()
+} // namespace
+
+FilterResult notUtf8Refusal()
 {
     return FilterResult::inputBack(
         "wordloom-text: the input is not valid UTF-8; it was left unchanged\n", exitInvalidInput);
 }
-
-} // namespace
 
 DecodedInput decodedInput(std::string_view input)
 {
@@ -31,7 +31,7 @@ DecodedInput decodedInput(std::string_view input)
         return { std::nullopt, tooLarge() };
     auto text = utf16FromUtf8(input);
     if (!text)
-        return { std::nullopt, notUtf8() };
+        return { std::nullopt, notUtf8Refusal() };
     return { std::move(text), {} };
 }
 
@@ -41,7 +41,7 @@ std::optional<FilterResult> undecodableInput(std::string_view input)
         return tooLarge();
     // As many threads as the transforms' parts use.
     if (!isWellFormedUtf8(input, std::min<std::size_t>(usableCores(), 4)))
-        return notUtf8();
+        return notUtf8Refusal();
     return std::nullopt;
 }
 

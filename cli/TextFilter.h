@@ -22,6 +22,8 @@ struct DecodedInput {
 DecodedInput decodedInput(std::string_view input);
 // The same refusal for a tool that works on the UTF-8 as it came, checked without decoding.
 std::optional<FilterResult> undecodableInput(std::string_view input);
+// That refusal for bytes found not to be UTF-8.
+FilterResult notUtf8Refusal();
 
 // Decodes standard input, runs the operation and encodes its result.
 FilterAction textFilter(TextOperation operation);

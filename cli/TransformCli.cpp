@@ -9,6 +9,9 @@
 #include "cli/Cli11.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace wordloom::cli {
 
@@ -45,6 +48,23 @@ bool onlyBlanks(std::string_view input)
     return true;
 }
 
+// Each part of a big text takes working buffers a few hundred kilobytes long, freed when the
+// part is written. glibc hands such blocks back to the system as they are freed (mapped
+// blocks, or the top of a heap past the trim threshold), so every part faulted in fresh
+// zeroed pages; kept, the next part reuses them. This process ends when the text is written,
+// so nothing is held for long. cli/bench/peers.sh corpus, uppercase of 10 MB on one core
+// (taskset, /usr/bin/time, load 1.2 on 15 cores): 15,680 minor faults down to 945, 98 ms
+// down to 75 ms; 100 MB on one core 0.78 s down to 0.71 s; peak memory unchanged.
+void keepFreedWorkingBuffers()
+{
+#if defined(__GLIBC__)
+    constexpr int mappedFrom = 1 << 20;
+    constexpr int trimmedFrom = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, mappedFrom);
+    mallopt(M_TRIM_THRESHOLD, trimmedFrom);
+#endif
+}
+
 // The text is decoded and transformed a part at a time while the result is written, so that
 // besides the input only a part of the text and a piece of the result exist at once
 // (cli/bench/peers.sh: peak memory of uppercase of the 10 MB text from 8.8 to about 3 times
@@ -57,6 +77,7 @@ FilterAction transformAction(TextTransformKind kind, CliContext const& context)
         // A declined request gives the input back, so a caller replacing a selection loses nothing.
         if (onlyBlanks(input))
             return FilterResult::inputBack();
+        keepFreedWorkingBuffers();
         TextTransformer transformer { context.protectedTerms(), context.protectionOptions() };
         StreamedBytes streamed = [input, kind, transformer = std::move(transformer)](auto const& sink) {
             transformer.transformUtf8ToUtf8InPieces(input, kind, sink);

@@ -6,7 +6,10 @@
 #include "clipboard/LineThreads.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <unicode/normalizer2.h>
@@ -14,6 +17,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 namespace wordloom {
 
@@ -21,8 +25,48 @@ using namespace lines;
 
 // ---- Matching Regex
 
+namespace {
+
+// Whether one character alone is a match, asked of ICU's matcher itself, so that a class
+// holds exactly what ICU puts in it.
+class CharacterVerdicts {
+public:
+    explicit CharacterVerdicts(icu::RegexPattern const& pattern)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_matcher.reset(pattern.matcher(status));
+        if (U_FAILURE(status))
+            m_matcher.reset();
+    }
+
+    // Nothing when the matcher cannot tell.
+    std::optional<bool> matches(UChar32 character)
+    {
+        if (!m_matcher)
+            return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString const alone(character);
+        m_matcher->reset(alone);
+        bool const found = m_matcher->find(status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return found;
+    }
+
+private:
+    std::unique_ptr<icu::RegexMatcher> m_matcher;
+};
+
+} // namespace
+
 struct LinePattern::Impl {
     std::unique_ptr<icu::RegexPattern> pattern;
+    // For a pattern that matches one character whatever surrounds it, which ASCII characters
+    // it matches: a line holds a match exactly when one of its characters alone is one.
+    std::optional<std::array<bool, 128>> asciiClass;
+    // Text every match holds, or nothing: a line without it is not given to ICU.
+    std::u16string requiredText;
+    std::string requiredUtf8;
 };
 
 LinePattern::LinePattern(std::unique_ptr<Impl> impl)
@@ -34,6 +78,23 @@ LinePattern::LinePattern(LinePattern&&) noexcept = default;
 LinePattern& LinePattern::operator=(LinePattern&&) noexcept = default;
 LinePattern::~LinePattern() = default;
 
+namespace {
+
+std::optional<std::array<bool, 128>> asciiMembers(icu::RegexPattern const& pattern)
+{
+    CharacterVerdicts verdicts(pattern);
+    std::array<bool, 128> members {};
+    for (UChar32 character = 0; character < 128; ++character) {
+        auto verdict = verdicts.matches(character);
+        if (!verdict)
+            return std::nullopt;
+        members[static_cast<std::size_t>(character)] = *verdict;
+    }
+    return members;
+}
+
+} // namespace
+
 std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -42,7 +103,12 @@ std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
         icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())), 0, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
-    return LinePattern(std::make_unique<Impl>(Impl { std::move(compiled) }));
+    auto impl = std::make_unique<Impl>(Impl { std::move(compiled), std::nullopt, {}, {} });
+    if (detail::isSingleCharacterClass(pattern))
+        impl->asciiClass = asciiMembers(*impl->pattern);
+    impl->requiredText = detail::requiredText(pattern);
+    impl->requiredUtf8 = utf8FromUtf16(impl->requiredText);
+    return LinePattern(std::move(impl));
 }
 
 namespace {
@@ -156,6 +222,32 @@ template<typename Visit> void forEachUtf16Line(std::string_view text, std::size_
         visit(std::u16string_view());
 }
 
+// The lines of forEachLine over a UTF-8 text, told whether each holds the required text and
+// given in UTF-16 when it does: the search for the text runs over the whole stretch, and only
+// the lines it finds are decoded and matched (the e-mail preset on one core, best of 3 at load
+// 5 to 9: mixed_corpus.py lines 1000000 from 358 ms to 16 ms, prose of 10 MB from 319 ms to
+// 44 ms; grep -P took 26 ms and 31 ms). A line passed over spends none of the text's time
+// units, so a text whose lines without the text would have used them all up is now matched.
+template<typename Visit>
+void forEachLineHolding(std::string_view text, std::string_view required, Visit visit)
+{
+    std::u16string units;
+    std::size_t next = text.find(required);
+    forEachLine(text, [&](std::size_t, std::string_view line) {
+        auto const start = static_cast<std::size_t>(line.data() - text.data());
+        if (next != std::string_view::npos && next < start)
+            next = text.find(required, start);
+        // The first finding from the line on lies inside it when the line holds the text.
+        if (next == std::string_view::npos || next + required.size() > start + line.size()) {
+            visit(std::u16string_view(), false);
+            return;
+        }
+        if (units.size() < line.size())
+            units.resize(line.size());
+        visit(std::u16string_view(units.data(), decodeWellFormedUtf8(line, units.data())), true);
+    });
+}
+
 // The text cut after line feeds into that many stretches of whole lines, about the same size
 // (fewer where lines are long); an empty text is one empty stretch, its one empty line.
 std::vector<std::string_view> stretchesOfLines(std::string_view text, std::size_t parts)
@@ -207,8 +299,10 @@ LinesMatchingResult linesMatching(std::u16string_view text, LinePattern const& p
     LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
     WholeResult result(0);
     KeptLines kept(result);
+    std::u16string_view const required = pattern.impl().requiredText;
     forEachLine(text, [&](std::size_t, std::u16string_view line) {
-        if (matcher.matches(line))
+        // Passed over as the filter passes over it, so that both give up on the same texts.
+        if (line.find(required) != std::u16string_view::npos && matcher.matches(line))
             kept.keep(line);
     });
     if (matcher.gaveUp())
@@ -225,15 +319,111 @@ std::optional<LineSelection> selectLinesMatching(
         text, pattern, limits, utf16BlockBytes, threadsForFiltering(text.size()));
 }
 
+namespace {
+
+// The lines of a single-character pattern, tested on their UTF-8 without ICU's matcher: a
+// table for ASCII, and ICU asked once about each other character met (matching '\\d' over
+// mixed_corpus.py lines 1000000, best of 7 interleaved runs at load 11: 68.8 ms to 38.0 ms on
+// one core, 32.6 ms to 26.8 ms on all; grep -P took 73 ms).
+class CharacterClassLines {
+public:
+    CharacterClassLines(icu::RegexPattern const& pattern, std::array<bool, 128> const& ascii)
+        : m_ascii(ascii)
+        , m_verdicts(pattern)
+    {
+    }
+
+    // Nothing when ICU could not tell about a character.
+    std::optional<LineSelection> select(std::string_view stretch)
+    {
+        LineSelection kept;
+        bool failed = false;
+        forEachLine(stretch, [&](std::size_t, std::string_view line) {
+            auto found = !failed ? holdsMember(line) : std::nullopt;
+            failed = !found;
+            kept.add(found.value_or(false));
+        });
+        if (failed)
+            return std::nullopt;
+        return kept;
+    }
+
+private:
+    std::optional<bool> holdsMember(std::string_view line)
+    {
+        auto const* bytes = reinterpret_cast<unsigned char const*>(line.data());
+        std::size_t const size = line.size();
+        for (std::size_t i = 0; i < size;) {
+            if (bytes[i] < 0x80) {
+                if (m_ascii[bytes[i]])
+                    return true;
+                ++i;
+                continue;
+            }
+            UChar32 character;
+            U8_NEXT_UNSAFE(bytes, i, character);
+            auto verdict = isMember(character);
+            if (!verdict || *verdict)
+                return verdict;
+        }
+        return false;
+    }
+
+    std::optional<bool> isMember(UChar32 character)
+    {
+        if (m_known.empty()) {
+            m_known.assign(wordsForAllCharacters, 0);
+            m_members.assign(wordsForAllCharacters, 0);
+        }
+        auto const word = static_cast<std::size_t>(character) / 64;
+        std::uint64_t const bit = std::uint64_t { 1 } << (character % 64);
+        if (m_known[word] & bit)
+            return (m_members[word] & bit) != 0;
+        auto verdict = m_verdicts.matches(character);
+        if (verdict) {
+            m_known[word] |= bit;
+            if (*verdict)
+                m_members[word] |= bit;
+        }
+        return verdict;
+    }
+
+    static constexpr std::size_t wordsForAllCharacters = (0x10FFFF + 64) / 64;
+    std::array<bool, 128> const& m_ascii;
+    CharacterVerdicts m_verdicts;
+    std::vector<std::uint64_t> m_known;
+    std::vector<std::uint64_t> m_members;
+};
+
+} // namespace
+
 std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view text,
     LinePattern const& pattern, MatchLimits limits, std::size_t blockBytes, std::size_t parts)
 {
+    if (auto const& ascii = pattern.impl().asciiClass) {
+        std::atomic<bool> failed { false };
+        LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
+            CharacterClassLines lines(*pattern.impl().pattern, *ascii);
+            auto kept = lines.select(stretch);
+            if (!kept)
+                failed = true;
+            return kept.value_or(LineSelection {});
+        });
+        if (failed)
+            return std::nullopt;
+        return selection;
+    }
     TextBudget budget(limits.timeUnitsPerText);
+    std::string_view const required = pattern.impl().requiredUtf8;
     LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
         LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
         LineSelection kept;
-        forEachUtf16Line(
-            stretch, blockBytes, [&](std::u16string_view line) { kept.add(matcher.matches(line)); });
+        if (required.empty())
+            forEachUtf16Line(
+                stretch, blockBytes, [&](std::u16string_view line) { kept.add(matcher.matches(line)); });
+        else
+            forEachLineHolding(stretch, required,
+                [&](std::u16string_view line, bool holds) { kept.add(holds && matcher.matches(line)); });
         return kept;
     });
     if (budget.givenUp.load())
@@ -241,14 +431,34 @@ std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view
     return selection;
 }
 
+// Kept lines that follow one another go out as one piece, with the line feeds between them
+// as they stand in the text, instead of a copy a line (matching '\\d' over mixed_corpus.py
+// lines 1000000, best of 7 interleaved runs at load 11: 38.0 ms to 34.5 ms on one core, 26.8 ms
+// to 23.4 ms on all).
 void streamSelectedLines(std::string_view text, LineSelection const& selection, ByteSink const& sink)
 {
     StreamedBytes result(sink);
     KeptLines kept(result);
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    bool inRun = false;
+    auto endRun = [&] {
+        if (inRun)
+            kept.keep(text.substr(runStart, runEnd - runStart));
+        inRun = false;
+    };
     forEachLine(text, [&](std::size_t index, std::string_view line) {
-        if (selection.kept(index))
-            kept.keep(line);
+        if (!selection.kept(index)) {
+            endRun();
+            return;
+        }
+        auto const start = static_cast<std::size_t>(line.data() - text.data());
+        if (!inRun)
+            runStart = start;
+        runEnd = start + line.size();
+        inRun = true;
     });
+    endRun();
     result.finish();
 }
 

@@ -5,7 +5,7 @@
 #include "clipboard/LineScan.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstring>
 
 namespace wordloom {
@@ -36,44 +36,82 @@ template<typename Out> void writeNonEmptyLines(TextOf<Out> text, Out& out)
         out.append(lineFeedOf<Out>);
 }
 
-template<typename Out> void appendMarker(Out& out, std::size_t number, NumberingStyle style)
-{
-    typename Out::Unit marker[24];
-    std::size_t length = 0;
-    if (style == NumberingStyle::zeroPaddedPeriod && number < 10)
-        marker[length++] = '0';
-    char digits[21];
-    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    for (char const* digit = digits; digit != end; ++digit)
-        marker[length++] = static_cast<typename Out::Unit>(*digit);
-    marker[length++] = style == NumberingStyle::decimalParenthesis ? ')' : '.';
-    marker[length++] = ' ';
-    out.append(TextOf<Out>(marker, length));
-}
-
-template<typename Out> void writeNumberedLines(TextOf<Out> text, NumberingStyle style, Out& out)
-{
-    mapLines(text, out, [style](std::size_t index, TextOf<Out> line, Out& result) {
-        if (isBlankLine(line)) {
-            result.append(line);
-            return;
+// The markers of consecutive lines with their space, counted up in place rather than formatted
+// anew for every line (perf of number over the 1M-line file of cli/bench/peers.sh: formatting
+// the marker was a quarter of the time; perf stat, 30 runs: 24.7 to 20.3 ms).
+template<typename Unit> class LineMarkers {
+public:
+    explicit LineMarkers(NumberingStyle style)
+        : m_padded(style == NumberingStyle::zeroPaddedPeriod)
+    {
+        m_units[digitsEnd - 1] = '0';
+        m_units[digitsEnd] = style == NumberingStyle::decimalParenthesis ? ')' : '.';
+        m_units[digitsEnd + 1] = ' ';
+    }
+    // The marker of the next line, valid until the next call.
+    std::basic_string_view<Unit> next()
+    {
+        countUp();
+        std::size_t start = m_first;
+        // "%02d." pads the numbers below ten.
+        if (m_padded && m_first == digitsEnd - 1) {
+            m_units[--start] = '0';
         }
-        appendMarker(result, index + 1, style);
-        result.append(trimmedSpaces(line));
-    });
+        return std::basic_string_view<Unit>(m_units.data() + start, digitsEnd + 2 - start);
+    }
+
+private:
+    static constexpr std::size_t digitsEnd = 22;
+
+    void countUp()
+    {
+        std::size_t digit = digitsEnd;
+        while (digit > m_first && m_units[digit - 1] == '9')
+            m_units[--digit] = '0';
+        if (digit == m_first)
+            m_units[--m_first] = '1';
+        else
+            ++m_units[digit - 1];
+    }
+
+    std::array<Unit, digitsEnd + 2> m_units {};
+    std::size_t m_first { digitsEnd - 1 };
+    bool m_padded;
+};
+
+template<typename Out>
+void writeNumberedLines(TextOf<Out> text, NumberingStyle style, Out& out, DoneWith const& done = noDoneWith)
+{
+    LineMarkers<typename Out::Unit> markers(style);
+    mapLines(
+        text, out,
+        [&markers](std::size_t, TextOf<Out> line, Out& result) {
+            auto marker = markers.next();
+            if (isBlankLine(line)) {
+                result.append(line);
+                return;
+            }
+            result.append(marker);
+            result.append(trimmedSpaces(line));
+        },
+        done);
 }
 
-template<typename Out> void writeJoinedLines(TextOf<Out> text, TextOf<Out> separator, Out& out)
+template<typename Out>
+void writeJoinedLines(TextOf<Out> text, TextOf<Out> separator, Out& out, DoneWith const& done = noDoneWith)
 {
     bool first = true;
-    forEachLine(text, [&](std::size_t, TextOf<Out> line) {
-        if (isBlankLine(line))
-            return;
-        if (!first)
-            out.append(separator);
-        out.append(line);
-        first = false;
-    });
+    forEachLine(
+        text,
+        [&](std::size_t, TextOf<Out> line) {
+            if (isBlankLine(line))
+                return;
+            if (!first)
+                out.append(separator);
+            out.append(line);
+            first = false;
+        },
+        done);
 }
 
 } // namespace
@@ -85,10 +123,23 @@ std::u16string nonEmptyLines(std::u16string_view text)
     return result.take();
 }
 
-void streamNonEmptyLines(std::string_view text, ByteSink const& sink)
+// The kept lines as runs of whole lines: a long run goes out as the bytes it came in, without a
+// copy (figures at LineFeeds).
+void streamNonEmptyLines(std::string_view text, ByteSink const& sink, DoneWith const& done)
 {
     StreamedBytes result(sink);
-    writeNonEmptyLines(text, result);
+    bool any = false;
+    bool trailingNewline = forEachNonBlankRun(
+        text,
+        [&](std::string_view run) {
+            if (any)
+                result.append('\n');
+            result.append(run);
+            any = true;
+        },
+        done);
+    if (trailingNewline)
+        result.append('\n');
     result.finish();
 }
 
@@ -99,10 +150,11 @@ std::u16string numberedLines(std::u16string_view text, NumberingStyle style)
     return result.take();
 }
 
-void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink)
+void streamNumberedLines(
+    std::string_view text, NumberingStyle style, ByteSink const& sink, DoneWith const& done)
 {
     StreamedBytes result(sink);
-    writeNumberedLines(text, style, result);
+    writeNumberedLines(text, style, result, done);
     result.finish();
 }
 
@@ -158,10 +210,27 @@ std::u16string joinedLines(std::u16string_view text, std::u16string_view separat
     return result.take();
 }
 
-void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink)
+// With a separator of one byte a run of non-blank lines is copied at once, its line feeds
+// turned into separators as it goes, instead of two appends a line (figures at LineFeeds).
+void streamJoinedLines(
+    std::string_view text, std::string_view separator, ByteSink const& sink, DoneWith const& done)
 {
     StreamedBytes result(sink);
-    writeJoinedLines(text, separator, result);
+    if (separator.size() != 1) {
+        writeJoinedLines(text, separator, result, done);
+        result.finish();
+        return;
+    }
+    bool first = true;
+    forEachNonBlankRun(
+        text,
+        [&](std::string_view run) {
+            if (!first)
+                result.append(separator.front());
+            result.appendReplacingLineFeeds(run, separator.front());
+            first = false;
+        },
+        done);
     result.finish();
 }
 

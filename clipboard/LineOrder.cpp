@@ -12,9 +12,12 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unicode/coll.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
+#include <utility>
+#include <vector>
 
 namespace wordloom {
 
@@ -30,79 +33,121 @@ namespace {
 
 using icutext::finderLikeCollator;
 
-// A line's place in the text (4 bytes, unaligned) followed by its collation key, whose only
-// zero byte is the one that ends it. Records are packed into blocks that are touched only as
-// they are written.
-using KeyRecord = char const*;
+// What a line is sorted by: the first eight bytes of its collation key as one number (the
+// bytes after the end of a short key are zero), so that most comparisons are one comparison of
+// integers, and the record of the rest. 12 bytes, where a pointer to a record made 16.
+#pragma pack(push, 4)
+struct SortEntry {
+    std::uint64_t prefix;
+    std::uint32_t record;
+};
+#pragma pack(pop)
+static_assert(sizeof(SortEntry) == 12);
 
-std::uint32_t startOf(KeyRecord record)
-{
-    std::uint32_t start;
-    std::memcpy(&start, record, sizeof start);
-    return start;
-}
-
-char const* keyOf(KeyRecord record)
-{
-    return record + sizeof(std::uint32_t);
-}
-
-class KeyArena {
+// The records of all lines: a line's place in the text (4 bytes, unaligned) followed by its
+// collation key from the ninth byte on, whose only zero byte is the one that ends it; the first
+// eight bytes are in the line's entry, and a key that ends within them keeps nothing here.
+// Records are packed into blocks that are touched only as they are written, and named by a
+// block and an offset in 32 bits (cli/bench/peers.sh, sort of the 1M-line file: peak memory
+// from 4.3 to 3.4 times the input with the 12-byte entries; the keys average 15 bytes there).
+class KeyRecords {
 public:
-    KeyRecord add(std::uint32_t start, icu::Collator const& collator, std::u16string_view text)
+    static constexpr unsigned offsetBits = 20;
+    static constexpr std::size_t blockSize = std::size_t { 1 } << offsetBits;
+    static constexpr std::size_t mostBlocks = std::size_t { 1 } << (32 - offsetBits);
+
+    char const* record(std::uint32_t name) const
     {
-        constexpr std::size_t header = sizeof start;
-        while (true) {
-            if (m_room > header) {
-                auto capacity = static_cast<int32_t>(std::min<std::size_t>(m_room - header, INT32_MAX));
-                auto* key = reinterpret_cast<std::uint8_t*>(m_free + header);
-                int32_t length
-                    = collator.getSortKey(text.data(), static_cast<int32_t>(text.size()), key, capacity);
-                // A line the collator made no key for sorts first, as an empty key would.
-                if (length <= 0) {
-                    key[0] = 0;
-                    length = 1;
-                }
-                if (length <= capacity) {
-                    std::memcpy(m_free, &start, header);
-                    KeyRecord record = m_free;
-                    m_free += header + static_cast<std::size_t>(length);
-                    m_room -= header + static_cast<std::size_t>(length);
-                    return record;
-                }
-                grow(header + static_cast<std::size_t>(length));
-            } else {
-                grow(header + 1);
-            }
-        }
+        return m_blocks[name >> offsetBits].get() + (name & (blockSize - 1));
+    }
+    std::uint32_t startOf(std::uint32_t name) const
+    {
+        std::uint32_t start;
+        std::memcpy(&start, record(name), sizeof start);
+        return start;
+    }
+    char const* keyFrom8(std::uint32_t name) const { return record(name) + sizeof(std::uint32_t); }
+
+    // A fresh block of at least `size` bytes and its number; safe on any thread. More than the
+    // 4 GiB the names reach is more memory than there is for the text.
+    std::pair<char*, std::uint32_t> newBlock(std::size_t size)
+    {
+        std::size_t const number = m_used.fetch_add(1);
+        if (number >= mostBlocks)
+            throw std::bad_alloc();
+        m_blocks[number] = std::make_unique_for_overwrite<char[]>(size);
+        return { m_blocks[number].get(), static_cast<std::uint32_t>(number << offsetBits) };
     }
 
 private:
-    void grow(std::size_t needed)
+    std::array<std::unique_ptr<char[]>, mostBlocks> m_blocks;
+    std::atomic<std::size_t> m_used { 0 };
+};
+
+// One thread's records, written one after another into blocks of its own.
+class KeyWriter {
+public:
+    explicit KeyWriter(KeyRecords& records)
+        : m_records(records)
     {
-        constexpr std::size_t blockSize = std::size_t { 1 } << 18;
-        std::size_t size = std::max(blockSize, needed);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_free = m_blocks.back().get();
-        m_room = size;
     }
 
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    // The entry of a line starting at `start`.
+    SortEntry add(std::uint32_t start, icu::Collator const& collator, std::u16string_view text)
+    {
+        auto length = static_cast<std::size_t>(makeKey(collator, text));
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8 && i < length; ++i)
+            prefix |= std::uint64_t { m_key[i] } << (56 - 8 * i);
+        std::size_t const rest = length > 8 ? length - 8 : 0;
+        std::size_t const size = sizeof start + rest;
+        if (size > m_room) {
+            auto [block, name] = m_records.newBlock(std::max(size, KeyRecords::blockSize));
+            m_free = block;
+            m_name = name;
+            // Later records must start where an offset can name them.
+            m_room = KeyRecords::blockSize;
+        }
+        std::memcpy(m_free, &start, sizeof start);
+        if (rest > 0)
+            std::memcpy(m_free + sizeof start, m_key.data() + 8, rest);
+        SortEntry entry { prefix, m_name };
+        m_free += size;
+        m_name += static_cast<std::uint32_t>(size);
+        m_room = size <= m_room ? m_room - size : 0;
+        return entry;
+    }
+
+private:
+    // The key, with its zero byte, into m_key; a line the collator made no key for sorts first,
+    // as an empty key would.
+    int32_t makeKey(icu::Collator const& collator, std::u16string_view text)
+    {
+        while (true) {
+            auto const capacity = static_cast<int32_t>(std::min<std::size_t>(m_key.size(), INT32_MAX));
+            int32_t length
+                = collator.getSortKey(text.data(), static_cast<int32_t>(text.size()), m_key.data(), capacity);
+            if (length <= 0) {
+                m_key[0] = 0;
+                return 1;
+            }
+            if (length <= capacity)
+                return length;
+            m_key.resize(static_cast<std::size_t>(length));
+        }
+    }
+
+    KeyRecords& m_records;
+    std::vector<std::uint8_t> m_key = std::vector<std::uint8_t>(256);
     char* m_free { nullptr };
+    std::uint32_t m_name { 0 };
     std::size_t m_room { 0 };
 };
 
-// The first eight key bytes as one number (the bytes after the end of a short key are zero),
-// so that most comparisons are one comparison of integers.
-struct SortEntry {
-    std::uint64_t prefix;
-    KeyRecord record;
-};
-
-// Eight key bytes from `depth` on, which the key must reach.
-std::uint64_t keyBytesAt(KeyRecord record, std::size_t depth)
+// Eight key bytes from `depth` on (8 or more), which the key must reach.
+std::uint64_t keyBytesAt(KeyRecords const& records, std::uint32_t record, std::size_t depth)
 {
-    char const* key = keyOf(record) + depth;
+    char const* key = records.keyFrom8(record) + (depth - 8);
     std::uint64_t bytes = 0;
     for (int i = 0; i < 8; ++i) {
         auto byte = static_cast<unsigned char>(key[i]);
@@ -113,24 +158,19 @@ std::uint64_t keyBytesAt(KeyRecord record, std::size_t depth)
     return bytes;
 }
 
-SortEntry entryOf(KeyRecord record)
-{
-    return { keyBytesAt(record, 0), record };
-}
-
 // Ties fall back to the line's place, which makes the order stable and the same however the
 // lines were shared out among threads.
-bool sortsBefore(SortEntry const& a, SortEntry const& b)
+bool sortsBefore(KeyRecords const& records, SortEntry const& a, SortEntry const& b)
 {
     if (a.prefix != b.prefix)
         return a.prefix < b.prefix;
     // A zero last byte means both keys ended within the prefix.
     if ((a.prefix & 0xFF) != 0) {
-        int order = std::strcmp(keyOf(a.record) + 8, keyOf(b.record) + 8);
+        int order = std::strcmp(records.keyFrom8(a.record), records.keyFrom8(b.record));
         if (order != 0)
             return order < 0;
     }
-    return startOf(a.record) < startOf(b.record);
+    return records.startOf(a.record) < records.startOf(b.record);
 }
 
 // A run in the order of sortsBefore, sorted by the eight key bytes held in the entries, then
@@ -138,8 +178,9 @@ bool sortsBefore(SortEntry const& a, SortEntry const& b)
 // a level instead of at every comparison (perf of sort over 1M lines on one core: comparing
 // keys in their records was two fifths of the time; cli/bench/peers.sh's sort of 1M lines on
 // one core: 1.13 s to 0.83 s).
-void sortByKeys(SortEntry* begin, SortEntry* end, std::size_t depth = 0)
+void sortByKeys(KeyRecords const& records, SortEntry* begin, SortEntry* end, std::size_t depth = 0)
 {
+    auto startOf = [&records](SortEntry const& entry) { return records.startOf(entry.record); };
     std::sort(begin, end, [](SortEntry const& a, SortEntry const& b) { return a.prefix < b.prefix; });
     for (SortEntry* group = begin; group != end;) {
         SortEntry* groupEnd = group + 1;
@@ -149,22 +190,29 @@ void sortByKeys(SortEntry* begin, SortEntry* end, std::size_t depth = 0)
         if (groupEnd - group == 1) {
             // Nothing to tell apart.
         } else if ((shared & 0xFF) == 0) {
-            // Equal keys: their places decide.
-            std::sort(group, groupEnd,
-                [](SortEntry const& a, SortEntry const& b) { return startOf(a.record) < startOf(b.record); });
+            // Equal keys: their places decide, held in the entries while they are sorted, so
+            // that no comparison reads a record (perf, sort of the 1M-line file, whose lines
+            // repeat: this sort was 9 % of the time, reading the records for every comparison).
+            for (SortEntry* entry = group; entry != groupEnd; ++entry)
+                entry->prefix = startOf(*entry);
+            std::sort(
+                group, groupEnd, [](SortEntry const& a, SortEntry const& b) { return a.prefix < b.prefix; });
+            for (SortEntry* entry = group; entry != groupEnd; ++entry)
+                entry->prefix = shared;
         } else if (depth >= 64) {
             // Keys this alike are compared whole from here, which keeps the levels few.
-            std::sort(group, groupEnd, [depth](SortEntry const& a, SortEntry const& b) {
-                int order = std::strcmp(keyOf(a.record) + depth + 8, keyOf(b.record) + depth + 8);
-                return order != 0 ? order < 0 : startOf(a.record) < startOf(b.record);
+            std::sort(group, groupEnd, [&](SortEntry const& a, SortEntry const& b) {
+                int order
+                    = std::strcmp(records.keyFrom8(a.record) + depth, records.keyFrom8(b.record) + depth);
+                return order != 0 ? order < 0 : startOf(a) < startOf(b);
             });
         } else {
             for (SortEntry* entry = group; entry != groupEnd; ++entry) {
                 if (groupEnd - entry > 8)
-                    __builtin_prefetch(entry[8].record);
-                entry->prefix = keyBytesAt(entry->record, depth + 8);
+                    __builtin_prefetch(records.record(entry[8].record));
+                entry->prefix = keyBytesAt(records, entry->record, depth + 8);
             }
-            sortByKeys(group, groupEnd, depth + 8);
+            sortByKeys(records, group, groupEnd, depth + 8);
             // The runs are merged by the first eight bytes again.
             for (SortEntry* entry = group; entry != groupEnd; ++entry)
                 entry->prefix = shared;
@@ -198,13 +246,15 @@ void forEachLineStartingIn(
             return;
         start = feed + 1;
     }
+    auto const first = start;
+    auto feeds = lineFeedsOf(text.substr(first));
     while (start < to && (start < text.size() || start == 0)) {
-        std::size_t feed = findLineFeed(text, start);
-        std::size_t end = feed == npos ? text.size() : feed;
+        std::size_t feed = feeds.next();
+        std::size_t end = feed == npos ? text.size() : first + feed;
         visit(start, text.substr(start, end - start));
         if (feed == npos)
             return;
-        start = feed + 1;
+        start = end + 1;
     }
 }
 
@@ -241,7 +291,7 @@ std::optional<std::u16string_view> collatorText(std::string_view line, std::u16s
 // The lines in sorted order: runs, each sorted, merged as they are read.
 template<typename Char> struct SortedLineRuns {
     std::basic_string_view<Char> text;
-    std::vector<KeyArena> arenas;
+    std::unique_ptr<KeyRecords> records;
     std::vector<std::vector<SortEntry>> runs;
 
     // Nothing when a line is not well-formed UTF-8, the text is too long for 32-bit places or
@@ -251,8 +301,7 @@ template<typename Char> struct SortedLineRuns {
         auto collator = finderLikeCollator();
         if (text.size() >= UINT32_MAX || !collator)
             return std::nullopt;
-        SortedLineRuns sorted { text, {}, {} };
-        sorted.arenas.resize(parts);
+        SortedLineRuns sorted { text, std::make_unique<KeyRecords>(), {} };
         sorted.runs.resize(parts);
         std::atomic<bool> malformed { false };
         inParallel(parts, [&](std::size_t part) {
@@ -265,6 +314,7 @@ template<typename Char> struct SortedLineRuns {
                             text.begin() + from, text.begin() + std::min(to, text.size()), Char('\n')))
                 + 1);
             std::u16string buffer;
+            KeyWriter keys(*sorted.records);
             forEachLineStartingIn(text, from, to, [&](std::size_t start, std::basic_string_view<Char> line) {
                 if (malformed)
                     return;
@@ -273,10 +323,9 @@ template<typename Char> struct SortedLineRuns {
                     malformed = true;
                     return;
                 }
-                run.push_back(entryOf(
-                    sorted.arenas[part].add(static_cast<std::uint32_t>(start), threadCollator, *units)));
+                run.push_back(keys.add(static_cast<std::uint32_t>(start), threadCollator, *units));
             });
-            sortByKeys(run.data(), run.data() + run.size());
+            sortByKeys(*sorted.records, run.data(), run.data() + run.size());
         });
         if (malformed)
             return std::nullopt;
@@ -329,7 +378,8 @@ private:
             for (std::size_t i = 0; i < 8 * segments && !run.empty(); ++i)
                 samples.push_back(run[run.size() * i / (8 * segments)]);
         }
-        std::sort(samples.begin(), samples.end(), sortsBefore);
+        auto before = [this](SortEntry const& a, SortEntry const& b) { return sortsBefore(*records, a, b); };
+        std::sort(samples.begin(), samples.end(), before);
         std::vector<Cut> cuts;
         cuts.push_back(Cut(runs.size(), 0));
         for (std::size_t segment = 1; segment < segments && !samples.empty(); ++segment) {
@@ -337,7 +387,7 @@ private:
             Cut cut;
             for (auto const& run : runs)
                 cut.push_back(static_cast<std::size_t>(
-                    std::lower_bound(run.begin(), run.end(), splitter, sortsBefore) - run.begin()));
+                    std::lower_bound(run.begin(), run.end(), splitter, before) - run.begin()));
             cuts.push_back(std::move(cut));
         }
         Cut ends;
@@ -360,12 +410,12 @@ private:
             if (from[r] < to[r])
                 heads.push_back({ runs[r].data() + from[r], runs[r].data() + to[r] });
         }
-        auto later = [](Head const& a, Head const& b) { return sortsBefore(*b.next, *a.next); };
+        auto later = [this](Head const& a, Head const& b) { return sortsBefore(*records, *b.next, *a.next); };
         std::make_heap(heads.begin(), heads.end(), later);
         while (!heads.empty()) {
             std::pop_heap(heads.begin(), heads.end(), later);
             Head& head = heads.back();
-            std::size_t start = startOf(head.next->record);
+            std::size_t start = records->startOf(head.next->record);
             std::size_t feed = findLineFeed(text, start);
             if (feed == std::basic_string_view<Char>::npos) {
                 out.append(text.substr(start));
@@ -377,9 +427,9 @@ private:
             // for ahead of time, they are there when needed (the same benchmark, merging on
             // one thread: 0.49 s to 0.37 s).
             if (head.end - head.next > 16)
-                __builtin_prefetch(head.next[16].record);
+                __builtin_prefetch(records->record(head.next[16].record));
             if (head.end - head.next > 8)
-                __builtin_prefetch(text.data() + startOf(head.next[8].record));
+                __builtin_prefetch(text.data() + records->startOf(head.next[8].record));
             if (++head.next == head.end)
                 heads.pop_back();
             else

@@ -163,12 +163,12 @@ bool isBlankText(std::string_view text)
     return allOfUtf8(text, isSpacesAndNewlinesClass);
 }
 
-bool lines::isBlankLine(std::string_view line)
+bool lines::isBlankUtf8Line(std::string_view line)
 {
     return allOfUtf8(line, isSpacesClass);
 }
 
-std::string_view lines::trimmedSpaces(std::string_view line)
+std::string_view lines::trimmedUtf8Spaces(std::string_view line)
 {
     return trimmedUtf8By(line, isSpacesClass);
 }

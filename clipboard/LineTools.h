@@ -131,9 +131,15 @@ using ByteSink = std::function<bool(std::string_view bytes)>;
 // Whether the text holds nothing but spaces and newlines (trimmedSpacesAndNewlines).
 bool isBlankText(std::string_view text);
 void streamDeduplicatedLines(std::string_view text, ByteSink const& sink);
-void streamNonEmptyLines(std::string_view text, ByteSink const& sink);
-void streamNumberedLines(std::string_view text, NumberingStyle style, ByteSink const& sink);
-void streamJoinedLines(std::string_view text, std::string_view separator, ByteSink const& sink);
+// Told now and then, about every megabyte, how many bytes from the start of its text a
+// streamed tool is done with: it reads none of them again, so a caller may let their memory
+// go.
+using DoneWith = std::function<void(std::size_t bytes)>;
+void streamNonEmptyLines(std::string_view text, ByteSink const& sink, DoneWith const& done = {});
+void streamNumberedLines(
+    std::string_view text, NumberingStyle style, ByteSink const& sink, DoneWith const& done = {});
+void streamJoinedLines(
+    std::string_view text, std::string_view separator, ByteSink const& sink, DoneWith const& done = {});
 void streamBulletedLines(std::string_view text, ByteSink const& sink);
 // Nothing for an empty delimiter.
 void streamSplitText(std::string_view text, std::string_view delimiter, ByteSink const& sink);
@@ -209,6 +215,11 @@ LineSelection selectLinesContaining(std::string_view text, std::u16string_view q
 namespace detail {
 // The same with the lines decoded blockBytes at a time and shared out among that many threads,
 // so that tests reach the seams between blocks and between the threads' shares on small texts.
+// Whether the pattern matches one character whatever surrounds it (a class, a property, a
+// single character), read conservatively: false for what the reading does not follow.
+bool isSingleCharacterClass(std::u16string_view pattern);
+// Text that every match of the pattern holds, as long as can be told; empty when nothing can.
+std::u16string requiredText(std::u16string_view pattern);
 std::optional<LineSelection> selectLinesMatchingInParts(std::string_view text, LinePattern const& pattern,
     MatchLimits limits, std::size_t blockBytes, std::size_t parts);
 LineSelection selectLinesContainingInParts(

@@ -14,6 +14,10 @@
 
 namespace wordloom {
 
+namespace fast {
+class SpanTriggers;
+}
+
 struct SpanDetector {
     char const* name;
     bool TextProtectionOptions::*option;
@@ -22,6 +26,10 @@ struct SpanDetector {
     uint32_t flags;
     // A hand-written scanner that finds exactly the pattern's matches.
     std::vector<MatchRange> (*fastFind)(std::u16string_view text);
+    // The same, looking only at the places where a span may start, found beforehand for all
+    // the detectors (none for the code spans, which a part of a text scans its own way).
+    std::vector<MatchRange> (*fastFindTriggered)(
+        std::u16string_view text, fast::SpanTriggers const& triggers);
 };
 
 // In the order they run: a later detector never takes text an earlier one has masked.

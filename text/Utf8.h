@@ -39,6 +39,57 @@ std::string utf8FromUtf16(std::u16string_view text);
 // exists twice in memory. A sink returning false stops the encoding; so does the result.
 bool encodeUtf8InChunks(std::u16string_view text, std::function<bool(std::string_view bytes)> const& sink);
 
+// UTF-8 of a text handed over in pieces of UTF-16, written straight into one growing block:
+// the same bytes as utf8FromUtf16 of the pieces joined, a surrogate pair cut between two
+// pieces included.
+class Utf8Builder {
+public:
+    explicit Utf8Builder(std::size_t expectedBytes);
+
+    void append(std::u16string_view units);
+    void append(char16_t unit)
+    {
+        if (unit >= 0xD800 && unit < 0xE000) {
+            append(std::u16string_view(&unit, 1));
+            return;
+        }
+        char* out = room(3);
+        if (unit < 0x80) {
+            out[0] = static_cast<char>(unit);
+            m_used += 1;
+        } else if (unit < 0x800) {
+            out[0] = static_cast<char>(0xC0 | (unit >> 6));
+            out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+            m_used += 2;
+        } else {
+            out[0] = static_cast<char>(0xE0 | (unit >> 12));
+            out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+            m_used += 3;
+        }
+    }
+    // Room for `bytes` bytes at the end, written by the caller and then counted by wrote().
+    char* room(std::size_t bytes)
+    {
+        if (m_pendingLead && bytes)
+            settlePendingLead();
+        if (m_bytes.size() - m_used < bytes)
+            grow(bytes);
+        return m_bytes.data() + m_used;
+    }
+    void wrote(std::size_t bytes) { m_used += bytes; }
+    // The bytes so far; a first half of a pair still waiting for its second ends as U+FFFD.
+    std::string take();
+
+private:
+    void settlePendingLead();
+    void grow(std::size_t bytes);
+
+    std::string m_bytes;
+    std::size_t m_used { 0 };
+    char16_t m_pendingLead { 0 };
+};
+
 namespace detail {
 // utf8FromUtf16 handing ICU at most `pieceUnits` code units at a time (at least 2), so that
 // tests can reach the seams between pieces without gigabytes of text.

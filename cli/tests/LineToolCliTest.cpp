@@ -264,6 +264,99 @@ TEST(LineToolCli, LargeTextsAreFilteredAsSmallOnes)
             - 1);
 }
 
+// A megabyte at a time: the checks see characters cut by the windows' ends, and faults and
+// text far from the start.
+TEST(LineToolCli, OnePassToolsCheckTheWholeText)
+{
+    constexpr std::size_t window = std::size_t { 1 } << 20;
+    std::string const notUtf8Message = "wordloom-text: the input is not valid UTF-8; it was left unchanged\n";
+    std::string const noText = "Clipboard does not contain text.\n";
+    std::string const ideographicSpace = "\xE3\x80\x80";
+    std::string blankLines;
+    while (blankLines.size() < 3 * window)
+        blankLines += " \n" + ideographicSpace + "\n";
+    std::string const straddling
+        = std::string(window - 1, 'x') + "\xC3\xA9\n" + std::string(window, 'y') + "\n";
+    std::string const cut = std::string(window - 1, 'x') + "\xC3\n";
+    std::string const lateFault = straddling + straddling + "\xFF\n";
+    std::string const blankThenText = blankLines + "z\n";
+    for (std::vector<std::string> arguments : { std::vector<std::string> { "remove-empty" },
+             { "number", "--style", "decimal-period" }, { "join", "--separator", "," } }) {
+        expectRuns({
+            { arguments, lateFault, lateFault, notUtf8Message, 1 },
+            { arguments, cut, cut, notUtf8Message, 1 },
+            { arguments, blankLines, blankLines, noText, 1 },
+        });
+    }
+    std::size_t const blankCount
+        = static_cast<std::size_t>(std::count(blankLines.begin(), blankLines.end(), '\n'));
+    expectRuns({
+        { { "remove-empty" }, straddling, straddling, "", 0 },
+        { { "remove-empty" }, blankThenText, "z\n", "", 0 },
+        { { "join", "--separator", "," }, straddling,
+            straddling.substr(0, window + 1) + "," + std::string(window, 'y'), "", 0 },
+        { { "number", "--style", "decimal-period" }, blankThenText,
+            blankLines + std::to_string(blankCount + 1) + ". z\n", "", 0 },
+    });
+}
+
+// A file given as standard input that another program cuts short while the filter works
+// through it: no crash, the output stops and says so.
+TEST(LineToolCli, AFileCutShortWhileReadIsReported)
+{
+    std::string lines;
+    for (int i = 0; lines.size() < (std::size_t { 24 } << 20); ++i)
+        lines += (i % 5 == 0 ? "\n" : "Line " + std::to_string(i * 7919L % 100003) + " of text\n");
+    std::string const message
+        = "wordloom-text: the input file was cut short by another program while it was read; the output is "
+          "incomplete\n";
+    struct Run {
+        std::vector<std::string> arguments;
+        std::string input;
+    };
+    for (Run const& run :
+        { Run { { "remove-empty" }, lines }, Run { { "number", "--style", "decimal-period" }, lines },
+            Run { { "join", "--separator", "," }, lines }, Run { { "sort" }, lines },
+            Run { { "remove-empty" }, lines + "\xFF" } }) {
+        TemporaryFile in, err;
+        in.write(run.input);
+        int output[2];
+        ASSERT_EQ(::pipe(output), 0);
+        std::string const program = WORDLOOM_BINARY_DIR "/cli/wordloom-text";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.path().c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+        std::vector<char*> argv { const_cast<char*>(program.c_str()) };
+        for (auto const& argument : run.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        // Once output has come, the filter has the file mapped and waits on the full pipe with
+        // most of the text still to read.
+        char buffer[65536];
+        std::size_t received = 0;
+        ssize_t count = ::read(output[0], buffer, sizeof buffer);
+        ASSERT_GT(count, 0) << run.arguments[0];
+        received += static_cast<std::size_t>(count);
+        ASSERT_EQ(::truncate(in.path().c_str(), 4096), 0);
+        while ((count = ::read(output[0], buffer, sizeof buffer)) > 0)
+            received += static_cast<std::size_t>(count);
+        ::close(output[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << run.arguments[0] << " ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << run.arguments[0];
+        EXPECT_EQ(err.read(), message) << run.arguments[0];
+        EXPECT_LT(received, run.input.size()) << run.arguments[0];
+    }
+}
+
 TEST(LineToolCli, InvalidUtf8IsGivenBackByteForByte)
 {
     // The second input has no letter in ASCII, which sends sort down another road.

@@ -6,6 +6,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/regex.h>
 #include <unicode/utf16.h>
 
 #include "engine/tests/HostileText.h"
@@ -14,9 +15,12 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -56,13 +60,9 @@ rc::Gen<std::u16string> trickyText()
     return testing::hostileText(testing::Pieces::lineUnits);
 }
 
-// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
-// that ties, canonical equivalents and long keys come up in most cases.
-rc::Gen<std::vector<std::u16string>> collidingLines()
+// Lines made of the pieces, any number of each in any order.
+rc::Gen<std::vector<std::u16string>> linesOfPieces(std::vector<std::u16string> const& pieces)
 {
-    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
-        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
-        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
     auto line = rc::gen::map(rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)),
         [](std::vector<std::u16string> const& parts) {
             std::u16string joined;
@@ -71,6 +71,16 @@ rc::Gen<std::vector<std::u16string>> collidingLines()
             return joined;
         });
     return rc::gen::container<std::vector<std::u16string>>(line);
+}
+
+// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
+// that ties, canonical equivalents and long keys come up in most cases.
+rc::Gen<std::vector<std::u16string>> collidingLines()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
+        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
+        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
+    return linesOfPieces(pieces);
 }
 
 std::u16string textOf(std::vector<std::u16string> const& lines, bool trailingNewline)
@@ -438,6 +448,29 @@ TEST(NumberedLines, WideNumbersOutgrowThePadding)
     EXPECT_EQ(text.substr(text.size() - 7), u"120. x\n");
 }
 
+TEST(NumberedLines, EveryMarkerIsItsNumberFormatted)
+{
+    // Past every carry into a new digit up to 10000, in both encodings.
+    constexpr int count = 10001;
+    for (NumberingStyle style : allNumberingStyles) {
+        std::string expected;
+        for (int n = 1; n <= count; ++n) {
+            char marker[16];
+            std::snprintf(marker, sizeof marker, style == NumberingStyle::zeroPaddedPeriod ? "%02d." : "%d%c",
+                n, style == NumberingStyle::decimalParenthesis ? ')' : '.');
+            expected += std::string(marker) + " x\n";
+        }
+        std::u16string const text = numbered(count);
+        EXPECT_EQ(utf8FromUtf16(numberedLines(text, style)), expected);
+        std::string streamedText;
+        streamNumberedLines(utf8FromUtf16(text), style, [&](std::string_view piece) {
+            streamedText += piece;
+            return true;
+        });
+        EXPECT_EQ(streamedText, expected);
+    }
+}
+
 TEST(BulletedLines, Cases)
 {
     struct Case {
@@ -703,6 +736,27 @@ std::string matchingUtf16(std::u16string_view text, LinePattern const& pattern, 
     return result.gaveUp ? "gave up" : utf8(result.text.value_or(u""));
 }
 
+// Every line put to ICU's matcher on its own, with no limits and no line passed over: what the
+// tools' shortcuts must agree with.
+std::string matchingWithIcuAlone(std::u16string_view text, std::u16string_view pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icutext::aliasOf(pattern), 0, parseError, status));
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled ? compiled->matcher(status) : nullptr);
+    if (U_FAILURE(status) || !matcher)
+        return "does not compile";
+    std::vector<std::u16string_view> kept;
+    for (auto line : splitLines(text).lines) {
+        icu::UnicodeString const units = icutext::aliasOf(line);
+        matcher->reset(units);
+        if (matcher->find(status))
+            kept.push_back(line);
+    }
+    return U_FAILURE(status) ? "failed" : utf8(joinLines(kept, false));
+}
+
 // The line ends, blanks and characters where UTF-8 and UTF-16 lines could part ways.
 std::vector<std::u16string> const edgeTexts {
     u"",
@@ -809,6 +863,128 @@ RC_GTEST_PROP(Utf8LineTools, FilterInPartsAsOnOneThread, ())
         == utf8(linesContaining(text, query)));
 }
 
+// Characters of many scripts that patterns of one character (tested without ICU's matcher) and
+// some that only look like one must take or leave as ICU does: digits, letters, marks, spaces.
+std::vector<std::u16string> const& oneCharacterPieces()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"Z", u"_", u"5", u" ", u"\t", u"\r", u"@", u".",
+        u"-", u"]", u"\u00E9", u"e\u0301", u"\u0394", u"\u6771", u"\U0001D400", u"\u0663", u"\uFF15",
+        u"\u0966", u"\U0001D7D7", u"\u00A0", u"\u3000", u"\u2028", u"\u0085", u"\u200D", u"\u00AD",
+        u"\U0001F600", u"\u00B2", u"\u000B", u"\u000C" };
+    return pieces;
+}
+
+std::vector<std::u16string> const& oneCharacterPatterns()
+{
+    static std::vector<std::u16string> const patterns { u"\\d", u"\\D", u"\\w", u"\\W", u"\\s", u"\\S",
+        u"[0-9]", u"[a-z]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]", u"[\\p{Nd}\\]]", u"\\p{L}", u"\\P{Mn}",
+        u".", u"@", u"\\.", u"\u00E9", u"\U0001F600", u"[\U0001F600-\U0001F64F]", u"[a-]", u"[\\-a]", u"\\d+",
+        u"\\d\\d", u"[a][b]", u"a|5", u"^\\d", u"\\w$", u"\\b", u"(?i)[a]", u"\\X", u"[a{2}]", u"\\R" };
+    return patterns;
+}
+
+TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
+{
+    std::u16string text;
+    for (auto const& piece : oneCharacterPieces())
+        text += piece + u"\n";
+    for (auto const& pattern : oneCharacterPatterns()) {
+        auto compiled = LinePattern::compile(pattern);
+        ASSERT_TRUE(compiled);
+        auto const expected = matchingWithIcuAlone(text, pattern);
+        EXPECT_EQ(matchingUtf16(text, *compiled), expected) << utf8(pattern);
+        for (std::size_t parts : { 1, 3 })
+            EXPECT_EQ(matchingInParts(utf8(text), *compiled, {}, 32768, parts), expected) << utf8(pattern);
+    }
+}
+
+RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
+{
+    auto const lines = *linesOfPieces(oneCharacterPieces());
+    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto const pattern = *rc::gen::elementOf(oneCharacterPatterns());
+    auto compiled = LinePattern::compile(pattern);
+    RC_ASSERT(compiled);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
+    auto const expected = matchingWithIcuAlone(text, pattern);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
+    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
+}
+
+TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
+{
+    for (auto const* pattern : { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]",
+             u"\\p{Lu}", u".", u"@", u"\\.", u"\u00E9", u"\U0001F600" })
+        EXPECT_TRUE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
+    for (auto const* pattern :
+        { u"", u"\\", u"\\d+", u"ab", u"^", u"$", u"\\b", u"\\X", u"\\R", u"\\pL", u"[a]b", u"[a]+", u"(a)",
+            u"(?i)a", u"[a{2}]", u"[\\Qa]\\E]", u"\\x41", u"[\\N{DIGIT ONE}]", u"a|b" })
+        EXPECT_FALSE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
+}
+
+TEST(Utf8LineTools, TextEveryMatchHolds)
+{
+    struct Case {
+        char16_t const* pattern;
+        char16_t const* required;
+    };
+    for (auto const& c : std::vector<Case> {
+             { u"[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}", u"@" },
+             { u"https?://\\S+", u"http" },
+             { u"ab+cd", u"bcd" },
+             { u"ab?cd", u"cd" },
+             { u"a{0}bc", u"bc" },
+             { u"x{2,}yz", u"xyz" },
+             { u"\\.com\\b", u".com" },
+             { u"^(?:re|fw): \\w+ caf\u00E9", u" caf\u00E9" },
+             { u"(?<=a)bc", u"bc" },
+             { u"\U0001F600\U0001F601?", u"\U0001F600" },
+             { u"ab|cd", u"" },
+             { u"(?i)abc", u"" },
+             { u"a(?i)bc", u"" },
+             { u"\\Qab\\E", u"" },
+             { u"(a)\\1", u"" },
+             { u"\\d+", u"" },
+             { u"a*", u"" },
+         })
+        EXPECT_EQ(utf8(detail::requiredText(c.pattern)), utf8(c.required)) << utf8(c.pattern);
+}
+
+// A line without the text every match holds is passed over on both routes, even one the
+// pattern would run away on; with that text in it, the line runs away as before.
+TEST(Utf8LineTools, LinesWithoutTheRequiredTextAreNotMatched)
+{
+    auto pattern = LinePattern::compile(u"(a+)+b");
+    ASSERT_TRUE(pattern);
+    std::u16string const runaway(40, u'a');
+    std::vector<std::pair<std::u16string, std::string>> const cases {
+        { runaway + u"\nab", "ab" },
+        { runaway + u"c b\nab", "gave up" },
+    };
+    for (auto const& [text, expected] : cases) {
+        EXPECT_EQ(matchingUtf8(utf8(text), *pattern), expected);
+        EXPECT_EQ(matchingUtf16(text, *pattern), expected);
+    }
+}
+
+// Patterns whose matches hold some plain text, over lines that hold it or parts of it.
+RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
+{
+    static std::vector<std::u16string> const pieces { u"a", u"b", u"ab", u"@", u"x.y", u"http", u"ht", u"tp",
+        u"://", u" ", u"\u00E9", u"e\u0301", u"\U0001F600", u"\r", u"5" };
+    auto const lines = *linesOfPieces(pieces);
+    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto const pattern = *rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}", u"https?://\\S+",
+        u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a", u"(?<=@)x", u"x(?=\\.y)",
+        u"\\bab\\b", u"@\\d");
+    auto compiled = LinePattern::compile(pattern);
+    RC_ASSERT(compiled);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
+    auto const expected = matchingWithIcuAlone(text, pattern);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
+    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
+}
+
 // The smallest limit under which matching the text does not give up, found on one thread.
 template<typename Limits>
 int32_t leastLimitThatPasses(std::string_view text, LinePattern const& pattern, Limits limits)
@@ -875,6 +1051,115 @@ TEST(Utf8LineTools, RemoveDuplicatesOfCanonicalEquivalents)
         u"\u1100\u1161\n\uAC00\n\uAC00\u11A8\n\uAC01", // Hangul jamo compose
         u"\uFB01\nfi\n\u0958\n\u0915\u093C", // a compatibility ligature stays; a composition exclusion
     };
+    for (auto const& text : texts) {
+        auto const bytes = utf8(text);
+        EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),
+            utf8(deduplicatedLines(text)))
+            << bytes;
+    }
+}
+
+// Bytes in pages that can no longer be read: a tool reading what it said it was done with
+// ends the test with SIGSEGV.
+class ForgettableText {
+public:
+    explicit ForgettableText(std::string const& text)
+        : m_page(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)))
+        , m_length((text.size() / m_page + 1) * m_page)
+    {
+        void* mapped = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        m_bytes = static_cast<char*>(mapped);
+        // At the end of the pages, so that reading past the text is caught too.
+        m_text = m_bytes + (m_length - text.size());
+        std::memcpy(m_text, text.data(), text.size());
+        m_size = text.size();
+    }
+    ~ForgettableText() { ::munmap(m_bytes, m_length); }
+    std::string_view text() const { return { m_text, m_size }; }
+
+    // Makes the whole pages before the offset unreadable; the offsets must grow.
+    void forget(std::size_t offset)
+    {
+        EXPECT_GE(offset, m_forgotten);
+        EXPECT_LE(offset, m_size);
+        auto const end = static_cast<std::size_t>(m_text - m_bytes) + offset;
+        ::mprotect(m_bytes, end / m_page * m_page, PROT_NONE);
+        m_forgotten = offset;
+        ++m_calls;
+    }
+    int calls() const { return m_calls; }
+    std::size_t forgotten() const { return m_forgotten; }
+
+private:
+    std::size_t m_page;
+    std::size_t m_length;
+    char* m_bytes;
+    char* m_text { nullptr };
+    std::size_t m_size { 0 };
+    std::size_t m_forgotten { 0 };
+    int m_calls { 0 };
+};
+
+TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
+{
+    // Megabytes with blank lines, a line longer than the stretch between two reports, and
+    // megabytes without a blank line, which the tools must let go of all the same.
+    std::string withBlanks;
+    for (int i = 0; withBlanks.size() < (std::size_t { 8 } << 20); ++i) {
+        withBlanks += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
+        if (i == 90000)
+            withBlanks += std::string(std::size_t { 3 } << 20, 'x') + "\n";
+    }
+    std::string withoutBlanks;
+    for (int i = 0; withoutBlanks.size() < (std::size_t { 6 } << 20); ++i)
+        withoutBlanks += "line " + std::to_string(i) + "\n";
+    using Tool = std::function<void(std::string_view, ByteSink const&, DoneWith const&)>;
+    std::vector<Tool> const tools {
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamNonEmptyLines(t, sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamNumberedLines(t, NumberingStyle::zeroPaddedPeriod, sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamJoinedLines(t, ",", sink, done);
+        },
+        [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
+            streamJoinedLines(t, ", ", sink, done);
+        },
+    };
+    for (std::string const& text : { withBlanks + "last", withoutBlanks }) {
+        for (auto const& tool : tools) {
+            std::string const expected = streamed([&](ByteSink const& sink) { tool(text, sink, {}); });
+            ForgettableText forgettable(text);
+            std::string const written = streamed([&](ByteSink const& sink) {
+                tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
+            });
+            EXPECT_EQ(written, expected);
+            EXPECT_GE(forgettable.calls(), 5);
+            EXPECT_GE(forgettable.forgotten(), text.size() - (std::size_t { 2 } << 20));
+        }
+    }
+}
+
+TEST(Utf8LineTools, RemoveDuplicatesOfLinesAroundWordEnds)
+{
+    std::u16string rising;
+    for (std::size_t length = 0; length <= 17; ++length)
+        rising += std::u16string(length, u'x') + u"\n";
+    std::u16string falling;
+    for (std::size_t length = 18; length-- > 0;)
+        falling += std::u16string(length, u'x') + u"\n";
+    std::vector<std::u16string> texts {
+        rising + falling,
+        rising + falling.substr(0, falling.size() - 1),
+        u"abcdefgh\nabcdefg\nabcdefghi\nabcdefgh",
+        u"\n\n\u00E9\u00E9\u00E9\u00E9\ne\u0301\u00E9\u00E9\u00E9\n\u00E9\u00E9\u00E9\u00E9",
+    };
+    std::u16string_view const letters = u"abcdefghijklmnopq";
+    for (std::size_t length = 0; length <= letters.size(); ++length)
+        texts.push_back(
+            std::u16string(letters.substr(0, length)) + u"\n" + std::u16string(letters.substr(0, length)));
     for (auto const& text : texts) {
         auto const bytes = utf8(text);
         EXPECT_EQ(streamed([&](auto const& sink) { streamDeduplicatedLines(bytes, sink); }),

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "engine/fast/FastPatterns.h"
 
+#include "engine/fast/FastBlocks.h"
+#include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 
@@ -8,6 +10,11 @@
 #include <unicode/uniset.h>
 #include <unicode/utf16.h>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <memory>
@@ -297,14 +304,20 @@ bool isRegexWordBoundary(std::u16string_view text, std::size_t offset)
 // begin. Pairs are rare in prose where single 'h' and 'w' are not, so eight places are tested
 // at once (cli/bench/peers.sh, perf of uppercase of the mixed text: findUrls from 6.6 % of the
 // time to about 1 %).
+namespace {
+
+bool startsUrlPair(std::u16string_view text, std::size_t i)
+{
+    unsigned first = text[i] | 0x20u;
+    unsigned second = text[i + 1] | 0x20u;
+    return (static_cast<unsigned>(first == u'h') & static_cast<unsigned>(second == u't'))
+        | (static_cast<unsigned>(first == u'w') & static_cast<unsigned>(second == u'w'));
+}
+
+} // namespace
+
 std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
 {
-    auto startsPair = [&](std::size_t i) {
-        unsigned first = text[i] | 0x20u;
-        unsigned second = text[i + 1] | 0x20u;
-        return (static_cast<unsigned>(first == u'h') & static_cast<unsigned>(second == u't'))
-            | (static_cast<unsigned>(first == u'w') & static_cast<unsigned>(second == u'w'));
-    };
 #if defined(__SSE2__)
     __m128i const caseBit = _mm_set1_epi16(0x20);
     __m128i const h = _mm_set1_epi16(u'h');
@@ -322,15 +335,224 @@ std::size_t nextUrlCandidate(std::u16string_view text, std::size_t offset)
         offset += 8;
     }
 #endif
-    while (offset + 1 < text.size() && !startsPair(offset))
+    while (offset + 1 < text.size() && !startsUrlPair(text, offset))
         ++offset;
     return offset + 1 < text.size() ? offset : text.size();
 }
 
-std::vector<Match> findUrls(std::u16string_view text)
+namespace {
+
+constexpr std::u16string_view triggerUnits = u"@#/~:`";
+
+bool isTriggerUnit(char16_t unit)
 {
+    return triggerUnits.find(unit) != std::u16string_view::npos;
+}
+
+} // namespace
+
+#if defined(WORDLOOM_CPU_DISPATCH)
+// Thirty-two places a step where the processor has AVX2, each unit sorted by nibble tables into
+// the trigger units and the letters of a link's start (each class exact: a low and a high nibble
+// in common name only its units). Against comparing sixteen 16-bit units with each: the trigger
+// scan from 35 to 18 million instructions on the 10 MB mixed text (callgrind), whole uppercase
+// from 620 to 603 million. Answers where the scan stopped.
+namespace {
+
+enum TriggerClass : std::uint8_t {
+    hashSign = 1,
+    slash = 2,
+    colon = 4,
+    atSignOrBacktick = 8,
+    tilde = 16,
+    triggerUnit = 31,
+    letterH = 32,
+    letterW = 64,
+    letterT = 128,
+};
+
+constexpr std::array<std::uint8_t, 16> triggerLowNibbles = [] {
+    std::array<std::uint8_t, 16> table {};
+    table[0x3] = hashSign;
+    table[0xF] = slash;
+    table[0xA] = colon;
+    table[0x0] = atSignOrBacktick;
+    table[0xE] = tilde;
+    table[0x8] = letterH;
+    table[0x7] = letterW;
+    table[0x4] = letterT;
+    return table;
+}();
+
+constexpr std::array<std::uint8_t, 16> triggerHighNibbles = [] {
+    std::array<std::uint8_t, 16> table {};
+    table[0x2] = hashSign | slash;
+    table[0x3] = colon;
+    table[0x4] = atSignOrBacktick | letterH;
+    table[0x5] = letterW | letterT;
+    table[0x6] = atSignOrBacktick | letterH;
+    table[0x7] = tilde | letterW | letterT;
+    return table;
+}();
+
+// Each class's bit moved to the top of its byte, where a movemask reads it.
+__attribute__((target("avx2"))) unsigned classMask(__m256i classes, int shift)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_slli_epi16(classes, shift)));
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) std::size_t SpanTriggers::recordWide(std::u16string_view text)
+{
+    constexpr std::size_t lanes = 32;
+    __m256i const low = loadTableWide(triggerLowNibbles);
+    __m256i const high = loadTableWide(triggerHighNibbles);
+    __m256i const units = _mm256_set1_epi8(static_cast<char>(triggerUnit));
+    std::size_t offset = 0;
+    while (offset + lanes + 1 <= text.size()) {
+        __m256i here = classesOfWide(asciiBytesWide(text.data() + offset), low, high);
+        __m256i next = classesOfWide(asciiBytesWide(text.data() + offset + 1), low, high);
+        unsigned unitHits = ~static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(here, units), _mm256_setzero_si256())));
+        unsigned linkStarts
+            = (classMask(here, 2) & classMask(next, 0)) | (classMask(here, 1) & classMask(next, 1));
+        for (unsigned mask = unitHits | linkStarts; mask; mask &= mask - 1)
+            m_positions.push_back(
+                static_cast<std::uint32_t>(offset + static_cast<std::size_t>(std::countr_zero(mask))));
+        offset += lanes;
+    }
+    return offset;
+}
+#endif
+
+bool SpanTriggers::fits(std::u16string_view text)
+{
+    return text.size() < UINT32_MAX;
+}
+
+// Eight places a compare: each trigger unit and the two units of a link's start. One pass for
+// every detector instead of one each (and the code spans' three more for a part's passage):
+// uppercase of the 10 MB mixed text on one core from 741 to 710 million instructions
+// (callgrind): the detectors with their own scans (and the code spans' passage) had cost 137
+// million, the trigger scan and the detectors on it cost 113 (92 with the wide scan below).
+SpanTriggers::SpanTriggers(std::u16string_view text)
+{
+    std::size_t offset = 0;
+#if defined(WORDLOOM_CPU_DISPATCH)
+    if (hasAvx2())
+        offset = recordWide(text);
+#endif
+    auto record = [&](std::size_t i) {
+        if (isTriggerUnit(text[i]) || (i + 1 < text.size() && startsUrlPair(text, i)))
+            m_positions.push_back(static_cast<std::uint32_t>(i));
+    };
+#if defined(__SSE2__)
+    __m128i const caseBit = _mm_set1_epi16(0x20);
+    __m128i const h = _mm_set1_epi16(u'h');
+    __m128i const t = _mm_set1_epi16(u't');
+    __m128i const w = _mm_set1_epi16(u'w');
+    __m128i units[triggerUnits.size()];
+    for (std::size_t i = 0; i < triggerUnits.size(); ++i)
+        units[i] = _mm_set1_epi16(static_cast<short>(triggerUnits[i]));
+    while (offset + 9 <= text.size()) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
+        __m128i first = _mm_or_si128(block, caseBit);
+        __m128i second = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset + 1)), caseBit);
+        __m128i hits = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(first, h), _mm_cmpeq_epi16(second, t)),
+            _mm_and_si128(_mm_cmpeq_epi16(first, w), _mm_cmpeq_epi16(second, w)));
+        for (__m128i unit : units)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, unit));
+        // Two mask bits a unit: every other one stands for it.
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) & 0x5555u; mask; mask &= mask - 1)
+            m_positions.push_back(static_cast<std::uint32_t>(offset + std::countr_zero(mask) / 2));
+        offset += 8;
+    }
+#endif
+    for (; offset < text.size(); ++offset)
+        record(offset);
+}
+
+namespace {
+
+// The next place from `from` on where a unit of a set (or a link's start) stands in the text as
+// it is now, through the places recorded before any span was blanked out: blanking leaves
+// U+E000 and U+E001, which trigger nothing, so no place is missed.
+class TriggerWalk {
+public:
+    // None: no triggers to walk, the detector scans the text itself.
+    explicit TriggerWalk(SpanTriggers const* triggers)
+        : m_active(triggers != nullptr)
+    {
+        if (triggers)
+            m_positions = triggers->positions();
+    }
+
+    bool active() const { return m_active; }
+
+    template<typename Is> std::size_t next(std::u16string_view text, std::size_t from, Is const& is)
+    {
+        if (m_index > 0 && m_positions[m_index - 1] >= from)
+            m_index = static_cast<std::size_t>(
+                std::lower_bound(m_positions.begin(), m_positions.end(), from) - m_positions.begin());
+        while (m_index < m_positions.size() && m_positions[m_index] < from)
+            ++m_index;
+        for (; m_index < m_positions.size(); ++m_index) {
+            std::size_t position = m_positions[m_index];
+            if (is(text, position)) {
+                ++m_index;
+                return position;
+            }
+        }
+        return text.size();
+    }
+
+private:
+    bool m_active;
+    std::span<std::uint32_t const> m_positions;
+    std::size_t m_index { 0 };
+};
+
+template<std::size_t Size> struct UnitIs {
+    UnitSet<Size> const& set;
+    bool operator()(std::u16string_view text, std::size_t position) const
+    {
+        return set.contains(text[position]);
+    }
+};
+
+// The places a detector looks at: found by its own scan of the text, or among the triggers.
+template<std::size_t Size> struct UnitFinder {
+    UnitSet<Size> const& set;
+    TriggerWalk walk;
+
+    UnitFinder(UnitSet<Size> const& units, SpanTriggers const* triggers)
+        : set(units)
+        , walk(triggers)
+    {
+    }
+
+    std::size_t operator()(std::u16string_view text, std::size_t from)
+    {
+        if (walk.active())
+            return walk.next(text, from, UnitIs<Size> { set });
+        return findFirstOf(text, from, set);
+    }
+};
+
+std::vector<Match> urlsIn(std::u16string_view text, SpanTriggers const* triggers)
+{
+    TriggerWalk walk(triggers);
+    auto next = [&](std::size_t from) {
+        if (!walk.active())
+            return nextUrlCandidate(text, from);
+        return walk.next(text, from, [](std::u16string_view units, std::size_t i) {
+            return i + 1 < units.size() && startsUrlPair(units, i);
+        });
+    };
     std::vector<Match> matches;
-    for (std::size_t offset = nextUrlCandidate(text, 0); offset < text.size();) {
+    for (std::size_t offset = next(0); offset < text.size();) {
         std::size_t prefixEnd = urlPrefixEnd(text, offset);
         if (prefixEnd && isRegexWordBoundary(text, offset)) {
             std::size_t end = prefixEnd;
@@ -338,22 +560,22 @@ std::vector<Match> findUrls(std::u16string_view text)
                 ++end;
             if (end > prefixEnd) {
                 matches.push_back({ offset, end });
-                offset = nextUrlCandidate(text, end);
+                offset = next(end);
                 continue;
             }
         }
-        offset = nextUrlCandidate(text, offset + 1);
+        offset = next(offset + 1);
     }
     return matches;
 }
 
-std::vector<Match> findEmails(std::u16string_view text)
+std::vector<Match> emailsIn(std::u16string_view text, SpanTriggers const* triggers)
 {
     std::vector<Match> matches;
     std::size_t searchStart = 0;
     static constexpr UnitSet<1> atSign(u"@");
-    for (std::size_t at = findFirstOf(text, 0, atSign); at < text.size();
-         at = findFirstOf(text, at + 1, atSign)) {
+    UnitFinder next(atSign, triggers);
+    for (std::size_t at = next(text, 0); at < text.size(); at = next(text, at + 1)) {
         if (at < searchStart)
             continue;
         std::size_t start = at;
@@ -384,14 +606,14 @@ std::vector<Match> findEmails(std::u16string_view text)
     return matches;
 }
 
-std::vector<Match> findFilePaths(std::u16string_view text)
+std::vector<Match> filePathsIn(std::u16string_view text, SpanTriggers const* triggers)
 {
     // A drive letter is found through the colon after it.
-    static constexpr UnitSet<3> triggers(u"/~:");
+    static constexpr UnitSet<3> pathTriggers(u"/~:");
+    UnitFinder next(pathTriggers, triggers);
     std::vector<Match> matches;
     std::size_t searchStart = 0;
-    for (std::size_t at = findFirstOf(text, 0, triggers); at < text.size();
-         at = findFirstOf(text, searchStart, triggers)) {
+    for (std::size_t at = next(text, 0); at < text.size(); at = next(text, searchStart)) {
         std::size_t start = at;
         if (text[at] == u':') {
             if (at == searchStart || !isAsciiLetter(text[at - 1])) {
@@ -411,91 +633,173 @@ std::vector<Match> findFilePaths(std::u16string_view text)
     return matches;
 }
 
-std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
+std::vector<Match> hashtagsAndMentionsIn(std::u16string_view text, SpanTriggers const* triggers)
 {
     static constexpr UnitSet<2> signs(u"@#");
+    UnitFinder next(signs, triggers);
     std::vector<Match> matches;
-    for (std::size_t offset = findFirstOf(text, 0, signs); offset < text.size();) {
+    for (std::size_t offset = next(text, 0); offset < text.size();) {
         std::size_t end = runEnd(text, offset + 1, tagBody);
         if (end > offset + 1) {
             matches.push_back({ offset, end });
-            offset = findFirstOf(text, end, signs);
+            offset = next(text, end);
         } else {
-            offset = findFirstOf(text, offset + 1, signs);
+            offset = next(text, offset + 1);
         }
     }
     return matches;
+}
+
+} // namespace
+
+std::vector<Match> findUrls(std::u16string_view text)
+{
+    return urlsIn(text, nullptr);
+}
+std::vector<Match> findUrls(std::u16string_view text, SpanTriggers const& triggers)
+{
+    return urlsIn(text, &triggers);
+}
+std::vector<Match> findEmails(std::u16string_view text)
+{
+    return emailsIn(text, nullptr);
+}
+std::vector<Match> findEmails(std::u16string_view text, SpanTriggers const& triggers)
+{
+    return emailsIn(text, &triggers);
+}
+std::vector<Match> findFilePaths(std::u16string_view text)
+{
+    return filePathsIn(text, nullptr);
+}
+std::vector<Match> findFilePaths(std::u16string_view text, SpanTriggers const& triggers)
+{
+    return filePathsIn(text, &triggers);
+}
+std::vector<Match> findHashtagsAndMentions(std::u16string_view text)
+{
+    return hashtagsAndMentionsIn(text, nullptr);
+}
+std::vector<Match> findHashtagsAndMentions(std::u16string_view text, SpanTriggers const& triggers)
+{
+    return hashtagsAndMentionsIn(text, &triggers);
 }
 
 namespace {
 
 // Where a span is blanked out, the working text holds U+E000; a code span over one is dropped.
-bool holdsBlankedSpan(std::u16string_view text)
+constexpr std::size_t noBlank = SIZE_MAX;
+
+std::size_t firstBlank(std::u16string_view text)
 {
     static constexpr UnitSet<1> blanked(u"\uE000");
-    return findFirstOf(text, 0, blanked) < text.size();
+    std::size_t found = findFirstOf(text, 0, blanked);
+    return found < text.size() ? found : noBlank;
 }
 
-// The code spans from the first backtick to pair on (a text entered inside a span gives its
-// first backtick to that span), and the backtick left without a partner, if any.
-std::vector<Match> scanCodeSpans(std::u16string_view text, bool enteredOpen, std::size_t& leftOpenAt)
+// Blanked spans lie all over a text that has any: from the end, the last is near.
+std::size_t lastBlank(std::u16string_view text)
 {
-    std::vector<Match> matches;
-    static constexpr UnitSet<1> backtick(u"`");
-    std::size_t open = findFirstOf(text, 0, backtick);
-    if (enteredOpen && open < text.size())
-        open = findFirstOf(text, open + 1, backtick);
-    leftOpenAt = text.size();
-    while (open < text.size()) {
-        std::size_t close = findFirstOf(text, open + 1, backtick);
-        if (close == text.size()) {
-            leftOpenAt = open;
-            break;
-        }
-        if (close == open + 1) {
-            open = close;
-            continue;
-        }
-        matches.push_back({ open, close + 1 });
-        open = findFirstOf(text, close + 1, backtick);
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] == u'\uE000')
+            return i;
     }
-    return matches;
+    return noBlank;
 }
 
-CodeSpanState stateAfter(std::u16string_view text, CodeSpanState entering)
+std::vector<std::size_t> backticksOf(std::u16string_view text, SpanTriggers const* triggers)
 {
     static constexpr UnitSet<1> backtick(u"`");
-    bool enteredOpen = entering != CodeSpanState::closed;
-    if (enteredOpen && findFirstOf(text, 0, backtick) == text.size())
-        return entering == CodeSpanState::openBlocked || holdsBlankedSpan(text) ? CodeSpanState::openBlocked
-                                                                                : CodeSpanState::openClear;
-    std::size_t leftOpenAt = 0;
-    scanCodeSpans(text, enteredOpen, leftOpenAt);
-    if (leftOpenAt == text.size())
-        return CodeSpanState::closed;
-    return holdsBlankedSpan(text.substr(leftOpenAt)) ? CodeSpanState::openBlocked : CodeSpanState::openClear;
+    UnitFinder next(backtick, triggers);
+    std::vector<std::size_t> backticks;
+    for (std::size_t at = next(text, 0); at < text.size(); at = next(text, at + 1))
+        backticks.push_back(at);
+    return backticks;
 }
 
 } // namespace
 
-std::vector<Match> findCodeSpans(std::u16string_view text)
+CodeSpanScan::CodeSpanScan(std::u16string_view text, SpanTriggers const* triggers)
+    : m_text(text)
+    , m_backticks(backticksOf(text, triggers))
 {
-    return findCodeSpansEntered(text, CodeSpanState::closed);
 }
 
-std::vector<Match> findCodeSpansEntered(std::u16string_view text, CodeSpanState entering)
+// The code spans from the first backtick to pair on (a text entered inside a span gives its
+// first backtick to that span), and the backtick left without a partner, if any.
+std::vector<Match> CodeSpanScan::paired(bool enteredOpen, std::size_t& leftOpenAt) const
+{
+    std::vector<Match> matches;
+    std::size_t const count = m_backticks.size();
+    std::size_t open = enteredOpen && count > 0 ? 1 : 0;
+    leftOpenAt = m_text.size();
+    while (open < count) {
+        if (open + 1 == count) {
+            leftOpenAt = m_backticks[open];
+            break;
+        }
+        std::size_t opening = m_backticks[open];
+        std::size_t closing = m_backticks[open + 1];
+        if (closing == opening + 1) {
+            ++open;
+            continue;
+        }
+        matches.push_back({ opening, closing + 1 });
+        open += 2;
+    }
+    return matches;
+}
+
+// The first and the last blanked span of a text, if any.
+struct Blanks {
+    std::size_t first;
+    std::size_t last;
+    bool from(std::size_t offset) const { return last != noBlank && last >= offset; }
+};
+
+namespace {
+
+Blanks blanksOf(std::u16string_view text)
+{
+    std::size_t first = firstBlank(text);
+    return { first, first == noBlank ? noBlank : lastBlank(text) };
+}
+
+} // namespace
+
+CodeSpanState CodeSpanScan::stateAfter(CodeSpanState entering, Blanks const& blanks) const
+{
+    bool enteredOpen = entering != CodeSpanState::closed;
+    if (enteredOpen && m_backticks.empty())
+        return entering == CodeSpanState::openBlocked || blanks.from(0) ? CodeSpanState::openBlocked
+                                                                        : CodeSpanState::openClear;
+    std::size_t leftOpenAt = 0;
+    paired(enteredOpen, leftOpenAt);
+    if (leftOpenAt == m_text.size())
+        return CodeSpanState::closed;
+    return blanks.from(leftOpenAt) ? CodeSpanState::openBlocked : CodeSpanState::openClear;
+}
+
+CodeSpanPassage CodeSpanScan::passage() const
+{
+    Blanks const blanks = blanksOf(m_text);
+    std::size_t firstBacktick = m_backticks.empty() ? m_text.size() : m_backticks.front();
+    return CodeSpanPassage { { stateAfter(CodeSpanState::closed, blanks),
+                                 stateAfter(CodeSpanState::openBlocked, blanks),
+                                 stateAfter(CodeSpanState::openClear, blanks) },
+        blanks.first != noBlank && blanks.first < firstBacktick };
+}
+
+std::vector<Match> CodeSpanScan::spans(CodeSpanState entering) const
 {
     std::size_t leftOpenAt = 0;
-    return scanCodeSpans(text, entering != CodeSpanState::closed, leftOpenAt);
+    return paired(entering != CodeSpanState::closed, leftOpenAt);
 }
 
-CodeSpanPassage codeSpanPassage(std::u16string_view text)
+std::vector<Match> findCodeSpans(std::u16string_view text)
 {
-    static constexpr UnitSet<1> backtick(u"`");
-    return CodeSpanPassage { { stateAfter(text, CodeSpanState::closed),
-                                 stateAfter(text, CodeSpanState::openBlocked),
-                                 stateAfter(text, CodeSpanState::openClear) },
-        holdsBlankedSpan(text.substr(0, findFirstOf(text, 0, backtick))) };
+    std::size_t leftOpenAt = 0;
+    return CodeSpanScan(text).paired(false, leftOpenAt);
 }
 
 void forEachLetterWord(std::u16string_view text, MatchVisitor const& visit)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,14 +22,37 @@ using Match = MatchRange;
 // ICU's \b: word characters on one side only, combining marks and format characters looked through.
 bool isRegexWordBoundary(std::u16string_view text, std::size_t offset);
 
+// The places where a span detector may start, found in one pass over the text for all of
+// them: the units @ # / ~ : and the backtick, and where "ht" or "ww" begins in any case.
+// Blanking a span out never makes a new place, so they stay enough while the detectors blank
+// the text in turn; each detector checks a place against the text as it is then.
+class SpanTriggers {
+public:
+    // Whether the places of the text fit the offsets kept.
+    static bool fits(std::u16string_view text);
+    explicit SpanTriggers(std::u16string_view text);
+    std::span<std::uint32_t const> positions() const { return m_positions; }
+
+private:
+    std::size_t recordWide(std::u16string_view text);
+
+    std::vector<std::uint32_t> m_positions;
+};
+
+// Each finds its matches by its own scan of the text, or looks only at the triggers of the
+// text, taken before any of the text was blanked out.
 // (?i)\b(?:https?://|www\.)[^\s<>'\"]+
 std::vector<Match> findUrls(std::u16string_view text);
+std::vector<Match> findUrls(std::u16string_view text, SpanTriggers const& triggers);
 // [A-Z0-9._%+\-]+@[A-Z0-9.\-]+\.[A-Z]{2,}, case-insensitive
 std::vector<Match> findEmails(std::u16string_view text);
+std::vector<Match> findEmails(std::u16string_view text, SpanTriggers const& triggers);
 // /(?:Users|home|...)(?:/[^\s]*)?|~(?:/[^\s]*)?|[A-Za-z]:\\[^\s]*
 std::vector<Match> findFilePaths(std::u16string_view text);
+std::vector<Match> findFilePaths(std::u16string_view text, SpanTriggers const& triggers);
 // [@#][\p{L}\p{N}_]+
 std::vector<Match> findHashtagsAndMentions(std::u16string_view text);
+std::vector<Match> findHashtagsAndMentions(std::u16string_view text, SpanTriggers const& triggers);
 // `[^`]+`
 std::vector<Match> findCodeSpans(std::u16string_view text);
 
@@ -53,11 +77,27 @@ struct CodeSpanPassage {
     bool blanksOpenSpan { false };
     CodeSpanState from(CodeSpanState entering) const { return after[static_cast<std::size_t>(entering)]; }
 };
-CodeSpanPassage codeSpanPassage(std::u16string_view text);
 
-// findCodeSpans of a part entered in `entering`: an open span takes the part's first backtick
-// as its partner and is no match of the part's own.
-std::vector<Match> findCodeSpansEntered(std::u16string_view text, CodeSpanState entering);
+struct Blanks;
+
+// The backticks of a text, found once for what the text does to each state it may be entered
+// in and for its code spans.
+class CodeSpanScan {
+public:
+    explicit CodeSpanScan(std::u16string_view text, SpanTriggers const* triggers = nullptr);
+    CodeSpanPassage passage() const;
+    // findCodeSpans of a part entered in `entering`: an open span takes the part's first
+    // backtick as its partner and is no match of the part's own.
+    std::vector<Match> spans(CodeSpanState entering) const;
+
+private:
+    friend std::vector<Match> findCodeSpans(std::u16string_view text);
+    std::vector<Match> paired(bool enteredOpen, std::size_t& leftOpenAt) const;
+    CodeSpanState stateAfter(CodeSpanState entering, Blanks const& blanks) const;
+
+    std::u16string_view m_text;
+    std::vector<std::size_t> m_backticks;
+};
 
 using MatchVisitor = std::function<void(Match)>;
 // \b[\p{L}]+\b, visited first to last.

@@ -26,9 +26,12 @@ bool placeholderWouldStartCharacter(std::u16string_view text, std::size_t offset
     return u_getIntPropertyValue(previous, UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND;
 }
 
+// Eight units a compare: the plain search of each span taken was a quarter of taking them;
+// uppercase of the 10 MB mixed text from 577 to 568 million instructions (callgrind, one core).
 bool containsPlaceholderStart(std::u16string_view text)
 {
-    return text.find(placeholderStart) != std::u16string_view::npos;
+    static constexpr UnitSet<1> start(u"\uE000");
+    return findFirstOf(text, 0, start) < text.size();
 }
 
 // Matches are judged from the last to the first against the text as it stands then: the
@@ -178,32 +181,61 @@ void appendPlaceholder(std::u16string& out, std::size_t counter)
     out.push_back(placeholderEnd);
 }
 
+namespace {
+
+// Each detector's spans are recorded from its last to its first: turned around, they merge
+// with those before in text order, in place of sorting all of them (std::sort of the spans
+// was 1 % of uppercase of the 10 MB mixed text, perf, one core).
+void mergeInOrder(std::vector<SpanRange>& spans, std::size_t detectorStart)
+{
+    auto const middle = spans.begin() + static_cast<std::ptrdiff_t>(detectorStart);
+    std::reverse(middle, spans.end());
+    std::inplace_merge(spans.begin(), middle, spans.end(),
+        [](SpanRange const& a, SpanRange const& b) { return a.start < b.start; });
+}
+
+std::vector<Match> codeSpansOf(std::u16string& working, SpanTriggers const* triggers, CodeSpanEdges* edges)
+{
+    CodeSpanScan scan(working, triggers);
+    if (!edges)
+        return scan.spans(CodeSpanState::closed);
+    CodeSpanPassage passage = scan.passage();
+    CodeSpanState entering = edges->entering(passage);
+    edges->leaving = passage.from(entering);
+    edges->continuesOpenSpan = entering == CodeSpanState::openClear && !passage.blanksOpenSpan;
+    return scan.spans(entering);
+}
+
+} // namespace
+
 std::vector<SpanRange> takeSpans(std::u16string& working, TextProtectionOptions const& options,
     Placeholders& placeholders, CodeSpanEdges* edges)
 {
     std::vector<SpanRange> spans;
+    std::optional<SpanTriggers> triggers;
+    if (SpanTriggers::fits(working))
+        triggers.emplace(working);
     bool entered = false;
     for (SpanDetector const& detector : spanDetectors()) {
         if (!(options.*(detector.option)))
             continue;
-        if (edges && detector.fastFind == &findCodeSpans) {
-            CodeSpanPassage passage = codeSpanPassage(working);
-            CodeSpanState entering = edges->entering(passage);
-            entered = true;
-            edges->leaving = passage.from(entering);
-            edges->continuesOpenSpan = entering == CodeSpanState::openClear && !passage.blanksOpenSpan;
-            takeMatches(findCodeSpansEntered(working, entering), working, spans, placeholders);
-            continue;
+        std::size_t detectorStart = spans.size();
+        if (detector.fastFind == &findCodeSpans) {
+            entered = edges != nullptr;
+            takeMatches(
+                codeSpansOf(working, triggers ? &*triggers : nullptr, edges), working, spans, placeholders);
+        } else if (triggers && detector.fastFindTriggered) {
+            takeMatches(detector.fastFindTriggered(working, *triggers), working, spans, placeholders);
+        } else {
+            takeMatches(detector.fastFind(working), working, spans, placeholders);
         }
-        takeMatches(detector.fastFind(working), working, spans, placeholders);
+        mergeInOrder(spans, detectorStart);
     }
     if (edges && !entered) {
         constexpr CodeSpanState closed = CodeSpanState::closed;
         edges->entering(CodeSpanPassage { { closed, closed, closed } });
         edges->leaving = closed;
     }
-    std::sort(
-        spans.begin(), spans.end(), [](SpanRange const& a, SpanRange const& b) { return a.start < b.start; });
     return spans;
 }
 

@@ -2,6 +2,8 @@
 #include "engine/fast/FastTerms.h"
 
 #include "engine/CharacterClasses.h"
+#include "engine/fast/FastBlocks.h"
+#include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 
@@ -10,7 +12,7 @@
 #include <unicode/utf16.h>
 
 #if defined(__SSE2__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -29,20 +31,6 @@ int32_t foldScalar(std::u16string_view text, std::size_t start, std::size_t end,
     int32_t length = u_strFoldCase(
         folded, 8, text.data() + start, static_cast<int32_t>(end - start), U_FOLD_CASE_DEFAULT, &status);
     return U_FAILURE(status) ? -1 : length;
-}
-
-// Asked once: the classified block scan needs a shuffle SSE2 lacks.
-bool hasSsse3()
-{
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-    static bool const has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
 }
 
 constexpr char16_t foldsToSeveralUnits = 0xFFFF;
@@ -118,7 +106,8 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms)
 TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan)
     : m_listEmpty(terms.empty())
     , m_search(search)
-    , m_classifiedScan(scan == BlockScan::classified && hasSsse3())
+    , m_classifiedScan(scan != BlockScan::none && hasSsse3())
+    , m_wideScan(scan == BlockScan::wide && m_classifiedScan && hasAvx2())
 {
     struct Sortable {
         std::u16string_view spelling;
@@ -142,6 +131,7 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search
     }
     buildTrie();
     buildStartUnits();
+    buildFirstUnitLists();
     if (m_search == Search::automaton)
         buildFailureLinks();
 }
@@ -282,6 +272,34 @@ void TermMatcher::buildStartUnits()
     buildClassTables(firsts, pairs);
 }
 
+void TermMatcher::buildFirstUnitLists()
+{
+    // Past this many terms on one first unit, the trie's walk costs less than the comparisons.
+    constexpr std::size_t fewTerms = 8;
+    for (std::size_t rank = 0; rank < m_terms.size(); ++rank) {
+        char16_t first = m_terms[rank].folded[0];
+        if (isAscii(first))
+            m_fewByFirstUnit[first].push_back(static_cast<std::uint32_t>(rank));
+    }
+    for (auto& ranks : m_fewByFirstUnit) {
+        if (ranks.size() > fewTerms)
+            ranks.clear();
+    }
+    for (std::size_t first = 0; first < m_fewByFirstUnit.size(); ++first) {
+        std::vector<ShortTerm> shortTerms;
+        for (std::uint32_t rank : m_fewByFirstUnit[first]) {
+            std::u16string_view folded = m_terms[rank].folded;
+            if (folded.size() >= 16 || !std::all_of(folded.begin(), folded.end(), isAscii))
+                break;
+            ShortTerm term { {}, rank, static_cast<std::uint32_t>(folded.size()) };
+            std::copy(folded.begin(), folded.end(), term.units.begin());
+            shortTerms.push_back(term);
+        }
+        if (shortTerms.size() == m_fewByFirstUnit[first].size())
+            m_shortByFirstUnit[first] = std::move(shortTerms);
+    }
+}
+
 // Inlined into the walk, as part of the gain measured there.
 [[gnu::always_inline]] inline TermMatcher::Node TermMatcher::child(Node node, char16_t unit) const
 {
@@ -316,7 +334,32 @@ inline bool TermMatcher::mayStartWith(char16_t unit) const
 {
     if (isAscii(unit))
         return m_asciiStarts[unit];
-    return mayStartWithNonAscii(unit);
+    return mayStartWithNonAsciiRemembered(unit);
+}
+
+// A unit outside ASCII costs a folding look-up and a look into the trie's root each time it is
+// judged; remembered, a bit. Uppercase of the 10 MB mixed text: from 634 to 620 million
+// instructions (callgrind, one core).
+inline bool TermMatcher::mayStartWithNonAsciiRemembered(char16_t unit) const
+{
+    std::size_t block = unit >> 8;
+    if (!m_nonAsciiStartsKnown[block].load(std::memory_order_acquire))
+        rememberNonAsciiStarts(block);
+    return (m_nonAsciiStarts[unit / 64].load(std::memory_order_relaxed) >> (unit % 64)) & 1;
+}
+
+void TermMatcher::rememberNonAsciiStarts(std::size_t block) const
+{
+    for (std::size_t word = block * 4; word < block * 4 + 4; ++word) {
+        std::uint64_t bits = 0;
+        for (std::size_t bit = 0; bit < 64; ++bit) {
+            auto unit = static_cast<char16_t>(word * 64 + bit);
+            if (!isAscii(unit) && mayStartWithNonAscii(unit))
+                bits |= std::uint64_t { 1 } << bit;
+        }
+        m_nonAsciiStarts[word].store(bits, std::memory_order_relaxed);
+    }
+    m_nonAsciiStartsKnown[block].store(true, std::memory_order_release);
 }
 
 bool TermMatcher::mayStartWithNonAscii(char16_t unit) const
@@ -427,10 +470,6 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
             return 0;
         position = 1;
     }
-#if defined(__SSE2__)
-    if (m_classifiedScan)
-        return nextPossibleStartClassified(text, position);
-#endif
     for (; position < size; ++position) {
         if (mayStartAt(text, position))
             return position;
@@ -438,71 +477,227 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
     return size;
 }
 
-#if defined(__SSE2__)
-// Sixteen places at a time, to the end: the last ones through a copy padded with units
-// outside ASCII, which the tables then judge on the text itself.
-__attribute__((target("ssse3"))) std::size_t TermMatcher::nextPossibleStartClassified(
-    std::u16string_view text, std::size_t position) const
+// Each block of places is judged once and its candidates handed out one by one: asked again
+// from just after a candidate, the block judged them all already. Against judging from the
+// place asked for on each call: uppercase of the 10 MB mixed text from 783 to 775 million
+// instructions (callgrind, one core).
+std::size_t TermMatcher::StartCursor::next(std::size_t position)
 {
-    constexpr std::size_t lanes = 16;
-    constexpr char16_t padding = 0x80;
-    std::size_t const size = text.size();
-    char16_t const* units = text.data();
-    __m128i const firstLow = loadTable(m_classes.firstLow);
-    __m128i const firstHigh = loadTable(m_classes.firstHigh);
-    __m128i const nextLow = loadTable(m_classes.nextLow);
-    __m128i const nextHigh = loadTable(m_classes.nextHigh);
-    if (position >= size)
-        return size;
-    // Only the last byte of the block before matters, and the first of the block after.
-    __m128i previous = _mm_slli_si128(asciiByte(units[position - 1]), 15);
-    __m128i block = position + lanes <= size ? asciiBytes(units + position) : _mm_setzero_si128();
+    std::size_t const size = m_text.size();
+    if (position == 0 && size > 0) {
+        if (m_matcher.mayStartWith(m_text[0]))
+            return 0;
+        position = 1;
+    }
+#if defined(__SSE2__)
+    if (m_matcher.m_classifiedScan)
+        return nextClassified(position);
+#endif
+    return m_matcher.nextPossibleStart(m_text, position);
+}
+
+std::size_t TermMatcher::StartCursor::nextClassified(std::size_t position)
+{
+    std::size_t const size = m_text.size();
     while (position < size) {
-        __m128i next;
-        unsigned inText = 0xFFFF;
-        if (position + lanes < size) {
-            next = position + 2 * lanes <= size ? asciiBytes(units + position + lanes)
-                                                : asciiByte(units[position + lanes]);
-        } else {
-            std::array<char16_t, lanes> last;
-            last.fill(padding);
-            std::copy(units + position, units + size, last.begin());
-            block = asciiBytes(last.data());
-            next = asciiByte(padding);
-            inText = (1u << (size - position)) - 1;
+        if (position < m_blockStart || position >= m_blockEnd) {
+            // The wide block reads one unit past its places.
+            if (m_matcher.m_wideScan && position + 32 < size)
+                judgeWideBlock(position);
+            else
+                judgeBlock(position);
         }
-        __m128i before = _mm_alignr_epi8(block, previous, 15);
-        __m128i after = _mm_alignr_epi8(next, block, 1);
-        __m128i meet = _mm_and_si128(classesOf(loweredBytes(block), firstLow, firstHigh),
-            classesOf(loweredBytes(after), nextLow, nextHigh));
-        auto outside = static_cast<unsigned>(_mm_movemask_epi8(block));
-        auto outsideBefore = static_cast<unsigned>(_mm_movemask_epi8(before));
-        auto outsideAfter = static_cast<unsigned>(_mm_movemask_epi8(after));
-        auto hits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(meet, _mm_setzero_si128())))
-            & ~outside & 0xFFFF;
-        auto edgeBefore
-            = ~static_cast<unsigned>(_mm_movemask_epi8(wordBytes(before))) & ~outsideBefore & 0xFFFF;
-        // The tables decide where a unit outside ASCII leaves it open: such a unit after what
-        // may be an edge, an ASCII unit before one, or a hit after one.
-        unsigned found = hits & edgeBefore & ~outsideAfter;
-        unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
-        for (unsigned mask = (found | slow) & inText; mask; mask &= mask - 1) {
-            std::size_t start = position + static_cast<std::size_t>(std::countr_zero(mask));
-            if ((slow >> (start - position)) & 1 ? mayStartAt(text, start)
-                                                 : mayStartWithAsciiPair(text, start))
+        std::uint32_t below = (std::uint32_t { 1 } << (position - m_blockStart)) - 1;
+        for (std::uint32_t mask = m_admitted & ~below; mask; mask &= mask - 1) {
+            std::size_t start = m_blockStart + static_cast<std::size_t>(std::countr_zero(mask));
+            if ((m_slow >> (start - m_blockStart)) & 1 ? m_matcher.mayStartAt(m_text, start)
+                                                       : m_matcher.mayStartWithAsciiPair(m_text, start))
                 return start;
         }
-        previous = block;
-        block = next;
-        position += lanes;
+        position = m_blockEnd;
     }
     return size;
 }
-#endif
 
+#if defined(__SSE2__)
+namespace {
+
+__attribute__((target("avx2"))) __m256i inRange(__m256i bytes, char first, char last)
+{
+    return _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8(static_cast<char>(first - 1))),
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(last + 1)), bytes));
+}
+
+__attribute__((target("avx2"))) __m256i loweredBytesWide(__m256i bytes)
+{
+    return _mm256_or_si256(bytes, _mm256_and_si256(inRange(bytes, 'A', 'Z'), _mm256_set1_epi8(0x20)));
+}
+
+__attribute__((target("avx2"))) unsigned maskOf(__m256i bytes)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+}
+
+} // namespace
+
+// The thirty-two places from `start` as judgeBlock judges sixteen, the units before and after
+// each read straight from the text one unit off, with no lanes to shift across. Against
+// sixteen a block: uppercase of the 10 MB mixed text from 775 to 741 million instructions
+// (callgrind, one core), the block judging from 74 to 41 million.
+__attribute__((target("avx2"))) void TermMatcher::StartCursor::judgeWideBlock(std::size_t start)
+{
+    constexpr std::size_t lanes = 32;
+    char16_t const* units = m_text.data() + start;
+    ClassTables const& classes = m_matcher.m_classes;
+    __m256i block = asciiBytesWide(units);
+    __m256i before = asciiBytesWide(units - 1);
+    __m256i after = asciiBytesWide(units + 1);
+    __m256i meet = _mm256_and_si256(classesOfWide(loweredBytesWide(block), loadTableWide(classes.firstLow),
+                                        loadTableWide(classes.firstHigh)),
+        classesOfWide(
+            loweredBytesWide(after), loadTableWide(classes.nextLow), loadTableWide(classes.nextHigh)));
+    unsigned outside = maskOf(block);
+    unsigned outsideBefore = maskOf(before);
+    unsigned outsideAfter = maskOf(after);
+    unsigned hits = ~maskOf(_mm256_cmpeq_epi8(meet, _mm256_setzero_si256())) & ~outside;
+    __m256i lowerBefore = loweredBytesWide(before);
+    __m256i wordBefore = _mm256_or_si256(inRange(lowerBefore, 'a', 'z'), inRange(before, '0', '9'));
+    unsigned edgeBefore = ~maskOf(wordBefore) & ~outsideBefore;
+    unsigned found = hits & edgeBefore & ~outsideAfter;
+    unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
+    m_blockStart = start;
+    m_blockEnd = start + lanes;
+    m_admitted = found | slow;
+    m_slow = slow;
+}
+
+// The sixteen places from `start` (never the first of the text) sorted by the tables; the last
+// block of the text through a copy padded with units outside ASCII, which the tables then judge
+// on the text itself.
+__attribute__((target("ssse3"))) void TermMatcher::StartCursor::judgeBlock(std::size_t start)
+{
+    constexpr std::size_t lanes = 16;
+    constexpr char16_t padding = 0x80;
+    std::size_t const size = m_text.size();
+    char16_t const* units = m_text.data();
+    ClassTables const& classes = m_matcher.m_classes;
+    // Only the last byte of the block before matters, and the first of the block after.
+    __m128i previous = _mm_slli_si128(asciiByte(units[start - 1]), 15);
+    __m128i block;
+    __m128i next;
+    unsigned inText = 0xFFFF;
+    if (start + lanes < size) {
+        block = asciiBytes(units + start);
+        next = asciiByte(units[start + lanes]);
+    } else {
+        std::array<char16_t, lanes> last;
+        last.fill(padding);
+        std::copy(units + start, units + size, last.begin());
+        block = asciiBytes(last.data());
+        next = asciiByte(padding);
+        inText = (1u << (size - start)) - 1;
+    }
+    __m128i before = _mm_alignr_epi8(block, previous, 15);
+    __m128i after = _mm_alignr_epi8(next, block, 1);
+    __m128i meet = _mm_and_si128(
+        classesOf(loweredBytes(block), loadTable(classes.firstLow), loadTable(classes.firstHigh)),
+        classesOf(loweredBytes(after), loadTable(classes.nextLow), loadTable(classes.nextHigh)));
+    auto outside = static_cast<unsigned>(_mm_movemask_epi8(block));
+    auto outsideBefore = static_cast<unsigned>(_mm_movemask_epi8(before));
+    auto outsideAfter = static_cast<unsigned>(_mm_movemask_epi8(after));
+    auto hits = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(meet, _mm_setzero_si128())))
+        & ~outside & 0xFFFF;
+    auto edgeBefore = ~static_cast<unsigned>(_mm_movemask_epi8(wordBytes(before))) & ~outsideBefore & 0xFFFF;
+    // The tables decide where a unit outside ASCII leaves it open: such a unit after what
+    // may be an edge, an ASCII unit before one, or a hit after one.
+    unsigned found = hits & edgeBefore & ~outsideAfter;
+    unsigned slow = (edgeBefore | outsideBefore) & (outside | outsideAfter | (outsideBefore & hits));
+    m_blockStart = start;
+    m_blockEnd = std::min(start + lanes, size);
+    m_admitted = (found | slow) & inText;
+    m_slow = slow & inText;
+}
+#else
+void TermMatcher::StartCursor::judgeBlock(std::size_t) { }
+void TermMatcher::StartCursor::judgeWideBlock(std::size_t) { }
+#endif
 // Of the terms whose folding the text's folding from here follows, and that end at a word
 // edge, the first in rank order: as the reference tries them one by one.
 TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const
+{
+    if (isAscii(text[start]) && !m_fewByFirstUnit[asciiLower(text[start])].empty()) {
+        auto match = start + 16 <= text.size() && !m_shortByFirstUnit[asciiLower(text[start])].empty()
+            ? occurrenceAmongShort(text, start)
+            : occurrenceAmongFew(text, start);
+        if (match)
+            return *match;
+    }
+    return occurrenceInTrie(text, start);
+}
+
+// An ASCII unit folds to itself lowered, one unit for one, so over ASCII text a term occurs
+// where its folding equals the lowered units. Most places where a term may start are ASCII,
+// and few terms share a first unit: comparing them in rank order takes the first that occurs
+// as the trie's walk does, with fewer branches missed. Uppercase of the 10 MB mixed text: from
+// 652 to 634 million instructions (callgrind, one core), the look for an occurrence from 72 to 54.
+std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongFew(
+    std::u16string_view text, std::size_t start) const
+{
+    std::size_t const size = text.size();
+    for (std::uint32_t rank : m_fewByFirstUnit[asciiLower(text[start])]) {
+        std::u16string_view folded = m_terms[rank].folded;
+        // A unit outside ASCII may fold to several: the text ending first settles nothing.
+        std::size_t matched = 1;
+        for (; matched < folded.size() && start + matched < size; ++matched) {
+            char16_t unit = text[start + matched];
+            if (!isAscii(unit))
+                return std::nullopt;
+            if (asciiLower(unit) != folded[matched])
+                break;
+        }
+        if (matched < folded.size())
+            continue;
+        std::size_t end = start + matched;
+        if (end == size || isWordEdgeUnit(text[end]))
+            return Match { start, end, rank };
+    }
+    return Match { start, 0, noRank };
+}
+
+// occurrenceAmongFew with sixteen units at once: a term's units all equal where no bit of the
+// compare is missing, and a unit outside ASCII before the first difference leaves it open.
+// Uppercase of the 10 MB mixed text: from 583 to 577 million instructions (callgrind, one
+// core), the look for an occurrence from 9.3 % to 6.3 % of the time (perf).
+std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongShort(
+    std::u16string_view text, std::size_t start) const
+{
+#if defined(__SSE2__)
+    __m128i const bytes = asciiBytes(text.data() + start);
+    __m128i const lowered = loweredBytes(bytes);
+    auto const outside = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    auto const word = static_cast<unsigned>(_mm_movemask_epi8(wordBytes(bytes)));
+    for (ShortTerm const& term : m_shortByFirstUnit[asciiLower(text[start])]) {
+        __m128i pattern = _mm_load_si128(reinterpret_cast<__m128i const*>(term.units.data()));
+        auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, pattern)));
+        unsigned wanted = (1u << term.length) - 1;
+        if (unsigned missing = ~equal & wanted) {
+            unsigned firstMissing = missing & (0u - missing);
+            if (outside & (firstMissing | (firstMissing - 1)))
+                return std::nullopt;
+            continue;
+        }
+        std::size_t end = start + term.length;
+        bool edge = (outside >> term.length) & 1 ? isWordEdgeUnit(text[end]) : !((word >> term.length) & 1);
+        if (edge)
+            return Match { start, end, term.rank };
+    }
+    return Match { start, 0, noRank };
+#else
+    return occurrenceAmongFew(text, start);
+#endif
+}
+
+TermMatcher::Match TermMatcher::occurrenceInTrie(std::u16string_view text, std::size_t start) const
 {
     Match best { start, 0, noRank };
     Node node = root;

@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,14 +41,13 @@ public:
     // a place costs at most the longest term. The automaton (Aho–Corasick over the folded
     // units) stays linear whatever the terms' length, for lists with a very long term.
     enum class Search { fromWordStarts, automaton };
-    // How places where a term may start are found: sixteen at a time where the processor
-    // allows, or one by one.
-    enum class BlockScan { classified, none };
+    // How places where a term may start are found: thirty-two or sixteen at a time where the
+    // processor allows (wide falls back to classified, classified to none), or one by one.
+    enum class BlockScan { wide, classified, none };
 
     explicit TermMatcher(std::vector<std::u16string> const& terms);
     // A chosen search and scan, so that tests hold each to the reference.
-    TermMatcher(
-        std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::classified);
+    TermMatcher(std::vector<std::u16string> const& terms, Search search, BlockScan scan = BlockScan::wide);
 
     bool empty() const { return m_terms.empty(); }
     Search search() const { return m_search; }
@@ -124,15 +124,49 @@ private:
         std::size_t m_readyTaken { 0 };
     };
 
+    // The places where a term may start, handed out in order: each block of places is
+    // judged once, however many of its places are asked for.
+    class StartCursor {
+    public:
+        StartCursor(TermMatcher const& matcher, std::u16string_view text)
+            : m_matcher(matcher)
+            , m_text(text)
+        {
+        }
+        // A candidate place: no term can start at the places from `position` on before it.
+        // `position` never goes back.
+        std::size_t next(std::size_t position);
+
+    private:
+        std::size_t nextClassified(std::size_t position);
+        void judgeBlock(std::size_t start);
+        void judgeWideBlock(std::size_t start);
+
+        TermMatcher const& m_matcher;
+        std::u16string_view m_text;
+        // The block judged last: the places from `m_blockStart` on that the tables admit, and
+        // those among them that need a look at the text itself.
+        std::size_t m_blockStart { 0 };
+        std::size_t m_blockEnd { 0 };
+        std::uint32_t m_admitted { 0 };
+        std::uint32_t m_slow { 0 };
+    };
+
     // A candidate place: no term can start at the places before it (from `position` on).
     std::size_t nextPossibleStart(std::u16string_view text, std::size_t position) const;
-    std::size_t nextPossibleStartClassified(std::u16string_view text, std::size_t position) const;
     bool mayStartAt(std::u16string_view text, std::size_t position) const;
     bool mayStartWith(char16_t unit) const;
     bool mayStartWithNonAscii(char16_t unit) const;
+    // mayStartWithNonAscii from bits of the BMP, each block of 256 units judged on first use.
+    bool mayStartWithNonAsciiRemembered(char16_t unit) const;
+    void rememberNonAsciiStarts(std::size_t block) const;
     bool mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const;
     // The winning term at a place preceded by a word edge; an end of 0 for none.
     Match occurrenceAt(std::u16string_view text, std::size_t start) const;
+    Match occurrenceInTrie(std::u16string_view text, std::size_t start) const;
+    // The same by comparing the few terms that begin with the place's ASCII unit, while the
+    // text compared is ASCII; nothing when it is not.
+    std::optional<Match> occurrenceAmongFew(std::u16string_view text, std::size_t start) const;
 
     Node step(Node state, char16_t unit) const;
     Node child(Node node, char16_t unit) const;
@@ -140,6 +174,7 @@ private:
     void buildTrie();
     void buildFailureLinks();
     void buildStartUnits();
+    void buildFirstUnitLists();
     void buildClassTables(
         std::vector<char16_t> firsts, std::vector<std::pair<char16_t, char16_t>> const& pairs);
 
@@ -165,6 +200,23 @@ private:
     };
     ClassTables m_classes {};
     bool m_classifiedScan { false };
+    bool m_wideScan { false };
+    // By a folded ASCII first unit, the ranks of the terms that begin with it, in rank order,
+    // when they are few enough to compare one by one (an empty list otherwise).
+    std::array<std::vector<std::uint32_t>, 128> m_fewByFirstUnit {};
+    // The same terms as sixteen bytes each, when all of a first unit's are ASCII and shorter
+    // than sixteen: compared with sixteen units of the text at once.
+    struct ShortTerm {
+        alignas(16) std::array<std::uint8_t, 16> units;
+        std::uint32_t rank;
+        std::uint32_t length;
+    };
+    std::array<std::vector<ShortTerm>, 128> m_shortByFirstUnit {};
+    std::optional<Match> occurrenceAmongShort(std::u16string_view text, std::size_t start) const;
+    // Which units outside ASCII may start a term, a bit each, and the blocks of 256 units judged
+    // so far. Atomic, as any thread may be the first to judge a block (all write the same bits).
+    mutable std::array<std::atomic<std::uint64_t>, 0x10000 / 64> m_nonAsciiStarts {};
+    mutable std::array<std::atomic<bool>, 256> m_nonAsciiStartsKnown {};
     // Terms whose folding starts with a trail surrogate: they alone can start inside a pair.
     std::vector<std::uint32_t> m_termsStartingWithTrail;
 
@@ -204,16 +256,17 @@ template<typename Visit> void TermMatcher::segment(std::u16string_view text, Vis
                 return;
         }
     } else {
-        for (std::size_t start = nextPossibleStart(text, 0); start < text.size();) {
+        StartCursor starts(*this, text);
+        for (std::size_t start = starts.next(0); start < text.size();) {
             Match match = occurrenceAt(text, start);
             if (match.end == 0) {
-                start = nextPossibleStart(text, start + 1);
+                start = starts.next(start + 1);
                 continue;
             }
             visitMatch(match);
             if (pending == text.size())
                 return;
-            start = nextPossibleStart(text, pending);
+            start = starts.next(pending);
         }
     }
     visit({ pending, text.size(), {}, false });

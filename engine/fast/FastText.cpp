@@ -273,37 +273,190 @@ void mapAsciiInPlace(char16_t* units, std::size_t length, Mapping mapping)
         units[k] = mapping == Mapping::upper ? asciiUpper(units[k]) : asciiLower(units[k]);
 }
 
+// Where a mapped text goes: kept in UTF-16, or encoded as UTF-8 on the way.
+struct Utf16Target {
+    std::u16string& out;
+
+    // The run of ASCII units from `offset` on, mapped; where it ends.
+    std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
+    {
+        if (!isAscii(text[offset]))
+            return offset;
+        std::size_t runEnd = asciiRunEnd(text, offset + 1);
+        std::size_t base = out.size();
+        out.append(text.substr(offset, runEnd - offset));
+        mapAsciiInPlace(out.data() + base, runEnd - offset, mapping);
+        return runEnd;
+    }
+    void appendUnit(char16_t unit) { out.push_back(unit); }
+    void appendIcu(std::u16string_view text, Mapping mapping) { appendIcuMapped(out, text, mapping); }
+};
+
+char16_t const* readableEnd(std::u16string_view text, std::u16string_view readable)
+{
+    bool const inside
+        = readable.data() <= text.data() && text.data() + text.size() <= readable.data() + readable.size();
+    return inside ? readable.data() + readable.size() : text.data() + text.size();
+}
+
+// Finding the run, mapping it and encoding it in one pass of sixteen units at a time, where
+// the UTF-16 route copied, mapped and then encoded the whole result (see transformedPart in
+// FastTransform.cpp for the figure).
+struct Utf8Target {
+    Utf8Builder& out;
+    // Where the text lies, to be read sixteen units at a time past its end.
+    char16_t const* readableEnd;
+    std::u16string icuMapped {};
+
+    std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
+    {
+#if defined(__SSE2__)
+        char16_t const first = mapping == Mapping::upper ? u'a' : u'A';
+        __m128i const below = _mm_set1_epi16(static_cast<short>(first - 1));
+        __m128i const above = _mm_set1_epi16(static_cast<short>(first + 26));
+        __m128i const caseBit = _mm_set1_epi16(0x20);
+        __m128i const high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        auto mapped = [&](__m128i value) {
+            __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(value, below), _mm_cmplt_epi16(value, above));
+            return _mm_xor_si128(value, _mm_and_si128(letter, caseBit));
+        };
+        auto ascii
+            = [&](__m128i value) { return _mm_cmpeq_epi16(_mm_and_si128(value, high), _mm_setzero_si128()); };
+        // Sixteen units mapped into the room, all of them written; only the ASCII ones before
+        // the first other unit, and at most `count`, are counted.
+        auto step = [&](char16_t const* units, std::size_t count) {
+            __m128i low = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
+            __m128i upper = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units + 8));
+            auto asciiUnits
+                = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii(low), ascii(upper))));
+            auto run = std::min<std::size_t>(count, static_cast<std::size_t>(std::countr_one(asciiUnits)));
+            // Nothing is written before a unit that is not ASCII: it may be the second half of a
+            // pair the builder holds the first half of.
+            if (run == 0)
+                return run;
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out.room(16)), _mm_packus_epi16(mapped(low), mapped(upper)));
+            out.wrote(run);
+            return run;
+        };
+        // Most pieces between spans and terms are shorter than a block: their end is read
+        // together with what follows them in the text, where walking it unit by unit held a
+        // quarter of the mapping's samples and copying it into a padded block stalled on the
+        // copy (cli/bench/peers.sh corpus, 10 MB on one core, median of 21 interleaved runs at
+        // load 20: uppercase 72.6 down to 70.0 ms, lowercase 78.4 down to 75.9 ms).
+        while (offset < text.size()) {
+            std::size_t const left = text.size() - offset;
+            std::size_t const wanted = std::min<std::size_t>(left, 16);
+            std::size_t run = 0;
+            if (left >= 16 || text.data() + offset + 16 <= readableEnd) {
+                run = step(text.data() + offset, wanted);
+            } else {
+                // The end of the readable text, padded.
+                char16_t padded[16] {};
+                std::copy_n(text.data() + offset, left, padded);
+                run = step(padded, left);
+            }
+            offset += run;
+            if (run < wanted)
+                return offset;
+        }
+        return offset;
+#else
+        std::size_t runEnd = offset;
+        while (runEnd < text.size() && isAscii(text[runEnd]))
+            ++runEnd;
+        char* to = out.room(runEnd - offset);
+        for (std::size_t k = offset; k < runEnd; ++k)
+            *to++ = static_cast<char>(mapping == Mapping::upper ? asciiUpper(text[k]) : asciiLower(text[k]));
+        out.wrote(runEnd - offset);
+        return runEnd;
+#endif
+    }
+    void appendUnit(char16_t unit)
+    {
+        out.append(unit);
+    }
+    void appendIcu(std::u16string_view text, Mapping mapping)
+    {
+        auto const scalar = singleScalar(text);
+        if (MappedScalar const* mapped = scalar ? mappedScalar(*scalar, text, mapping) : nullptr) {
+            std::copy_n(mapped->bytes.data(), mapped->length, out.room(mapped->length));
+            out.wrote(mapped->length);
+            return;
+        }
+        icuMapped.clear();
+        appendIcuMapped(icuMapped, text, mapping);
+        out.append(icuMapped);
+    }
+
+    static std::optional<char32_t> singleScalar(std::u16string_view text)
+    {
+        if (text.size() == 1 && !U16_IS_SURROGATE(text[0]))
+            return text[0];
+        if (text.size() == 2 && U16_IS_LEAD(text[0]) && U16_IS_TRAIL(text[1]))
+            return U16_GET_SUPPLEMENTARY(text[0], text[1]);
+        return std::nullopt;
+    }
+
+    // The UTF-8 of one scalar's mapping, for the scalars ICU maps that the tables do not
+    // hold: a text holds the same few again and again ('ß', emoji), and each cost a call into
+    // ICU. Mapping a scalar alone is exact, mappings being context-free but for the final
+    // sigma, which goes to ICU with the whole piece. cli/bench/peers.sh corpus (44,000 such
+    // scalars in 10 MB), uppercase of 2 MB under callgrind: 121.0 million instructions down to
+    // 116.2 million.
+    struct MappedScalar {
+        char32_t scalar { 0 };
+        Mapping mapping { Mapping::upper };
+        uint8_t length { 0 };
+        // At most three scalars of four bytes.
+        std::array<char, 12> bytes {};
+    };
+
+    // Nothing when the mapping is too long to remember (never so for a full case mapping).
+    MappedScalar const* mappedScalar(char32_t scalar, std::u16string_view text, Mapping mapping)
+    {
+        thread_local std::array<MappedScalar, 64> remembered {};
+        MappedScalar& slot = remembered[(scalar * 2654435761U >> 26) & 63];
+        if (slot.length && slot.scalar == scalar && slot.mapping == mapping)
+            return &slot;
+        icuMapped.clear();
+        appendIcuMapped(icuMapped, text, mapping);
+        std::string const bytes = utf8FromUtf16(icuMapped);
+        if (bytes.empty() || bytes.size() > slot.bytes.size())
+            return nullptr;
+        slot.scalar = scalar;
+        slot.mapping = mapping;
+        slot.length = static_cast<uint8_t>(bytes.size());
+        std::copy_n(bytes.data(), bytes.size(), slot.bytes.data());
+        return &slot;
+    }
+};
+
 // Root-locale mappings are context-free except the final sigma, so the text may be mapped
 // scalar by scalar from tables, and ICU maps only what the tables do not hold.
-void appendMapped(std::u16string& out, std::u16string_view text, Mapping mapping)
+template<typename Target> void appendMapped(Target&& target, std::u16string_view text, Mapping mapping)
 {
     if (mapping == Mapping::lower && containsSigma(text)) {
-        appendIcuMapped(out, text, mapping);
+        target.appendIcu(text, mapping);
         return;
     }
     auto const& table = singleUnitMappings(mapping);
     auto simple = [&](char16_t unit) { return isAscii(unit) || table[unit] != 0; };
     std::size_t i = 0;
     while (i < text.size()) {
+        i = target.appendAsciiRun(text, i, mapping);
+        if (i == text.size())
+            break;
         char16_t unit = text[i];
-        if (isAscii(unit)) {
-            // ASCII runs are copied whole and mapped in place.
-            std::size_t runEnd = asciiRunEnd(text, i + 1);
-            std::size_t base = out.size();
-            out.append(text.substr(i, runEnd - i));
-            mapAsciiInPlace(out.data() + base, runEnd - i, mapping);
-            i = runEnd;
-            continue;
-        }
         if (table[unit]) {
-            out.push_back(table[unit]);
+            target.appendUnit(table[unit]);
             ++i;
             continue;
         }
         std::size_t runEnd = i + 1;
         while (runEnd < text.size() && !simple(text[runEnd]))
             ++runEnd;
-        appendIcuMapped(out, text.substr(i, runEnd - i), mapping);
+        target.appendIcu(text.substr(i, runEnd - i), mapping);
         i = runEnd;
     }
 }
@@ -520,12 +673,22 @@ bool isUppercaseLetterCharacter(std::u16string_view character)
 
 void appendUppercased(std::u16string& out, std::u16string_view text)
 {
-    appendMapped(out, text, Mapping::upper);
+    appendMapped(Utf16Target { out }, text, Mapping::upper);
 }
 
 void appendLowercased(std::u16string& out, std::u16string_view text)
 {
-    appendMapped(out, text, Mapping::lower);
+    appendMapped(Utf16Target { out }, text, Mapping::lower);
+}
+
+void appendUppercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable)
+{
+    appendMapped(Utf8Target { out, readableEnd(text, readable) }, text, Mapping::upper);
+}
+
+void appendLowercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable)
+{
+    appendMapped(Utf8Target { out, readableEnd(text, readable) }, text, Mapping::lower);
 }
 
 void appendCapitalizedWord(std::u16string& out, std::u16string_view word)

@@ -298,26 +298,74 @@ bool mapsWithoutMasking(std::u16string_view text, std::vector<std::u16string> co
     return findFirstOf(text, 0, starts) == text.size() && !anyTermHoldsPlaceholderUnits(terms);
 }
 
+// Text copied as it was, and text mapped letter by letter: the two things UPPERCASE,
+// lowercase and Capitalize Words write.
+void appendKept(PieceWriter& writer, std::u16string_view text)
+{
+    writer.buffer().append(text);
+    writer.flushIfFull();
+}
+
+void appendMapped(PieceWriter& writer, std::u16string_view text, TextTransformKind kind)
+{
+    appendInParts(writer, text, nextWordCut,
+        [kind](std::u16string& out, std::u16string_view part) { appendPlainSegment(out, part, kind); });
+}
+
+// One part's result of UPPERCASE or lowercase made straight in UTF-8, with no UTF-16 copy of
+// it to encode afterwards. Uppercase of 2 MB of the cli/bench/peers.sh corpus under callgrind:
+// 167.0 million instructions down to 159.5 million (mapping, copying and encoding 35 down to
+// 30 million of them).
+class Utf8PartWriter {
+public:
+    // `readable` holds every text to be mapped.
+    Utf8PartWriter(std::size_t expectedBytes, std::u16string_view readable)
+        : m_out(expectedBytes)
+        , m_readable(readable)
+    {
+    }
+
+    bool stopped() const { return false; }
+    std::string take() { return m_out.take(); }
+
+    friend void appendKept(Utf8PartWriter& writer, std::u16string_view text) { writer.m_out.append(text); }
+    friend void appendMapped(Utf8PartWriter& writer, std::u16string_view text, TextTransformKind kind)
+    {
+        if (kind == TextTransformKind::uppercase)
+            appendUppercased(writer.m_out, text, writer.m_readable);
+        else
+            appendLowercased(writer.m_out, text, writer.m_readable);
+    }
+
+private:
+    Utf8Builder m_out;
+    std::u16string_view m_readable;
+};
+
+bool mapsStraightToUtf8(TextTransformKind kind)
+{
+    return kind == TextTransformKind::uppercase || kind == TextTransformKind::lowercase;
+}
+
+template<typename Writer>
 void mapPlainAndTerms(
-    PieceWriter& writer, std::u16string_view text, TermMatcher const& matcher, TextTransformKind kind)
+    Writer& writer, std::u16string_view text, TermMatcher const& matcher, TextTransformKind kind)
 {
     matcher.segment(text, [&](TermMatcher::Piece const& piece) {
         if (writer.stopped())
             return;
-        if (piece.isProtected) {
-            writer.buffer().append(piece.term);
-            writer.flushIfFull();
-            return;
-        }
-        appendInParts(writer, text.substr(piece.start, piece.end - piece.start), nextWordCut,
-            [kind](std::u16string& out, std::u16string_view part) { appendPlainSegment(out, part, kind); });
+        if (piece.isProtected)
+            appendKept(writer, piece.term);
+        else
+            appendMapped(writer, text.substr(piece.start, piece.end - piece.start), kind);
     });
 }
 
 // UPPERCASE, lowercase and Capitalize Words: the spans found on the text are copied as they
 // were while the rest is mapped, with no masked copy of the text.
+template<typename Writer>
 void mappedBetweenSpans(
-    TakenText const& text, TextTransformKind kind, TermMatcher const& matcher, PieceWriter& writer)
+    TakenText const& text, TextTransformKind kind, TermMatcher const& matcher, Writer& writer)
 {
     std::u16string_view working = text.text;
     std::size_t cursor = 0;
@@ -325,8 +373,7 @@ void mappedBetweenSpans(
         if (writer.stopped())
             return;
         mapPlainAndTerms(writer, working.substr(cursor, span.start - cursor), matcher, kind);
-        writer.buffer().append(text.placeholders.span(span.counter));
-        writer.flushIfFull();
+        appendKept(writer, text.placeholders.span(span.counter));
         cursor = span.end;
     }
     mapPlainAndTerms(writer, working.substr(cursor), matcher, kind);
@@ -463,10 +510,22 @@ struct PartOutcome {
 };
 
 // Whole lines from a cut on, decoded with their spans taken; nothing when they are not UTF-8.
+// The storage a thread decodes its parts into, given back by a part done with it, so that a
+// part's text is not first zeroed whole and then written over. Uppercase of 2 MB of the
+// cli/bench/peers.sh corpus under callgrind: 127.0 million instructions down to 125.2 million
+// (zeroing 7.2 down to 4.4 million of them).
+std::u16string& partStorage()
+{
+    thread_local std::u16string storage;
+    return storage;
+}
+
 std::optional<TakenText> takenPart(
     std::string_view bytes, TextProtectionOptions const& spanOptions, CodeSpanEdges& edges)
 {
-    std::u16string text(bytes.size(), u'\0');
+    std::u16string text = std::move(partStorage());
+    // Only what lies past the last part's length is zeroed.
+    text.resize(bytes.size());
     auto decoded = decodeUtf8(bytes, text.data());
     if (!decoded)
         return std::nullopt;
@@ -492,6 +551,13 @@ std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, Te
     PartOutcome outcome = outcomeAt(edges, last);
     if (outcome.continuesOpenSpan)
         return outcome;
+    if (context.encode && mapsStraightToUtf8(context.kind)) {
+        Utf8PartWriter writer(withHeadroom(bytes.size()), spansTaken->text);
+        mappedBetweenSpans(*spansTaken, context.kind, matcher, writer);
+        outcome.bytes = writer.take();
+        partStorage() = std::move(spansTaken->text);
+        return outcome;
+    }
     PieceWriter writer(nullptr, 0, spansTaken->text.size());
     if (context.kind == TextTransformKind::smartCase)
         smartCasedTaken(std::move(*spansTaken), matcher, context, writer);

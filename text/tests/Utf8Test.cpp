@@ -5,6 +5,8 @@
 #include <rapidcheck/gtest.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+
 using namespace wordloom;
 
 namespace {
@@ -63,6 +65,28 @@ TEST(Utf8Test, DecodesOrRefusesWholeInputs)
     for (auto const& c : cases) {
         EXPECT_EQ(utf16FromUtf8(c.bytes), c.expected) << c.bytes;
         EXPECT_EQ(isWellFormedUtf8(c.bytes), c.expected.has_value()) << c.bytes;
+    }
+}
+
+// The check looks at sixteen bytes at a time: each sequence, good or bad, at every place in
+// and across those blocks (and cut by the end of the text) must be judged as ICU judges it.
+TEST(Utf8Test, JudgesEverySequenceWhereverItFalls)
+{
+    std::string const sequences[] = { "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf",
+        "\xef\xbf\xbf", "\xed\x9f\xbf", "\xee\x80\x80", "\xe0\xa0\x80", "\xf0\x90\x80\x80", "\xc2\x80",
+        "\xdf\xbf", "\xc0\x80", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80", "\xed\xbf\xbf",
+        "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xf8\x88\x80\x80\x80", "\xff", "\x80",
+        "\xbf\xbf", "\xc3", "\xe2\x82", "\xf0\x9f\x98", "\xc3\xa9\xa9", "\xe2\x82\xac\x80", "\xc3\xc3\xa9",
+        "\xe2\xc3\xa9" };
+    for (auto const& sequence : sequences) {
+        for (std::size_t before = 0; before < 36; ++before) {
+            for (std::size_t after : { 0, 1, 2, 3, 17 }) {
+                std::string const bytes = std::string(before, 'a') + sequence + std::string(after, 'b');
+                EXPECT_EQ(isWellFormedUtf8(bytes), decodedInOneCall(bytes).has_value())
+                    << testing::PrintToString(sequence) << " after " << before << ", " << after
+                    << " after it";
+            }
+        }
     }
 }
 
@@ -169,4 +193,38 @@ RC_GTEST_PROP(Utf8Test, EncodingInPiecesChangesNothing, (std::u16string text))
     auto const pieceUnits = *rc::gen::inRange<std::size_t>(2, 6);
     text += *rc::gen::element<std::u16string>(u"😀", u"\xD800", u"\xDC00\xD800", u"");
     RC_ASSERT(detail::utf8FromUtf16InPieces(text, pieceUnits) == utf8FromUtf16(text));
+}
+
+// The builder takes a text in pieces cut anywhere (between the halves of a pair too), as
+// whole runs or unit by unit, with raw ASCII written into its room: the bytes must be those
+// of the joined text.
+RC_GTEST_PROP(Utf8Test, BuilderEncodesPiecesAsTheJoinedText, ())
+{
+    auto const pieces = *rc::gen::container<std::vector<std::u16string>>(rc::gen::oneOf(
+        rc::gen::arbitrary<std::u16string>(),
+        rc::gen::element<std::u16string>(u"x", u"\u07FF", u"\u0800", u"\xD83D", u"\xDE00", u"😀", u"\xDC00")));
+    auto const expectedBytes = *rc::gen::inRange<std::size_t>(0, 8);
+    Utf8Builder builder(expectedBytes);
+    std::u16string joined;
+    for (auto const& piece : pieces) {
+        joined += piece;
+        switch (*rc::gen::inRange(0, 3)) {
+        case 0:
+            builder.append(std::u16string_view(piece));
+            break;
+        case 1:
+            for (char16_t unit : piece)
+                builder.append(unit);
+            break;
+        default:
+            if (std::all_of(piece.begin(), piece.end(), [](char16_t unit) { return unit < 0x80; })) {
+                char* room = builder.room(piece.size());
+                std::copy(piece.begin(), piece.end(), room);
+                builder.wrote(piece.size());
+            } else {
+                builder.append(std::u16string_view(piece));
+            }
+        }
+    }
+    RC_ASSERT(builder.take() == encodedInOneCall(joined));
 }

@@ -277,6 +277,9 @@ RC_GTEST_PROP(FastTerms, segmentsAsTheReferenceWithTermsCutFromTheText, ())
     terms.insert(terms.end(), more.begin(), more.end());
     auto expected = segmentsByProtectedTerms(text, terms);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts) == expected);
+    RC_ASSERT(
+        fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::classified)
+        == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none)
         == expected);
     RC_ASSERT(fastSegments(text, terms, TermMatcher::Search::automaton) == expected);
@@ -305,6 +308,14 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         { u"Ü00x Ø00", { u"Ü00x", u"Ø00" } },
         // Foldings that change length: an occurrence ends on a scalar's edge or not at all.
         { u"straße strasse STRASSE", { u"strasse", u"stra", u"s" } },
+        // Sixteen units compared at once: a unit outside ASCII inside a term (the long s folds
+        // to 's'), right after one (a letter, or an edge), or only after the first difference.
+        { u"the u\u017Fa and USA and u.s. and us, all of them here and more", { u"USA", u"US", u"U.S." } },
+        { u"iphone\u00E9 iphone\u2014 ipad\u00E9x inc.\u00A0 ios\u0301 words after them all",
+            { u"iPhone", u"iPad", u"Inc.", u"iOS", u"in" } },
+        // A text that ends inside a term's folding by its units may still hold it whole.
+        { u"aß", { u"ass" } },
+        { u"go straß", { u"strass", u"st" } },
         { u"ﬁne fine FINE", { u"fine", u"fi", u"ne" } },
         { u"İstanbul i̇stanbul", { u"i̇stanbul", u"İ" } },
         // The longest term wins at a place, the first of equal length, and the search goes on
@@ -339,10 +350,9 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
     for (auto const& c : cases) {
         auto expected = segmentsByProtectedTerms(c.text, c.terms);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts), expected) << u8(c.text);
-        EXPECT_EQ(
-            fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, TermMatcher::BlockScan::none),
-            expected)
-            << u8(c.text);
+        for (auto scan : { TermMatcher::BlockScan::classified, TermMatcher::BlockScan::none })
+            EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::fromWordStarts, scan), expected)
+                << u8(c.text);
         EXPECT_EQ(fastSegments(c.text, c.terms, TermMatcher::Search::automaton), expected) << u8(c.text);
     }
 }

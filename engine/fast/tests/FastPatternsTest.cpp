@@ -37,8 +37,13 @@ std::vector<Scanner> const& scanners()
 {
     static std::vector<Scanner> const list = [] {
         std::vector<Scanner> scanners;
-        for (SpanDetector const& detector : spanDetectors())
+        for (SpanDetector const& detector : spanDetectors()) {
             scanners.push_back({ detector.name, detector.pattern, detector.flags, detector.fastFind });
+            if (detector.fastFindTriggered)
+                scanners.push_back({ detector.name, detector.pattern, detector.flags,
+                    [find = detector.fastFindTriggered](
+                        std::u16string_view text) { return find(text, SpanTriggers(text)); } });
+        }
         scanners.push_back({ "letter words", uR"(\b[\p{L}]+\b)", 0,
             [](std::u16string_view text) { return collect(forEachLetterWord, text); } });
         scanners.push_back({ "shouted words", uR"(\b[\p{Lu}]{2,}\b)", 0,
