@@ -171,8 +171,18 @@ WriteOutcome writeOutput(FilterResult const& result, std::string_view input, int
             written += bytes.size();
         return outcome;
     };
-    if (!result.output)
-        return writeCounted(input);
+    if (!result.output) {
+        // A megabyte at a time, the pages of a mapped input let go of once written, so that
+        // giving a large file back does not make it resident whole.
+        constexpr std::size_t windowBytes = std::size_t { 1 } << 20;
+        for (std::size_t start = 0; start < input.size(); start += windowBytes) {
+            std::string_view window = input.substr(start, windowBytes);
+            if (WriteOutcome outcome = writeCounted(window); outcome != WriteOutcome::written)
+                return outcome;
+            releaseInputPages(window.data(), window.data() + window.size());
+        }
+        return WriteOutcome::written;
+    }
     if (auto const* bytes = std::get_if<std::string>(&*result.output))
         return writeCounted(*bytes);
     WriteOutcome outcome = WriteOutcome::written;

@@ -74,9 +74,10 @@ void unguard()
 // A regular file is mapped rather than read: its pages come from the page cache as they are,
 // where reading first had fresh pages zeroed and then copied into (perf stat, 20 runs of join
 // over the 1M-line file of cli/bench/peers.sh: 3,745 page faults down to 224 and 22.6 ms down to
-// 13.6 ms). The pages are not populated up front: the tools that walk the text once let go of
-// them behind them, and faulting them in as they are read costs about the same (see
-// releaseInputPages).
+// 13.6 ms). The pages are not populated up front, so that the tools that walk the text once
+// can let go of them behind them; the kernel maps several pages a fault, so faulting them in as
+// they are read costs about the same (perf stat, 10 runs of uppercase of the 10 MB prose,
+// load 18: 10,561 page faults and 0.120 s against 10,966 and 0.126 s populated).
 std::unique_ptr<MappedInput> MappedInput::map(int fd)
 {
     struct stat status { };

@@ -64,8 +64,9 @@ struct LinePattern::Impl {
     // For a pattern that matches one character whatever surrounds it, which ASCII characters
     // it matches: a line holds a match exactly when one of its characters alone is one.
     std::optional<std::array<bool, 128>> asciiClass;
-    // Text every match holds, in UTF-8, or nothing: a line without it is not given to ICU.
-    std::string requiredText;
+    // Text every match holds, or nothing: a line without it is not given to ICU.
+    std::u16string requiredText;
+    std::string requiredUtf8;
 };
 
 LinePattern::LinePattern(std::unique_ptr<Impl> impl)
@@ -102,10 +103,11 @@ std::optional<LinePattern> LinePattern::compile(std::u16string_view pattern)
         icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())), 0, parseError, status));
     if (U_FAILURE(status) || !compiled)
         return std::nullopt;
-    auto impl = std::make_unique<Impl>(Impl { std::move(compiled), std::nullopt, {} });
+    auto impl = std::make_unique<Impl>(Impl { std::move(compiled), std::nullopt, {}, {} });
     if (detail::isSingleCharacterClass(pattern))
         impl->asciiClass = asciiMembers(*impl->pattern);
-    impl->requiredText = utf8FromUtf16(detail::requiredText(pattern));
+    impl->requiredText = detail::requiredText(pattern);
+    impl->requiredUtf8 = utf8FromUtf16(impl->requiredText);
     return LinePattern(std::move(impl));
 }
 
@@ -297,8 +299,10 @@ LinesMatchingResult linesMatching(std::u16string_view text, LinePattern const& p
     LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
     WholeResult result(0);
     KeptLines kept(result);
+    std::u16string_view const required = pattern.impl().requiredText;
     forEachLine(text, [&](std::size_t, std::u16string_view line) {
-        if (matcher.matches(line))
+        // Passed over as the filter passes over it, so that both give up on the same texts.
+        if (line.find(required) != std::u16string_view::npos && matcher.matches(line))
             kept.keep(line);
     });
     if (matcher.gaveUp())
@@ -410,7 +414,7 @@ std::optional<LineSelection> detail::selectLinesMatchingInParts(std::string_view
         return selection;
     }
     TextBudget budget(limits.timeUnitsPerText);
-    std::string_view const required = pattern.impl().requiredText;
+    std::string_view const required = pattern.impl().requiredUtf8;
     LineSelection selection = selectInStretches(text, parts, [&](std::string_view stretch) {
         LineMatcher matcher(pattern, limits.timeUnitsPerLine, budget);
         LineSelection kept;

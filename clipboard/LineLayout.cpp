@@ -37,8 +37,8 @@ template<typename Out> void writeNonEmptyLines(TextOf<Out> text, Out& out)
 }
 
 // The markers of consecutive lines with their space, counted up in place rather than formatted
-// anew for every line (cli/bench/peers.sh, number of the 1M-line file: formatting the marker
-// was a quarter of the time).
+// anew for every line (perf of number over the 1M-line file of cli/bench/peers.sh: formatting
+// the marker was a quarter of the time; perf stat, 30 runs: 24.7 to 20.3 ms).
 template<typename Unit> class LineMarkers {
 public:
     explicit LineMarkers(NumberingStyle style)
@@ -124,7 +124,7 @@ std::u16string nonEmptyLines(std::u16string_view text)
 }
 
 // The kept lines as runs of whole lines: a long run goes out as the bytes it came in, without a
-// copy (cli/bench/peers.sh, remove-empty of the 1M-line file: see LineFeeds).
+// copy (figures at LineFeeds).
 void streamNonEmptyLines(std::string_view text, ByteSink const& sink, DoneWith const& done)
 {
     StreamedBytes result(sink);
@@ -211,8 +211,7 @@ std::u16string joinedLines(std::u16string_view text, std::u16string_view separat
 }
 
 // With a separator of one byte a run of non-blank lines is copied at once, its line feeds
-// turned into separators as it goes (cli/bench/peers.sh, join --separator ',' of the 1M-line
-// file: see LineFeeds).
+// turned into separators as it goes, instead of two appends a line (figures at LineFeeds).
 void streamJoinedLines(
     std::string_view text, std::string_view separator, ByteSink const& sink, DoneWith const& done)
 {

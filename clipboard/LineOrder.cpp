@@ -190,9 +190,15 @@ void sortByKeys(KeyRecords const& records, SortEntry* begin, SortEntry* end, std
         if (groupEnd - group == 1) {
             // Nothing to tell apart.
         } else if ((shared & 0xFF) == 0) {
-            // Equal keys: their places decide.
-            std::sort(group, groupEnd,
-                [&](SortEntry const& a, SortEntry const& b) { return startOf(a) < startOf(b); });
+            // Equal keys: their places decide, held in the entries while they are sorted, so
+            // that no comparison reads a record (perf, sort of the 1M-line file, whose lines
+            // repeat: this sort was 9 % of the time, reading the records for every comparison).
+            for (SortEntry* entry = group; entry != groupEnd; ++entry)
+                entry->prefix = startOf(*entry);
+            std::sort(
+                group, groupEnd, [](SortEntry const& a, SortEntry const& b) { return a.prefix < b.prefix; });
+            for (SortEntry* entry = group; entry != groupEnd; ++entry)
+                entry->prefix = shared;
         } else if (depth >= 64) {
             // Keys this alike are compared whole from here, which keeps the levels few.
             std::sort(group, groupEnd, [&](SortEntry const& a, SortEntry const& b) {
@@ -240,13 +246,15 @@ void forEachLineStartingIn(
             return;
         start = feed + 1;
     }
+    auto const first = start;
+    auto feeds = lineFeedsOf(text.substr(first));
     while (start < to && (start < text.size() || start == 0)) {
-        std::size_t feed = findLineFeed(text, start);
-        std::size_t end = feed == npos ? text.size() : feed;
+        std::size_t feed = feeds.next();
+        std::size_t end = feed == npos ? text.size() : first + feed;
         visit(start, text.substr(start, end - start));
         if (feed == npos)
             return;
-        start = feed + 1;
+        start = end + 1;
     }
 }
 

@@ -65,8 +65,12 @@ inline std::size_t findLineFeed(std::string_view text, std::size_t start)
 }
 
 // The line feeds of a UTF-8 text in order, found 64 bytes at a time and handed out from a bit
-// mask: a short line costs a bit scan instead of a call to memchr (cli/bench/peers.sh, join
-// of the 1M-line file, one core: see streamJoinedLines).
+// mask: a short line costs a bit scan instead of a call to memchr. With the blank test below
+// that decodes nothing on most lines, and the runs of kept lines copied at once, the 1M-line
+// file of cli/bench/peers.sh (median of 11 interleaved runs, output to a file, load 2.7):
+// join 26.9 to 20.1 ms, remove-empty 25.6 to 20.0 ms, number 40.5 to 33.0 ms (with its
+// counted markers); perf of join: the memchr calls and the decoding of every line's first
+// character were a third of the time.
 class LineFeeds {
 public:
     explicit LineFeeds(std::string_view text)
@@ -246,7 +250,8 @@ template<typename Visit> void forEachUtf16Block(std::string_view text, std::size
 // The runs of consecutive non-blank lines of a UTF-8 text, each as its bytes from the start of
 // its first line to the end of its last, line feeds between them included; returns the
 // trailing flag. Tools that keep lines as they are copy a run at once instead of line by line.
-// `done` is told, about every doneWithBytes, how far no run is left to visit.
+// When `done` is given, runs are also cut about every doneWithBytes, where it is told how far
+// the text has been visited.
 template<typename Visit> bool forEachNonBlankRun(std::string_view text, Visit visit, DoneWith const& done)
 {
     constexpr std::size_t none = std::string_view::npos;
@@ -274,7 +279,12 @@ template<typename Visit> bool forEachNonBlankRun(std::string_view text, Visit vi
             break;
         start = end + 1;
         if (start >= nextDone) {
-            done(std::min(start, runStart));
+            // A run cut between two lines gives the same output as whole: what goes between
+            // runs is what stood between those lines.
+            if (runStart != none)
+                visit(text.substr(runStart, runEnd - runStart));
+            runStart = none;
+            done(start);
             nextDone = start + doneWithBytes;
         }
     }

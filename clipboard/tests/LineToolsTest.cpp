@@ -6,6 +6,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/regex.h>
 #include <unicode/utf16.h>
 
 #include "engine/tests/HostileText.h"
@@ -59,13 +60,9 @@ rc::Gen<std::u16string> trickyText()
     return testing::hostileText(testing::Pieces::lineUnits);
 }
 
-// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
-// that ties, canonical equivalents and long keys come up in most cases.
-rc::Gen<std::vector<std::u16string>> collidingLines()
+// Lines made of the pieces, any number of each in any order.
+rc::Gen<std::vector<std::u16string>> linesOfPieces(std::vector<std::u16string> const& pieces)
 {
-    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
-        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
-        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
     auto line = rc::gen::map(rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)),
         [](std::vector<std::u16string> const& parts) {
             std::u16string joined;
@@ -74,6 +71,16 @@ rc::Gen<std::vector<std::u16string>> collidingLines()
             return joined;
         });
     return rc::gen::container<std::vector<std::u16string>>(line);
+}
+
+// Lines built from pieces that collate alike, normalise alike, or share long key prefixes, so
+// that ties, canonical equivalents and long keys come up in most cases.
+rc::Gen<std::vector<std::u16string>> collidingLines()
+{
+    static std::vector<std::u16string> const pieces { u"a", u"A", u"B", u"1", u"2", u"10", u"\u00E9",
+        u"e\u0301", u"E\u0301", u"\u1E0B\u0323", u"\u1E0D\u0307", u"\u00DF", u"ss", u" ", u"\r", u"\u3000",
+        u"a-long-shared-prefix-of-many-key-bytes-", u"A-LONG-SHARED-PREFIX-OF-MANY-KEY-BYTES-" };
+    return linesOfPieces(pieces);
 }
 
 std::u16string textOf(std::vector<std::u16string> const& lines, bool trailingNewline)
@@ -729,6 +736,27 @@ std::string matchingUtf16(std::u16string_view text, LinePattern const& pattern, 
     return result.gaveUp ? "gave up" : utf8(result.text.value_or(u""));
 }
 
+// Every line put to ICU's matcher on its own, with no limits and no line passed over: what the
+// tools' shortcuts must agree with.
+std::string matchingWithIcuAlone(std::u16string_view text, std::u16string_view pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icutext::aliasOf(pattern), 0, parseError, status));
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled ? compiled->matcher(status) : nullptr);
+    if (U_FAILURE(status) || !matcher)
+        return "does not compile";
+    std::vector<std::u16string_view> kept;
+    for (auto line : splitLines(text).lines) {
+        icu::UnicodeString const units = icutext::aliasOf(line);
+        matcher->reset(units);
+        if (matcher->find(status))
+            kept.push_back(line);
+    }
+    return U_FAILURE(status) ? "failed" : utf8(joinLines(kept, false));
+}
+
 // The line ends, blanks and characters where UTF-8 and UTF-16 lines could part ways.
 std::vector<std::u16string> const edgeTexts {
     u"",
@@ -863,28 +891,24 @@ TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
     for (auto const& pattern : oneCharacterPatterns()) {
         auto compiled = LinePattern::compile(pattern);
         ASSERT_TRUE(compiled);
+        auto const expected = matchingWithIcuAlone(text, pattern);
+        EXPECT_EQ(matchingUtf16(text, *compiled), expected) << utf8(pattern);
         for (std::size_t parts : { 1, 3 })
-            EXPECT_EQ(
-                matchingInParts(utf8(text), *compiled, {}, 32768, parts), matchingUtf16(text, *compiled))
-                << utf8(pattern);
+            EXPECT_EQ(matchingInParts(utf8(text), *compiled, {}, 32768, parts), expected) << utf8(pattern);
     }
 }
 
 RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
 {
-    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
-        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(oneCharacterPieces())),
-        [](auto const& parts) {
-            std::u16string line;
-            for (auto const& part : parts)
-                line += part;
-            return line;
-        }));
+    auto const lines = *linesOfPieces(oneCharacterPieces());
     auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
-    auto compiled = LinePattern::compile(*rc::gen::elementOf(oneCharacterPatterns()));
+    auto const pattern = *rc::gen::elementOf(oneCharacterPatterns());
+    auto compiled = LinePattern::compile(pattern);
     RC_ASSERT(compiled);
     auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
-    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+    auto const expected = matchingWithIcuAlone(text, pattern);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
+    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
 }
 
 TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
@@ -926,25 +950,39 @@ TEST(Utf8LineTools, TextEveryMatchHolds)
         EXPECT_EQ(utf8(detail::requiredText(c.pattern)), utf8(c.required)) << utf8(c.pattern);
 }
 
+// A line without the text every match holds is passed over on both routes, even one the
+// pattern would run away on; with that text in it, the line runs away as before.
+TEST(Utf8LineTools, LinesWithoutTheRequiredTextAreNotMatched)
+{
+    auto pattern = LinePattern::compile(u"(a+)+b");
+    ASSERT_TRUE(pattern);
+    std::u16string const runaway(40, u'a');
+    std::vector<std::pair<std::u16string, std::string>> const cases {
+        { runaway + u"\nab", "ab" },
+        { runaway + u"c b\nab", "gave up" },
+    };
+    for (auto const& [text, expected] : cases) {
+        EXPECT_EQ(matchingUtf8(utf8(text), *pattern), expected);
+        EXPECT_EQ(matchingUtf16(text, *pattern), expected);
+    }
+}
+
 // Patterns whose matches hold some plain text, over lines that hold it or parts of it.
 RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
 {
     static std::vector<std::u16string> const pieces { u"a", u"b", u"ab", u"@", u"x.y", u"http", u"ht", u"tp",
         u"://", u" ", u"\u00E9", u"e\u0301", u"\U0001F600", u"\r", u"5" };
-    auto const lines = *rc::gen::container<std::vector<std::u16string>>(rc::gen::map(
-        rc::gen::container<std::vector<std::u16string>>(rc::gen::elementOf(pieces)), [](auto const& parts) {
-            std::u16string line;
-            for (auto const& part : parts)
-                line += part;
-            return line;
-        }));
+    auto const lines = *linesOfPieces(pieces);
     auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
-    auto compiled = LinePattern::compile(*rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}",
-        u"https?://\\S+", u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a",
-        u"(?<=@)x", u"x(?=\\.y)", u"\\bab\\b", u"@\\d"));
+    auto const pattern = *rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}", u"https?://\\S+",
+        u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a", u"(?<=@)x", u"x(?=\\.y)",
+        u"\\bab\\b", u"@\\d");
+    auto compiled = LinePattern::compile(pattern);
     RC_ASSERT(compiled);
     auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
-    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == matchingUtf16(text, *compiled));
+    auto const expected = matchingWithIcuAlone(text, pattern);
+    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
+    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
 }
 
 // The smallest limit under which matching the text does not give up, found on one thread.
@@ -1050,6 +1088,7 @@ public:
         ++m_calls;
     }
     int calls() const { return m_calls; }
+    std::size_t forgotten() const { return m_forgotten; }
 
 private:
     std::size_t m_page;
@@ -1063,19 +1102,19 @@ private:
 
 TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
 {
-    // Megabytes with blank lines, a long run of non-blank lines and a line longer than the
-    // stretch between two reports.
-    std::string text;
-    for (int i = 0; text.size() < (std::size_t { 8 } << 20); ++i) {
-        text += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
+    // Megabytes with blank lines, a line longer than the stretch between two reports, and
+    // megabytes without a blank line, which the tools must let go of all the same.
+    std::string withBlanks;
+    for (int i = 0; withBlanks.size() < (std::size_t { 8 } << 20); ++i) {
+        withBlanks += i % 7 == 0 ? " \t\n" : "line " + std::to_string(i) + "\r\n";
         if (i == 90000)
-            text += std::string(std::size_t { 3 } << 20, 'x') + "\n";
+            withBlanks += std::string(std::size_t { 3 } << 20, 'x') + "\n";
     }
-    text += "last";
-    auto const expectedOf = [&](std::function<void(std::string_view, ByteSink const&)> const& tool) {
-        return streamed([&](ByteSink const& sink) { tool(text, sink); });
-    };
-    std::vector<std::function<void(std::string_view, ByteSink const&, DoneWith const&)>> const tools {
+    std::string withoutBlanks;
+    for (int i = 0; withoutBlanks.size() < (std::size_t { 6 } << 20); ++i)
+        withoutBlanks += "line " + std::to_string(i) + "\n";
+    using Tool = std::function<void(std::string_view, ByteSink const&, DoneWith const&)>;
+    std::vector<Tool> const tools {
         [](std::string_view t, ByteSink const& sink, DoneWith const& done) {
             streamNonEmptyLines(t, sink, done);
         },
@@ -1089,20 +1128,20 @@ TEST(Utf8LineTools, OnePassToolsNeverReadWhatTheyAreDoneWith)
             streamJoinedLines(t, ", ", sink, done);
         },
     };
-    for (auto const& tool : tools) {
-        ForgettableText forgettable(text);
-        std::string const expected
-            = expectedOf([&](std::string_view t, ByteSink const& sink) { tool(t, sink, {}); });
-        std::string const written = streamed([&](ByteSink const& sink) {
-            tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
-        });
-        EXPECT_EQ(written, expected);
-        EXPECT_GE(forgettable.calls(), 5);
+    for (std::string const& text : { withBlanks + "last", withoutBlanks }) {
+        for (auto const& tool : tools) {
+            std::string const expected = streamed([&](ByteSink const& sink) { tool(text, sink, {}); });
+            ForgettableText forgettable(text);
+            std::string const written = streamed([&](ByteSink const& sink) {
+                tool(forgettable.text(), sink, [&](std::size_t offset) { forgettable.forget(offset); });
+            });
+            EXPECT_EQ(written, expected);
+            EXPECT_GE(forgettable.calls(), 5);
+            EXPECT_GE(forgettable.forgotten(), text.size() - (std::size_t { 2 } << 20));
+        }
     }
 }
 
-// Lines that end on either side of an eight-byte word, that are prefixes of one another, and
-// a last line without its line feed that repeats an earlier one.
 TEST(Utf8LineTools, RemoveDuplicatesOfLinesAroundWordEnds)
 {
     std::u16string rising;

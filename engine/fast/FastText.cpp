@@ -290,13 +290,23 @@ struct Utf16Target {
     }
     void appendUnit(char16_t unit) { out.push_back(unit); }
     void appendIcu(std::u16string_view text, Mapping mapping) { appendIcuMapped(out, text, mapping); }
+    static bool containsSigma(std::u16string_view text) { return fast::containsSigma(text); }
 };
+
+char16_t const* readableEnd(std::u16string_view text, std::u16string_view readable)
+{
+    bool const inside
+        = readable.data() <= text.data() && text.data() + text.size() <= readable.data() + readable.size();
+    return inside ? readable.data() + readable.size() : text.data() + text.size();
+}
 
 // Finding the run, mapping it and encoding it in one pass of sixteen units at a time, where
 // the UTF-16 route copied, mapped and then encoded the whole result (see transformedPart in
 // FastTransform.cpp for the figure).
 struct Utf8Target {
     Utf8Builder& out;
+    // Where the text lies, to be read sixteen units at a time past its end.
+    char16_t const* readableEnd;
     std::u16string icuMapped {};
 
     std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
@@ -330,20 +340,26 @@ struct Utf8Target {
             out.wrote(run);
             return run;
         };
-        while (offset + 16 <= text.size()) {
-            std::size_t run = step(text.data() + offset, 16);
-            offset += run;
-            if (run < 16)
-                return offset;
-        }
-        // The short end that most pieces between spans and terms have, padded rather than
-        // walked unit by unit: that walk held a quarter of the mapping's samples (perf
-        // annotate, uppercase of the 10 MB corpus of cli/bench/peers.sh on one core).
-        if (offset < text.size()) {
-            char16_t padded[16] {};
+        // Most pieces between spans and terms are shorter than a block: their end is read
+        // together with what follows them in the text, where walking it unit by unit held a
+        // quarter of the mapping's samples and copying it into a padded block stalled on the
+        // copy (cli/bench/peers.sh corpus, 10 MB on one core, median of 21 interleaved runs at
+        // load 20: uppercase 72.6 down to 70.0 ms, lowercase 78.4 down to 75.9 ms).
+        while (offset < text.size()) {
             std::size_t const left = text.size() - offset;
-            std::copy_n(text.data() + offset, left, padded);
-            offset += step(padded, left);
+            std::size_t const wanted = std::min<std::size_t>(left, 16);
+            std::size_t run = 0;
+            if (left >= 16 || text.data() + offset + 16 <= readableEnd) {
+                run = step(text.data() + offset, wanted);
+            } else {
+                // The end of the readable text, padded.
+                char16_t padded[16] {};
+                std::copy_n(text.data() + offset, left, padded);
+                run = step(padded, left);
+            }
+            offset += run;
+            if (run < wanted)
+                return offset;
         }
         return offset;
 #else
@@ -363,9 +379,84 @@ struct Utf8Target {
     }
     void appendIcu(std::u16string_view text, Mapping mapping)
     {
+        auto const scalar = singleScalar(text);
+        if (MappedScalar const* mapped = scalar ? mappedScalar(*scalar, text, mapping) : nullptr) {
+            std::copy_n(mapped->bytes.data(), mapped->length, out.room(mapped->length));
+            out.wrote(mapped->length);
+            return;
+        }
         icuMapped.clear();
         appendIcuMapped(icuMapped, text, mapping);
         out.append(icuMapped);
+    }
+
+#if defined(__SSE2__)
+    // Eight units at a time, the end of the piece read together with the text after it: the
+    // standard search walks unit by unit, and lowercase asks this of every piece between
+    // spans and terms (cli/bench/peers.sh corpus, 10 MB lowercase on one core: the walk was a
+    // fifth of the mapping's perf samples; median of 21 interleaved runs at load 9, 69.3 down
+    // to 67.8 ms).
+    bool containsSigma(std::u16string_view text) const
+    {
+        __m128i const sigma = _mm_set1_epi16(static_cast<short>(0x03A3));
+        std::size_t offset = 0;
+        for (; offset < text.size() && text.data() + offset + 8 <= readableEnd; offset += 8) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
+            auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, sigma)));
+            // Two mask bits a unit; those past the piece do not count.
+            std::size_t const inside = std::min<std::size_t>(text.size() - offset, 8);
+            if (hits & ((1U << (2 * inside)) - 1))
+                return true;
+        }
+        return fast::containsSigma(text.substr(std::min(offset, text.size())));
+    }
+#else
+    static bool containsSigma(std::u16string_view text)
+    {
+        return fast::containsSigma(text);
+    }
+#endif
+
+    static std::optional<char32_t> singleScalar(std::u16string_view text)
+    {
+        if (text.size() == 1 && !U16_IS_SURROGATE(text[0]))
+            return text[0];
+        if (text.size() == 2 && U16_IS_LEAD(text[0]) && U16_IS_TRAIL(text[1]))
+            return U16_GET_SUPPLEMENTARY(text[0], text[1]);
+        return std::nullopt;
+    }
+
+    // The UTF-8 of one scalar's mapping, for the scalars ICU maps that the tables do not
+    // hold: a text holds the same few again and again ('ß', emoji), and each cost a call into
+    // ICU. Mapping a scalar alone is exact, mappings being context-free but for the final
+    // sigma, which goes to ICU with the whole piece. cli/bench/peers.sh corpus (44,000 such
+    // scalars in 10 MB), uppercase of 2 MB under callgrind: 121.0 million instructions down to
+    // 116.2 million.
+    struct MappedScalar {
+        char32_t scalar { 0 };
+        Mapping mapping { Mapping::upper };
+        uint8_t length { 0 };
+        // At most three scalars of four bytes.
+        std::array<char, 12> bytes {};
+    };
+
+    // Nothing when the mapping is too long to remember (never so for a full case mapping).
+    MappedScalar const* mappedScalar(char32_t scalar, std::u16string_view text, Mapping mapping)
+    {
+        thread_local std::array<MappedScalar, 64> remembered {};
+        MappedScalar& slot = remembered[(scalar * 2654435761U >> 26) & 63];
+        if (slot.length && slot.scalar == scalar && slot.mapping == mapping)
+            return &slot;
+        icuMapped.clear();
+        appendIcuMapped(icuMapped, text, mapping);
+        std::string const bytes = utf8FromUtf16(icuMapped);
+        if (bytes.empty() || bytes.size() > slot.bytes.size())
+            return nullptr;
+        slot.scalar = scalar;
+        slot.mapping = mapping;
+        slot.length = static_cast<uint8_t>(bytes.size());
+        std::copy_n(bytes.data(), bytes.size(), slot.bytes.data());
+        return &slot;
     }
 };
 
@@ -373,7 +464,7 @@ struct Utf8Target {
 // scalar by scalar from tables, and ICU maps only what the tables do not hold.
 template<typename Target> void appendMapped(Target&& target, std::u16string_view text, Mapping mapping)
 {
-    if (mapping == Mapping::lower && containsSigma(text)) {
+    if (mapping == Mapping::lower && target.containsSigma(text)) {
         target.appendIcu(text, mapping);
         return;
     }
@@ -618,14 +709,14 @@ void appendLowercased(std::u16string& out, std::u16string_view text)
     appendMapped(Utf16Target { out }, text, Mapping::lower);
 }
 
-void appendUppercased(Utf8Builder& out, std::u16string_view text)
+void appendUppercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable)
 {
-    appendMapped(Utf8Target { out }, text, Mapping::upper);
+    appendMapped(Utf8Target { out, readableEnd(text, readable) }, text, Mapping::upper);
 }
 
-void appendLowercased(Utf8Builder& out, std::u16string_view text)
+void appendLowercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable)
 {
-    appendMapped(Utf8Target { out }, text, Mapping::lower);
+    appendMapped(Utf8Target { out, readableEnd(text, readable) }, text, Mapping::lower);
 }
 
 void appendCapitalizedWord(std::u16string& out, std::u16string_view word)

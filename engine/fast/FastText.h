@@ -135,9 +135,10 @@ bool isUppercaseLetterCharacter(std::u16string_view character);
 // Full root-locale case mapping of the whole string, appended to `out`.
 void appendUppercased(std::u16string& out, std::u16string_view text);
 void appendLowercased(std::u16string& out, std::u16string_view text);
-// The same mappings, encoded as UTF-8 as they are made.
-void appendUppercased(Utf8Builder& out, std::u16string_view text);
-void appendLowercased(Utf8Builder& out, std::u16string_view text);
+// The same mappings, encoded as UTF-8 as they are made. A text that lies inside `readable` is
+// read in blocks that may reach past its end, up to the end of `readable`.
+void appendUppercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable = {});
+void appendLowercased(Utf8Builder& out, std::u16string_view text, std::u16string_view readable = {});
 // First character uppercased, the rest lowercased (TextTransformer::capitalizedWord).
 void appendCapitalizedWord(std::u16string& out, std::u16string_view word);
 
