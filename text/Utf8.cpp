@@ -169,34 +169,45 @@ __attribute__((target("ssse3"))) inline __m128i endsInsideSequence(__m128i input
     return _mm_subs_epu8(input, largest);
 }
 
+// What a block adds to the faults found so far, the block before it being `previous`.
+struct BlockCheck {
+    __m128i previous;
+    __m128i fault;
+    __m128i openAtEnd;
+};
+
+__attribute__((target("ssse3"))) inline void check(BlockCheck& state, __m128i input)
+{
+    if (_mm_movemask_epi8(input) == 0) {
+        state.fault = _mm_or_si128(state.fault, state.openAtEnd);
+        state.openAtEnd = _mm_setzero_si128();
+    } else {
+        state.fault = _mm_or_si128(state.fault, faults(input, state.previous));
+        state.openAtEnd = endsInsideSequence(input);
+    }
+    state.previous = input;
+}
+
+__attribute__((target("ssse3"))) inline bool noFault(__m128i fault)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(fault, _mm_setzero_si128())) == 0xFFFF;
+}
+
 __attribute__((target("ssse3"))) bool isWellFormed(char const* bytes, std::size_t size)
 {
-    __m128i previous = _mm_setzero_si128();
-    __m128i fault = _mm_setzero_si128();
-    __m128i openAtEnd = _mm_setzero_si128();
-    auto check = [&](__m128i input) {
-        if (_mm_movemask_epi8(input) == 0) {
-            fault = _mm_or_si128(fault, openAtEnd);
-            openAtEnd = _mm_setzero_si128();
-        } else {
-            fault = _mm_or_si128(fault, faults(input, previous));
-            openAtEnd = endsInsideSequence(input);
-        }
-        previous = input;
-    };
+    BlockCheck state { _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128() };
     std::size_t i = 0;
     for (; i + 16 <= size; i += 16) {
-        check(_mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + i)));
+        check(state, _mm_loadu_si128(reinterpret_cast<__m128i const*>(bytes + i)));
         // Now and then, so that a fault early in a large text ends the walk.
-        if ((i & 0xFFFF) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(fault, _mm_setzero_si128())) != 0xFFFF)
+        if ((i & 0xFFFF) == 0 && !noFault(state.fault))
             return false;
     }
     // The end padded with NULs, which also finds a sequence cut short there.
     alignas(16) char last[16] {};
     std::copy(bytes + i, bytes + size, last);
-    check(_mm_load_si128(reinterpret_cast<__m128i const*>(last)));
-    fault = _mm_or_si128(fault, openAtEnd);
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(fault, _mm_setzero_si128())) == 0xFFFF;
+    check(state, _mm_load_si128(reinterpret_cast<__m128i const*>(last)));
+    return noFault(_mm_or_si128(state.fault, state.openAtEnd));
 }
 
 } // namespace ssse3
@@ -375,16 +386,16 @@ bool isWellFormedUtf8(std::string_view bytes)
 
 namespace {
 
-// Where a stretch of a text may start: not inside a sequence, or (after three continuation
-// bytes, which no sequence has) anywhere, since the stretch after it is then rejected anyway.
-std::size_t stretchStart(std::string_view bytes, std::size_t offset)
+} // namespace
+
+// Not inside a sequence, or (after three continuation bytes, which no sequence has) anywhere,
+// since the stretch after it is then rejected anyway.
+std::size_t utf8StretchStart(std::string_view bytes, std::size_t offset)
 {
     for (std::size_t back = 0; back < 3 && offset < bytes.size() && (bytes[offset] & 0xC0) == 0x80; ++back)
         --offset;
     return offset;
 }
-
-} // namespace
 
 // A text cut where no sequence is cut is well-formed when each stretch is. Uppercase of mixed
 // prose on four threads, where the check on the thread that writes the result took a sixth
@@ -402,7 +413,7 @@ bool isWellFormedUtf8(std::string_view bytes, std::size_t threads)
         return isWellFormedUtf8(bytes);
     std::vector<std::size_t> starts { 0 };
     for (std::size_t i = 1; i < stretches; ++i)
-        starts.push_back(std::max(starts.back(), stretchStart(bytes, bytes.size() / stretches * i)));
+        starts.push_back(std::max(starts.back(), utf8StretchStart(bytes, bytes.size() / stretches * i)));
     starts.push_back(bytes.size());
     std::atomic<std::size_t> nextStretch { 0 };
     std::atomic<bool> faulty { false };

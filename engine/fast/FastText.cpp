@@ -290,6 +290,7 @@ struct Utf16Target {
     }
     void appendUnit(char16_t unit) { out.push_back(unit); }
     void appendIcu(std::u16string_view text, Mapping mapping) { appendIcuMapped(out, text, mapping); }
+    static bool containsSigma(std::u16string_view text) { return fast::containsSigma(text); }
 };
 
 char16_t const* readableEnd(std::u16string_view text, std::u16string_view readable)
@@ -378,9 +379,84 @@ struct Utf8Target {
     }
     void appendIcu(std::u16string_view text, Mapping mapping)
     {
+        auto const scalar = singleScalar(text);
+        if (MappedScalar const* mapped = scalar ? mappedScalar(*scalar, text, mapping) : nullptr) {
+            std::copy_n(mapped->bytes.data(), mapped->length, out.room(mapped->length));
+            out.wrote(mapped->length);
+            return;
+        }
         icuMapped.clear();
         appendIcuMapped(icuMapped, text, mapping);
         out.append(icuMapped);
+    }
+
+#if defined(__SSE2__)
+    // Eight units at a time, the end of the piece read together with the text after it: the
+    // standard search walks unit by unit, and lowercase asks this of every piece between
+    // spans and terms (cli/bench/peers.sh corpus, 10 MB lowercase on one core: the walk was a
+    // fifth of the mapping's perf samples; median of 21 interleaved runs at load 9, 69.3 down
+    // to 67.8 ms).
+    bool containsSigma(std::u16string_view text) const
+    {
+        __m128i const sigma = _mm_set1_epi16(static_cast<short>(0x03A3));
+        std::size_t offset = 0;
+        for (; offset < text.size() && text.data() + offset + 8 <= readableEnd; offset += 8) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data() + offset));
+            auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, sigma)));
+            // Two mask bits a unit; those past the piece do not count.
+            std::size_t const inside = std::min<std::size_t>(text.size() - offset, 8);
+            if (hits & ((1U << (2 * inside)) - 1))
+                return true;
+        }
+        return fast::containsSigma(text.substr(std::min(offset, text.size())));
+    }
+#else
+    static bool containsSigma(std::u16string_view text)
+    {
+        return fast::containsSigma(text);
+    }
+#endif
+
+    static std::optional<char32_t> singleScalar(std::u16string_view text)
+    {
+        if (text.size() == 1 && !U16_IS_SURROGATE(text[0]))
+            return text[0];
+        if (text.size() == 2 && U16_IS_LEAD(text[0]) && U16_IS_TRAIL(text[1]))
+            return U16_GET_SUPPLEMENTARY(text[0], text[1]);
+        return std::nullopt;
+    }
+
+    // The UTF-8 of one scalar's mapping, for the scalars ICU maps that the tables do not
+    // hold: a text holds the same few again and again ('ß', emoji), and each cost a call into
+    // ICU. Mapping a scalar alone is exact, mappings being context-free but for the final
+    // sigma, which goes to ICU with the whole piece. cli/bench/peers.sh corpus (44,000 such
+    // scalars in 10 MB), uppercase of 2 MB under callgrind: 121.0 million instructions down to
+    // 116.2 million.
+    struct MappedScalar {
+        char32_t scalar { 0 };
+        Mapping mapping { Mapping::upper };
+        uint8_t length { 0 };
+        // At most three scalars of four bytes.
+        std::array<char, 12> bytes {};
+    };
+
+    // Nothing when the mapping is too long to remember (never so for a full case mapping).
+    MappedScalar const* mappedScalar(char32_t scalar, std::u16string_view text, Mapping mapping)
+    {
+        thread_local std::array<MappedScalar, 64> remembered {};
+        MappedScalar& slot = remembered[(scalar * 2654435761U >> 26) & 63];
+        if (slot.length && slot.scalar == scalar && slot.mapping == mapping)
+            return &slot;
+        icuMapped.clear();
+        appendIcuMapped(icuMapped, text, mapping);
+        std::string const bytes = utf8FromUtf16(icuMapped);
+        if (bytes.empty() || bytes.size() > slot.bytes.size())
+            return nullptr;
+        slot.scalar = scalar;
+        slot.mapping = mapping;
+        slot.length = static_cast<uint8_t>(bytes.size());
+        std::copy_n(bytes.data(), bytes.size(), slot.bytes.data());
+        return &slot;
     }
 };
 
@@ -388,7 +464,7 @@ struct Utf8Target {
 // scalar by scalar from tables, and ICU maps only what the tables do not hold.
 template<typename Target> void appendMapped(Target&& target, std::u16string_view text, Mapping mapping)
 {
-    if (mapping == Mapping::lower && containsSigma(text)) {
+    if (mapping == Mapping::lower && target.containsSigma(text)) {
         target.appendIcu(text, mapping);
         return;
     }

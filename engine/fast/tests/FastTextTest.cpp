@@ -4,6 +4,8 @@
 #include "engine/fast/FastText.h"
 #include "engine/CharacterClasses.h"
 
+#include "text/Utf8.h"
+
 #include <gtest/gtest.h>
 #include <unicode/utf16.h>
 
@@ -75,6 +77,60 @@ TEST(CharacterTables, cursorKeepsJoinedSequencesWhole)
     while (walked.back() < text.size())
         walked.push_back(cursor.next(walked.back()));
     EXPECT_EQ(walked, expected);
+}
+
+// The mappings made straight into UTF-8 against the UTF-16 ones encoded afterwards, over every
+// scalar the tables leave to ICU, each met several times and in both directions (so that the
+// scalars a mapping remembers come back, and collide), and over pieces cut anywhere in a text
+// that may be read past their end.
+TEST(CaseMappingToUtf8, matchesTheMappingEncodedAfterwards)
+{
+    std::u16string scalars;
+    for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
+        if (U_IS_SURROGATE(c))
+            continue;
+        char16_t units[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, c);
+        std::u16string_view scalar(units, static_cast<std::size_t>(length));
+        std::u16string upper;
+        std::u16string lower;
+        appendUppercased(upper, scalar);
+        appendLowercased(lower, scalar);
+        if (upper.size() != scalar.size() || lower.size() != scalar.size() || c > 0xFFFF)
+            scalars.append(scalar).append(u" x");
+        if (scalars.size() > 60000)
+            break;
+    }
+    std::u16string const text = scalars + u"ß👍ΣaΣ ς" + scalars + u"Abc😀";
+    for (bool upper : { true, false }) {
+        std::u16string expected;
+        upper ? appendUppercased(expected, text) : appendLowercased(expected, text);
+        for (std::size_t piece : { std::size_t { 1 }, std::size_t { 3 }, std::size_t { 17 }, text.size() }) {
+            Utf8Builder built(0);
+            std::u16string joined;
+            for (std::size_t at = 0; at < text.size(); at += piece) {
+                std::u16string_view part = std::u16string_view(text).substr(at, piece);
+                upper ? appendUppercased(built, part, text) : appendLowercased(built, part, text);
+                upper ? appendUppercased(joined, part) : appendLowercased(joined, part);
+            }
+            EXPECT_EQ(built.take(), utf8FromUtf16(joined)) << upper << " " << piece;
+        }
+        Utf8Builder whole(0);
+        upper ? appendUppercased(whole, text) : appendLowercased(whole, text);
+        EXPECT_EQ(whole.take(), utf8FromUtf16(expected)) << upper;
+    }
+    // One mapping straight after the other, over the same few scalars.
+    std::u16string const cased = u"\U00010400 \U00010428 ß \u1E9E \u0149";
+    for (int round = 0; round < 2; ++round) {
+        for (bool upper : { true, false }) {
+            std::u16string expected;
+            upper ? appendUppercased(expected, cased) : appendLowercased(expected, cased);
+            Utf8Builder built(0);
+            upper ? appendUppercased(built, cased) : appendLowercased(built, cased);
+            EXPECT_EQ(built.take(), utf8FromUtf16(expected)) << upper;
+        }
+    }
 }
 
 } // namespace
