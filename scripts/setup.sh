@@ -13,6 +13,8 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth openbox tint2 xdotool xclip x11-utils x11-xkb-utils x11-xserver-utils imagemagick fonts-dejavu-core
   fonts-dejavu-extra fonts-liberation2 fonts-cantarell
+  # The recognition benchmark draws screen text in these fonts
+  python3-pil fonts-noto-core fonts-noto-mono
   python3-gi gir1.2-gtk-3.0 python3-tk xterm
   locales
   python3-pyatspi at-spi2-core dbus

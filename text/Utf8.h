@@ -26,6 +26,9 @@ std::optional<std::size_t> decodeUtf8(std::string_view bytes, char16_t* out);
 bool isWellFormedUtf8(std::string_view bytes);
 // The same, a large text checked a stretch each by up to `threads` threads.
 bool isWellFormedUtf8(std::string_view bytes, std::size_t threads);
+// Where a stretch of a text cut at about `offset` starts, at most three bytes back, so that
+// the stretches are well-formed one by one exactly when the whole text is.
+std::size_t utf8StretchStart(std::string_view bytes, std::size_t offset);
 
 // The UTF-16 of bytes known to be well-formed UTF-8, into `out`, which has room for one unit a
 // byte; returns the units written. Reuses the caller's storage for many short texts.

@@ -2,8 +2,8 @@
 #include "platform/tesseract/TesseractTextRecognizer.h"
 
 #include "engine/CharacterClasses.h"
-#include "platform/tesseract/Bands.h"
 #include "platform/tesseract/Gray.h"
+#include "platform/tesseract/Tiles.h"
 #include "text/UsableCores.h"
 #include "text/Utf8.h"
 
@@ -14,8 +14,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <thread>
 
 #include <dlfcn.h>
@@ -27,6 +31,18 @@ namespace {
 // Screen text is drawn at this many pixels per point for the engine: measured on UI text,
 // fewer pixels lose thin strokes and more only cost time.
 constexpr double targetPixelsPerPoint = 2.0;
+
+// Engines for one picture at most, each with about 15 MB of its own. A big picture is cut into
+// tiles, blocks of text cut to their ink, which the engines take inkiest first. The dense
+// 2560 x 1440 screen of capture/bench/recognition.sh, Release build, load 10-14 on 15 cores:
+// bands cut across the whole width found no blank row there and read it whole in 3.8 s; in
+// tiles one engine takes 3.3 s, four 1.2 s, eight 0.68 s (162 MB at the peak, against 138 MB);
+// the plain `tesseract` command 2.6 s.
+constexpr int maximumEngines = 8;
+// A block of text higher than this many points is cut between two lines where the ink above and
+// below is about equal, so that the engines finish together. Lower (40 points) cut more and
+// read worse: 0.33 % errors on the tuning set against 0.25 %, for no time gained.
+constexpr double tallestTilePoints = 200;
 
 // The engine's OpenMP threads only fight the recognition's own thread: a full-screen
 // recognition took twice as long with them. The setting is the calling thread's own, so the
@@ -108,68 +124,97 @@ int borderMedian(Pix* pix)
     return 255;
 }
 
-struct Prepared {
-    PixPtr pix;
-    // The size of the picture inside the margin.
-    int contentWidth { 0 };
-    int contentHeight { 0 };
-    // The grey of the ground (light: a dark picture has been inverted).
-    int background { 255 };
-};
-
-Prepared preparePicture(PixelImage const& image, double pixelsPerPoint)
+// A rectangle of the grey picture as the engine reads it: enlarged, dark on light, with a
+// margin of ground on every side.
+PixPtr enginePicture(Pix* gray, double factor, Tile const& area)
 {
-    PixPtr gray = grayPix(image);
-    if (!gray)
-        return {};
-    double factor = pixelsPerPoint > 0 ? targetPixelsPerPoint / pixelsPerPoint : targetPixelsPerPoint;
+    BOX* rectangle = boxCreate(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    PixPtr picture(pixClipRectangle(gray, rectangle, nullptr));
+    boxDestroy(&rectangle);
+    if (!picture)
+        return nullptr;
     if (std::abs(factor - 1.0) > 1e-3) {
-        PixPtr scaled(pixScale(gray.get(), static_cast<l_float32>(factor), static_cast<l_float32>(factor)));
-        if (!scaled)
-            return {};
-        gray = std::move(scaled);
+        auto const by = static_cast<l_float32>(factor);
+        picture.reset(pixScale(picture.get(), by, by));
+        if (!picture)
+            return nullptr;
     }
     // Dark themes: the engine reads dark text on light ground far better, and faster.
-    int background = borderMedian(gray.get());
-    if (background < 128) {
-        pixInvert(gray.get(), gray.get());
-        background = 255 - background;
+    int ground = area.ground;
+    if (ground < 128) {
+        pixInvert(picture.get(), picture.get());
+        ground = 255 - ground;
     }
-    Prepared prepared;
-    prepared.contentWidth = static_cast<int>(pixGetWidth(gray.get()));
-    prepared.contentHeight = static_cast<int>(pixGetHeight(gray.get()));
-    prepared.background = background;
     constexpr int pad = TesseractTextRecognizer::padding;
-    prepared.pix.reset(
-        pixAddBorderGeneral(gray.get(), pad, pad, pad, pad, static_cast<l_uint32>(background)));
-    return prepared;
+    return PixPtr(pixAddBorderGeneral(picture.get(), pad, pad, pad, pad, static_cast<l_uint32>(ground)));
 }
 
-// How far the engines reading the bands of one picture have come, together: each band counts
-// by its height.
+GreyPicture greyOf(Pix* gray)
+{
+    GreyPicture picture;
+    picture.width = static_cast<int>(pixGetWidth(gray));
+    picture.height = static_cast<int>(pixGetHeight(gray));
+    picture.grey.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    l_uint32 const* data = pixGetData(gray);
+    l_int32 const wordsPerLine = pixGetWpl(gray);
+    for (int y = 0; y < picture.height; ++y) {
+        l_uint32 const* line = data + static_cast<std::ptrdiff_t>(y) * wordsPerLine;
+        std::uint8_t* out
+            = picture.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        for (int x = 0; x < picture.width; ++x)
+            out[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
+    }
+    return picture;
+}
+
+double enlargement(double pixelsPerPoint)
+{
+    return pixelsPerPoint > 0 ? targetPixelsPerPoint / pixelsPerPoint : targetPixelsPerPoint;
+}
+
+// How a screen picture is cut into blocks for the engines, in points (pixels of an ordinary
+// display). Measured on the dense-screen benchmark (capture/bench/recognition.sh).
+TileRules tileRules(double pixelsPerPoint)
+{
+    auto const pixels
+        = [&](double points) { return std::max(1, static_cast<int>(std::lround(points * pixelsPerPoint))); };
+    TileRules rules;
+    // A gutter between panes or wide table columns. Narrower cuts (16 points) parted table cells
+    // and lost context: 0.21 % errors on the held-out set against 0.16 %.
+    rules.columnGap = pixels(40);
+    rules.ruleThickness = pixels(3);
+    rules.rowGap = pixels(2);
+    // Longer than the stroke of any letter on screen.
+    rules.ruleLength = pixels(80);
+    rules.tallest = pixels(tallestTilePoints);
+    return rules;
+}
+
+// How far the engines reading the tiles of one picture have come, together: each tile counts
+// by its ink.
 struct SharedProgress {
-    SharedProgress(std::vector<Band> const& bands, std::atomic<int>* combined)
-        : perBand(bands.size())
+    SharedProgress(std::vector<Tile> const& tiles, std::atomic<int>* combined)
+        : perTile(tiles.size())
         , out(combined)
     {
-        for (auto const& band : bands) {
-            heights.push_back(band.bottom - band.top);
-            total += heights.back();
+        for (auto const& tile : tiles) {
+            weights.push_back(tile.ink);
+            total += tile.ink;
         }
     }
-    void report(std::size_t band, int percent)
+    void report(std::size_t tile, int percent)
     {
-        perBand[band].store(percent, std::memory_order_relaxed);
+        perTile[tile].store(percent, std::memory_order_relaxed);
         if (!out || total <= 0)
             return;
         long long sum = 0;
-        for (std::size_t index = 0; index < perBand.size(); ++index)
-            sum += static_cast<long long>(perBand[index].load(std::memory_order_relaxed)) * heights[index];
+        for (std::size_t index = 0; index < perTile.size(); ++index)
+            sum += perTile[index].load(std::memory_order_relaxed) * weights[index];
         out->store(static_cast<int>(sum / total), std::memory_order_relaxed);
     }
 
-    std::vector<std::atomic<int>> perBand;
-    std::vector<int> heights;
+    std::vector<std::atomic<int>> perTile;
+    std::vector<long long> weights;
     long long total { 0 };
     std::atomic<int>* out;
 };
@@ -179,7 +224,7 @@ struct SharedProgress {
 struct CancelState {
     std::atomic<bool> const* cancelled { nullptr };
     SharedProgress* progress { nullptr };
-    std::size_t band { 0 };
+    std::size_t tile { 0 };
     tesseract::ETEXT_DESC const* monitor { nullptr };
 };
 
@@ -187,59 +232,21 @@ bool shouldCancel(void* state, int /*words*/)
 {
     auto const* cancel = static_cast<CancelState const*>(state);
     if (cancel->progress && cancel->monitor)
-        cancel->progress->report(cancel->band, cancel->monitor->progress);
+        cancel->progress->report(cancel->tile, cancel->monitor->progress);
     return cancel->cancelled && cancel->cancelled->load(std::memory_order_relaxed);
 }
 
-// Engines for one picture at most: beyond four bands the layout analysis of each band, and the
-// memory of each engine, cost more than the extra engine gains.
-constexpr int maximumEngines = 4;
-// Rows of the prepared picture (two pixels a point) a band has at least: a band of a few lines
-// is read in about the time it takes to hand it over.
-constexpr int minimumBandRows = 400;
-// Blank rows a cut needs: the gap between two lines of text, not the space inside a letter.
-constexpr int minimumGapRows = 4;
-// How far from the ground a pixel may be and still count as blank: faint text stays text.
-constexpr int blankTolerance = 24;
-
-bool isBlankRow(Prepared const& prepared, int contentRow)
+RecognizedFragment::Box normalisedBox(
+    int left, int top, int right, int bottom, Tile const& tile, double factor, GreyPicture const& picture)
 {
     constexpr int pad = TesseractTextRecognizer::padding;
-    l_uint32 const* line = pixGetData(prepared.pix.get())
-        + static_cast<std::ptrdiff_t>(contentRow + pad) * pixGetWpl(prepared.pix.get());
-    int const darkest = prepared.background - blankTolerance;
-    for (int x = pad; x < pad + prepared.contentWidth; ++x) {
-        if (static_cast<int>(GET_DATA_BYTE(line, x)) < darkest)
-            return false;
-    }
-    return true;
-}
-
-// The rows of one band with the margin of ground above and below, as the whole picture has it.
-PixPtr bandPicture(Prepared const& prepared, Band band)
-{
-    constexpr int pad = TesseractTextRecognizer::padding;
-    BOX* rows = boxCreate(
-        0, pad + band.top, static_cast<l_int32>(pixGetWidth(prepared.pix.get())), band.bottom - band.top);
-    PixPtr clipped(pixClipRectangle(prepared.pix.get(), rows, nullptr));
-    boxDestroy(&rows);
-    if (!clipped)
-        return nullptr;
-    return PixPtr(
-        pixAddBorderGeneral(clipped.get(), 0, 0, pad, pad, static_cast<l_uint32>(prepared.background)));
-}
-
-RecognizedFragment::Box normalisedBox(int left, int top, int right, int bottom, Prepared const& prepared)
-{
-    constexpr int pad = TesseractTextRecognizer::padding;
-    double width = prepared.contentWidth;
-    double height = prepared.contentHeight;
-    auto clampX = [&](int x) { return std::clamp((x - pad) / width, 0.0, 1.0); };
-    auto clampY = [&](int y) { return std::clamp((y - pad) / height, 0.0, 1.0); };
-    double minX = clampX(left);
-    double maxX = clampX(right);
-    double topDown = clampY(top);
-    double bottomDown = clampY(bottom);
+    auto const fromEngine = [&](int at, int origin, double size) {
+        return std::clamp((origin + (at - pad) / factor) / size, 0.0, 1.0);
+    };
+    double const minX = fromEngine(left, tile.left, picture.width);
+    double const maxX = fromEngine(right, tile.left, picture.width);
+    double const topDown = fromEngine(top, tile.top, picture.height);
+    double const bottomDown = fromEngine(bottom, tile.top, picture.height);
     return { minX, 1.0 - bottomDown, maxX - minX, bottomDown - topDown };
 }
 
@@ -253,7 +260,8 @@ TesseractTextRecognizer::TesseractTextRecognizer() = default;
 TesseractTextRecognizer::~TesseractTextRecognizer()
 {
     for (auto& helper : m_helpers)
-        helper->api.End();
+        if (helper)
+            helper->api.End();
     if (m_engine)
         m_engine->api.End();
 }
@@ -261,10 +269,11 @@ TesseractTextRecognizer::~TesseractTextRecognizer()
 std::unique_ptr<TesseractTextRecognizer::Engine> TesseractTextRecognizer::loadEngine()
 {
     auto engine = std::make_unique<Engine>();
-    // The engine's own chatter (the unset resolution, for one) is of no use to a user.
-    engine->api.SetVariable("debug_file", "/dev/null");
     if (engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
         return nullptr;
+    // The engine's own layout analysis stays: on tiles it costs no more than reading each as
+    // one block (dense-screen benchmark: 594 ms against 593 ms, the same error rate), and it
+    // keeps what is not text, such as a picture beside a name, out of the lines.
     engine->api.SetPageSegMode(tesseract::PSM_AUTO);
     return engine;
 }
@@ -280,40 +289,35 @@ bool TesseractTextRecognizer::prepareLocked()
     if (m_prepared)
         return *m_prepared;
     setMsgSeverity(L_SEVERITY_NONE);
+    // The engine's own chatter (the unset resolution, for one) is of no use to a user. A
+    // setting of the whole engine library: set once, before any engine reads it.
+    tesseract::TessBaseAPI settings;
+    settings.SetVariable("debug_file", "/dev/null");
     m_engine = loadEngine();
     m_prepared = m_engine != nullptr;
     return *m_prepared;
-}
-
-// The engines for bands beyond the first are loaded the first time a picture is big enough for
-// them, and kept for the next big one. One after another: loading sets the engine library's
-// process-wide settings, which two loads at once would write together.
-void TesseractTextRecognizer::loadHelpers(std::size_t count)
-{
-    while (m_helpers.size() < count) {
-        auto engine = loadEngine();
-        if (!engine)
-            return;
-        m_helpers.push_back(std::move(engine));
-    }
 }
 
 PixelImage TesseractTextRecognizer::preparedImage(PixelImage const& image, double pixelsPerPoint)
 {
     if (image.isNull())
         return {};
-    Prepared prepared = preparePicture(image, pixelsPerPoint);
-    if (!prepared.pix)
+    PixPtr gray = grayPix(image);
+    if (!gray)
+        return {};
+    Tile const whole { 0, 0, image.width, image.height, 0, borderMedian(gray.get()) };
+    PixPtr prepared = enginePicture(gray.get(), enlargement(pixelsPerPoint), whole);
+    if (!prepared)
         return {};
     PixelImage result;
-    result.width = static_cast<int>(pixGetWidth(prepared.pix.get()));
-    result.height = static_cast<int>(pixGetHeight(prepared.pix.get()));
+    result.width = static_cast<int>(pixGetWidth(prepared.get()));
+    result.height = static_cast<int>(pixGetHeight(prepared.get()));
     result.bytesPerLine = result.width;
     result.format = PixelImage::Format::gray8;
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(
         static_cast<std::size_t>(result.width) * static_cast<std::size_t>(result.height));
-    l_uint32* data = pixGetData(prepared.pix.get());
-    l_int32 wordsPerLine = pixGetWpl(prepared.pix.get());
+    l_uint32* data = pixGetData(prepared.get());
+    l_int32 wordsPerLine = pixGetWpl(prepared.get());
     for (int y = 0; y < result.height; ++y)
         for (int x = 0; x < result.width; ++x)
             (*bytes)[static_cast<std::size_t>(y * result.width + x)] = static_cast<std::uint8_t>(
@@ -324,33 +328,58 @@ PixelImage TesseractTextRecognizer::preparedImage(PixelImage const& image, doubl
 
 namespace {
 
-struct BandReading {
-    bool failed { false };
-    bool cancelled { false };
-    bool timedOut { false };
+enum class TileStatus { unread, read, failed, cancelled, timedOut };
+
+struct TileReading {
+    TileStatus status { TileStatus::unread };
     std::vector<RecognizedFragment> fragments;
 };
 
-BandReading readBand(tesseract::TessBaseAPI& api, Pix* picture, Band band, Prepared const& prepared,
-    RecognitionLimits const& limits, SharedProgress& progress, std::size_t index)
+// One picture cut into tiles, which the engines take one at a time, the inkiest first, until
+// none is left or one has failed.
+struct Reading {
+    Pix* gray { nullptr };
+    double factor { 1 };
+    GreyPicture grey;
+    std::vector<Tile> tiles;
+    std::vector<std::size_t> inkiestFirst;
+    RecognitionLimits limits;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::unique_ptr<SharedProgress> progress;
+    std::vector<TileReading> results;
+    std::atomic<std::size_t> next { 0 };
+    std::atomic<bool> stopped { false };
+};
+
+TileStatus readTile(tesseract::TessBaseAPI& api, Reading& reading, std::size_t index)
 {
-    keepEngineOnThisThread();
-    BandReading reading;
-    api.SetImage(picture);
+    Tile const& tile = reading.tiles[index];
+    CancelState cancelState { reading.limits.cancelled, reading.progress.get(), index, nullptr };
+    if (shouldCancel(&cancelState, 0))
+        return TileStatus::cancelled;
     tesseract::ETEXT_DESC monitor;
-    CancelState cancelState { limits.cancelled, &progress, index, &monitor };
+    if (reading.deadline) {
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *reading.deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return TileStatus::timedOut;
+        monitor.set_deadline_msecs(static_cast<int32_t>(left.count()));
+    }
+    PixPtr picture = enginePicture(reading.gray, reading.factor, tile);
+    if (!picture)
+        return TileStatus::failed;
+    api.SetImage(picture.get());
+    cancelState.monitor = &monitor;
     monitor.cancel = &shouldCancel;
     monitor.cancel_this = &cancelState;
-    if (limits.timeLimit)
-        monitor.set_deadline_msecs(static_cast<int32_t>(limits.timeLimit->count()));
-    int status = api.Recognize(&monitor);
+    int const status = api.Recognize(&monitor);
     if (status != 0 || monitor.deadline_exceeded() || shouldCancel(&cancelState, 0)) {
         api.Clear();
-        reading.failed = true;
-        reading.cancelled = shouldCancel(&cancelState, 0);
-        reading.timedOut = monitor.deadline_exceeded();
-        return reading;
+        if (shouldCancel(&cancelState, 0))
+            return TileStatus::cancelled;
+        return monitor.deadline_exceeded() ? TileStatus::timedOut : TileStatus::failed;
     }
+    auto& fragments = reading.results[index].fragments;
     std::unique_ptr<tesseract::ResultIterator> lines(api.GetIterator());
     if (lines) {
         constexpr auto level = tesseract::RIL_TEXTLINE;
@@ -365,13 +394,27 @@ BandReading readBand(tesseract::TessBaseAPI& api, Pix* picture, Band band, Prepa
             int left = 0, top = 0, right = 0, bottom = 0;
             if (kept.empty() || !lines->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            reading.fragments.push_back(
-                { normalisedBox(left, top + band.top, right, bottom + band.top, prepared),
-                    std::u16string(kept) });
+            fragments.push_back({ normalisedBox(left, top, right, bottom, tile, reading.factor, reading.grey),
+                std::u16string(kept) });
         } while (lines->Next(level));
     }
     api.Clear();
-    return reading;
+    reading.progress->report(index, 100);
+    return TileStatus::read;
+}
+
+void readTiles(tesseract::TessBaseAPI& api, Reading& reading)
+{
+    keepEngineOnThisThread();
+    while (!reading.stopped.load(std::memory_order_relaxed)) {
+        std::size_t const taken = reading.next.fetch_add(1, std::memory_order_relaxed);
+        if (taken >= reading.inkiestFirst.size())
+            return;
+        std::size_t const index = reading.inkiestFirst[taken];
+        reading.results[index].status = readTile(api, reading, index);
+        if (reading.results[index].status != TileStatus::read)
+            reading.stopped.store(true, std::memory_order_relaxed);
+    }
 }
 
 } // namespace
@@ -386,55 +429,74 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
         return std::vector<RecognizedFragment> {};
     if (limits.cancelled && limits.cancelled->load())
         return RecognitionError::cancelled;
-    Prepared prepared = preparePicture(image, pixelsPerPoint);
-    if (!prepared.pix)
+    PixPtr gray = grayPix(image);
+    if (!gray)
         return RecognitionError::failed;
 
-    // A tall picture is read in horizontal bands, cut where a row is blank, on engines side by
-    // side; the fragments come together as the lines of one picture.
-    auto const wanted = std::max<std::size_t>(1,
-        std::min({ usableCores(), static_cast<std::size_t>(maximumEngines),
-            static_cast<std::size_t>(prepared.contentHeight / minimumBandRows) }));
-    if (wanted > 1)
-        loadHelpers(wanted - 1);
-    int const engines = static_cast<int>(std::min(wanted, 1 + m_helpers.size()));
-    auto const bands = horizontalBands(prepared.contentHeight, engines, minimumBandRows, minimumGapRows,
-        [&prepared](int row) { return isBlankRow(prepared, row); });
-    std::vector<PixPtr> pictures;
-    if (bands.size() > 1) {
-        for (auto const& band : bands) {
-            pictures.push_back(bandPicture(prepared, band));
-            if (!pictures.back())
-                return RecognitionError::failed;
-        }
-    }
-    auto picture
-        = [&](std::size_t index) { return pictures.empty() ? prepared.pix.get() : pictures[index].get(); };
+    Reading reading;
+    reading.gray = gray.get();
+    reading.factor = enlargement(pixelsPerPoint);
+    reading.grey = greyOf(gray.get());
+    reading.tiles = textTiles(
+        reading.grey, borderMedian(gray.get()), tileRules(pixelsPerPoint > 0 ? pixelsPerPoint : 1));
+    reading.limits = limits;
+    if (limits.timeLimit)
+        reading.deadline = std::chrono::steady_clock::now() + *limits.timeLimit;
+    reading.progress = std::make_unique<SharedProgress>(reading.tiles, limits.progress);
+    reading.results.resize(reading.tiles.size());
+    reading.inkiestFirst.resize(reading.tiles.size());
+    std::iota(reading.inkiestFirst.begin(), reading.inkiestFirst.end(), std::size_t { 0 });
+    std::stable_sort(reading.inkiestFirst.begin(), reading.inkiestFirst.end(),
+        [&](std::size_t a, std::size_t b) { return reading.tiles[a].ink > reading.tiles[b].ink; });
 
-    SharedProgress progress(bands, limits.progress);
-    std::vector<BandReading> readings(bands.size());
-    std::vector<std::thread> readers;
-    for (std::size_t index = 1; index < bands.size(); ++index) {
-        readers.emplace_back([&, index] {
-            readings[index] = readBand(
-                m_helpers[index - 1]->api, picture(index), bands[index], prepared, limits, progress, index);
-        });
-    }
-    readings[0] = readBand(m_engine->api, picture(0), bands[0], prepared, limits, progress, 0);
-    for (auto& reader : readers)
-        reader.join();
+    // The tiles of a big picture are read on engines side by side; the fragments come together
+    // as the lines of one picture.
+    std::size_t const engines = std::max<std::size_t>(
+        1, std::min({ usableCores(), static_cast<std::size_t>(maximumEngines), reading.tiles.size() }));
+    readWithHelpers(engines - 1, [&](tesseract::TessBaseAPI& api) { readTiles(api, reading); });
 
     std::vector<RecognizedFragment> fragments;
-    for (auto& reading : readings) {
-        if (reading.cancelled)
+    for (auto& result : reading.results) {
+        switch (result.status) {
+        case TileStatus::cancelled:
             return RecognitionError::cancelled;
-        if (reading.timedOut)
+        case TileStatus::timedOut:
             return RecognitionError::timedOut;
-        if (reading.failed)
+        case TileStatus::failed:
             return RecognitionError::failed;
-        std::move(reading.fragments.begin(), reading.fragments.end(), std::back_inserter(fragments));
+        case TileStatus::unread:
+        case TileStatus::read:
+            break;
+        }
     }
+    if (reading.stopped)
+        return RecognitionError::failed;
+    for (auto& result : reading.results)
+        std::move(result.fragments.begin(), result.fragments.end(), std::back_inserter(fragments));
     return fragments;
+}
+
+// The engines beyond the first are loaded the first time a picture has work for them, each on
+// the thread that then reads with it, while the first engine has already begun; they are kept
+// for the next picture.
+void TesseractTextRecognizer::readWithHelpers(
+    std::size_t helpers, std::function<void(tesseract::TessBaseAPI&)> const& read)
+{
+    if (m_helpers.size() < helpers)
+        m_helpers.resize(helpers);
+    std::vector<std::thread> readers;
+    for (std::size_t index = 0; index < helpers; ++index) {
+        readers.emplace_back([this, index, &read] {
+            auto& helper = m_helpers[index];
+            if (!helper)
+                helper = loadEngine();
+            if (helper)
+                read(helper->api);
+        });
+    }
+    read(m_engine->api);
+    for (auto& reader : readers)
+        reader.join();
 }
 
 } // namespace wordloom

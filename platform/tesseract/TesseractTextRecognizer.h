@@ -3,10 +3,15 @@
 
 #include "platform/TextRecognizer.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
 
 namespace wordloom {
 
@@ -31,12 +36,13 @@ private:
     struct Engine;
     static std::unique_ptr<Engine> loadEngine();
     bool prepareLocked();
-    void loadHelpers(std::size_t count);
+    // Runs `read` on the first engine and at once on `helpers` more, each on a thread of its own.
+    void readWithHelpers(std::size_t helpers, std::function<void(tesseract::TessBaseAPI&)> const& read);
 
     // One engine serves every caller; it must never be entered by two threads at once.
     std::mutex m_engineLock;
     std::unique_ptr<Engine> m_engine;
-    // More engines, each reading one band of a tall picture while the first reads another.
+    // More engines, each reading tiles of a big picture while the first reads others.
     std::vector<std::unique_ptr<Engine>> m_helpers;
     std::optional<bool> m_prepared;
 };

@@ -209,12 +209,12 @@ TEST_F(TesseractTextRecognizerTest, TheEngineSaysHowFarItHasCome)
     EXPECT_LE(progress.load(), 100);
 }
 
-// A tall page goes to several engines at once, each reading a band cut where a row is blank,
-// and comes back as one text in reading order, every line once.
-TEST_F(TesseractTextRecognizerTest, ATallPageIsReadInBandsSideBySideAsOneText)
+// A tall page goes to several engines at once, each reading tiles cut where rows are blank, and
+// comes back as one text in reading order, every line once.
+TEST_F(TesseractTextRecognizerTest, ATallPageIsReadInTilesSideBySideAsOneText)
 {
     if (usableCores() < 2)
-        GTEST_SKIP() << "one core: the page is read in one piece";
+        GTEST_SKIP() << "one core: one engine reads every tile";
     auto const page = tiled(fixture("light.png"), 1, 16);
     std::u16string expected;
     for (int copy = 0; copy < 16; ++copy) {
