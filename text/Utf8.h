@@ -98,6 +98,18 @@ public:
     // The bytes so far; a first half of a pair still waiting for its second ends as U+FFFD.
     std::string take();
 
+    // What was appended after mark() is taken back by rollBack().
+    struct Mark {
+        std::size_t used;
+        char16_t pendingLead;
+    };
+    Mark mark() const { return { m_used, m_pendingLead }; }
+    void rollBack(Mark mark)
+    {
+        m_used = mark.used;
+        m_pendingLead = mark.pendingLead;
+    }
+
 private:
     // Pieces this short are copied unit by unit while they are ASCII: the encoder's set-up
     // cost more than they do (cli/bench/peers.sh corpus, uppercase of 2 MB under callgrind:
