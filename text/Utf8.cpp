@@ -480,7 +480,7 @@ void Utf8Builder::settlePendingLead()
     m_used += encodeUnits(&lead, 1, room(3));
 }
 
-void Utf8Builder::append(std::u16string_view units)
+void Utf8Builder::appendEncoded(std::u16string_view units)
 {
     if (units.empty())
         return;

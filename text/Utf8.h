@@ -49,7 +49,21 @@ class Utf8Builder {
 public:
     explicit Utf8Builder(std::size_t expectedBytes);
 
-    void append(std::u16string_view units);
+    void append(std::u16string_view units)
+    {
+        // Short ASCII, such as most protected terms and spans, straight in.
+        if (!m_pendingLead && units.size() <= shortUnits) {
+            char* out = room(units.size());
+            std::size_t ascii = 0;
+            for (; ascii < units.size() && units[ascii] < 0x80; ++ascii)
+                out[ascii] = static_cast<char>(units[ascii]);
+            m_used += ascii;
+            units.remove_prefix(ascii);
+            if (units.empty())
+                return;
+        }
+        appendEncoded(units);
+    }
     void append(char16_t unit)
     {
         if (unit >= 0xD800 && unit < 0xE000) {
@@ -85,6 +99,13 @@ public:
     std::string take();
 
 private:
+    // Pieces this short are copied unit by unit while they are ASCII: the encoder's set-up
+    // cost more than they do (cli/bench/peers.sh corpus, uppercase of 2 MB under callgrind:
+    // 119.3 million instructions down to 117.2 million; 10 MB on one core, median of 21
+    // interleaved runs at load 15: 60.8 down to 59.4 ms).
+    static constexpr std::size_t shortUnits = 32;
+
+    void appendEncoded(std::u16string_view units);
     void settlePendingLead();
     void grow(std::size_t bytes);
 
