@@ -204,13 +204,16 @@ char16_t singleUnitMapping(char16_t unit, Mapping mapping)
     return U_SUCCESS(status) && length == 1 ? buffer[0] : 0;
 }
 
+// Asked for every piece between spans and terms: one guard for both tables, and (with the
+// scratch of Utf8Target kept by the thread) uppercase of 2 MB of the cli/bench/peers.sh corpus
+// under callgrind from 113.3 to 112.0 million instructions.
 LazyBmpTable<char16_t> const& singleUnitMappings(Mapping mapping)
 {
-    static LazyBmpTable<char16_t> const* const upper
-        = new LazyBmpTable<char16_t>([](char16_t unit) { return singleUnitMapping(unit, Mapping::upper); });
-    static LazyBmpTable<char16_t> const* const lower
-        = new LazyBmpTable<char16_t>([](char16_t unit) { return singleUnitMapping(unit, Mapping::lower); });
-    return mapping == Mapping::upper ? *upper : *lower;
+    static std::array<LazyBmpTable<char16_t> const*, 2> const tables {
+        new LazyBmpTable<char16_t>([](char16_t unit) { return singleUnitMapping(unit, Mapping::upper); }),
+        new LazyBmpTable<char16_t>([](char16_t unit) { return singleUnitMapping(unit, Mapping::lower); }),
+    };
+    return *tables[mapping == Mapping::upper ? 0 : 1];
 }
 
 uint8_t scalarFactOf(char16_t unit)
@@ -306,10 +309,17 @@ char16_t const* readableEnd(std::u16string_view text, std::u16string_view readab
 // the UTF-16 route copied, mapped and then encoded the whole result (see transformedPart in
 // FastTransform.cpp for the figure).
 struct Utf8Target {
+    // What ICU maps, on its way into UTF-8: kept by the thread, since a target lives for one
+    // piece.
+    static std::u16string& icuScratch()
+    {
+        thread_local std::u16string scratch;
+        return scratch;
+    }
+
     Utf8Builder& out;
     // Where the text lies, to be read sixteen units at a time past its end.
     char16_t const* readableEnd;
-    std::u16string icuMapped {};
 
     std::size_t appendAsciiRun(std::u16string_view text, std::size_t offset, Mapping mapping)
     {
@@ -387,6 +397,7 @@ struct Utf8Target {
             out.wrote(mapped->length);
             return;
         }
+        std::u16string& icuMapped = icuScratch();
         icuMapped.clear();
         appendIcuMapped(icuMapped, text, mapping);
         out.append(icuMapped);
@@ -432,6 +443,7 @@ struct Utf8Target {
         MappedScalar& slot = remembered[(scalar * 2654435761U >> 26) & 63];
         if (slot.length && slot.scalar == scalar && slot.mapping == mapping)
             return &slot;
+        std::u16string& icuMapped = icuScratch();
         icuMapped.clear();
         appendIcuMapped(icuMapped, text, mapping);
         std::string const bytes = utf8FromUtf16(icuMapped);
