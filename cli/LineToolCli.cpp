@@ -48,15 +48,6 @@ std::optional<FilterResult> refusedInput(std::string_view input)
     return std::nullopt;
 }
 
-// Where a window of a text may start: not inside a sequence, or (after three continuation
-// bytes, which no sequence has) anywhere, since the window after it is then rejected anyway.
-std::size_t characterStart(std::string_view bytes, std::size_t offset)
-{
-    for (std::size_t back = 0; back < 3 && offset < bytes.size() && (bytes[offset] & 0xC0) == 0x80; ++back)
-        --offset;
-    return offset;
-}
-
 // The same checks for the tools that walk the text once, a megabyte at a time, letting go of
 // the pages of a mapped input behind them: the text is never resident whole (cli/bench/peers.sh,
 // 1M-line file: peak memory of remove-empty, number and join from 1.3 to 0.6 times the
@@ -73,7 +64,7 @@ std::optional<FilterResult> refusedInWindows(std::string_view input)
     for (std::size_t start = 0; start < input.size();) {
         std::size_t const end = start + windowBytes >= input.size()
             ? input.size()
-            : std::max(start + 1, characterStart(input, start + windowBytes));
+            : std::max(start + 1, utf8StretchStart(input, start + windowBytes));
         std::string_view window = input.substr(start, end - start);
         if (!isWellFormedUtf8(window))
             return notUtf8Refusal();

@@ -232,4 +232,13 @@ std::u16string detail::requiredText(std::u16string_view pattern)
     return longest;
 }
 
+bool detail::mayLookPastItsRegion(std::u16string_view pattern)
+{
+    for (std::u16string_view const reach : { u"(?", u"\\X", u"\\b", u"\\B", u"\\R" }) {
+        if (pattern.find(reach) != npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace wordloom

@@ -220,6 +220,9 @@ namespace detail {
 bool isSingleCharacterClass(std::u16string_view pattern);
 // Text that every match of the pattern holds, as long as can be told; empty when nothing can.
 std::u16string requiredText(std::u16string_view pattern);
+// Whether the pattern may hold what looks past the ends of the region it matches in ICU
+// (lookaround, boundaries, grapheme clusters, line breaks as a pair, flags); true when unsure.
+bool mayLookPastItsRegion(std::u16string_view pattern);
 std::optional<LineSelection> selectLinesMatchingInParts(std::string_view text, LinePattern const& pattern,
     MatchLimits limits, std::size_t blockBytes, std::size_t parts);
 LineSelection selectLinesContainingInParts(

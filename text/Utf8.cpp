@@ -386,16 +386,16 @@ bool isWellFormedUtf8(std::string_view bytes)
 
 namespace {
 
-// Where a stretch of a text may start: not inside a sequence, or (after three continuation
-// bytes, which no sequence has) anywhere, since the stretch after it is then rejected anyway.
-std::size_t stretchStart(std::string_view bytes, std::size_t offset)
+} // namespace
+
+// Not inside a sequence, or (after three continuation bytes, which no sequence has) anywhere,
+// since the stretch after it is then rejected anyway.
+std::size_t utf8StretchStart(std::string_view bytes, std::size_t offset)
 {
     for (std::size_t back = 0; back < 3 && offset < bytes.size() && (bytes[offset] & 0xC0) == 0x80; ++back)
         --offset;
     return offset;
 }
-
-} // namespace
 
 // A text cut where no sequence is cut is well-formed when each stretch is. Uppercase of mixed
 // prose on four threads, where the check on the thread that writes the result took a sixth
@@ -413,7 +413,7 @@ bool isWellFormedUtf8(std::string_view bytes, std::size_t threads)
         return isWellFormedUtf8(bytes);
     std::vector<std::size_t> starts { 0 };
     for (std::size_t i = 1; i < stretches; ++i)
-        starts.push_back(std::max(starts.back(), stretchStart(bytes, bytes.size() / stretches * i)));
+        starts.push_back(std::max(starts.back(), utf8StretchStart(bytes, bytes.size() / stretches * i)));
     starts.push_back(bytes.size());
     std::atomic<std::size_t> nextStretch { 0 };
     std::atomic<bool> faulty { false };
@@ -480,7 +480,7 @@ void Utf8Builder::settlePendingLead()
     m_used += encodeUnits(&lead, 1, room(3));
 }
 
-void Utf8Builder::append(std::u16string_view units)
+void Utf8Builder::appendEncoded(std::u16string_view units)
 {
     if (units.empty())
         return;

@@ -26,6 +26,9 @@ std::optional<std::size_t> decodeUtf8(std::string_view bytes, char16_t* out);
 bool isWellFormedUtf8(std::string_view bytes);
 // The same, a large text checked a stretch each by up to `threads` threads.
 bool isWellFormedUtf8(std::string_view bytes, std::size_t threads);
+// Where a stretch of a text cut at about `offset` starts, at most three bytes back, so that
+// the stretches are well-formed one by one exactly when the whole text is.
+std::size_t utf8StretchStart(std::string_view bytes, std::size_t offset);
 
 // The UTF-16 of bytes known to be well-formed UTF-8, into `out`, which has room for one unit a
 // byte; returns the units written. Reuses the caller's storage for many short texts.
@@ -46,7 +49,21 @@ class Utf8Builder {
 public:
     explicit Utf8Builder(std::size_t expectedBytes);
 
-    void append(std::u16string_view units);
+    void append(std::u16string_view units)
+    {
+        // Short ASCII, such as most protected terms and spans, straight in.
+        if (!m_pendingLead && units.size() <= shortUnits) {
+            char* out = room(units.size());
+            std::size_t ascii = 0;
+            for (; ascii < units.size() && units[ascii] < 0x80; ++ascii)
+                out[ascii] = static_cast<char>(units[ascii]);
+            m_used += ascii;
+            units.remove_prefix(ascii);
+            if (units.empty())
+                return;
+        }
+        appendEncoded(units);
+    }
     void append(char16_t unit)
     {
         if (unit >= 0xD800 && unit < 0xE000) {
@@ -81,7 +98,26 @@ public:
     // The bytes so far; a first half of a pair still waiting for its second ends as U+FFFD.
     std::string take();
 
+    // What was appended after mark() is taken back by rollBack().
+    struct Mark {
+        std::size_t used;
+        char16_t pendingLead;
+    };
+    Mark mark() const { return { m_used, m_pendingLead }; }
+    void rollBack(Mark mark)
+    {
+        m_used = mark.used;
+        m_pendingLead = mark.pendingLead;
+    }
+
 private:
+    // Pieces this short are copied unit by unit while they are ASCII: the encoder's set-up
+    // cost more than they do (cli/bench/peers.sh corpus, uppercase of 2 MB under callgrind:
+    // 119.3 million instructions down to 117.2 million; 10 MB on one core, median of 21
+    // interleaved runs at load 15: 60.8 down to 59.4 ms).
+    static constexpr std::size_t shortUnits = 32;
+
+    void appendEncoded(std::u16string_view units);
     void settlePendingLead();
     void grow(std::size_t bytes);
 

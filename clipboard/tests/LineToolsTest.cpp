@@ -985,6 +985,24 @@ RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
     RC_ASSERT(matchingUtf16(text, *compiled) == expected);
 }
 
+// Patterns given a whole block and tested line by line in regions of it, over lines that end
+// in line terminators of every kind, against ICU given each line alone.
+RC_GTEST_PROP(Utf8LineTools, PatternsTestedInRegionsMatchAsIcu, ())
+{
+    static std::vector<std::u16string> const pieces { u"a", u"b", u"X", u"5", u"42", u" ", u"\t", u"\r",
+        u"\u0085", u"\u2028", u"\u2029", u"\u000B", u"\u000C", u"\u00E9", u"e\u0301", u"\U0001F600" };
+    auto const text = textOf(*linesOfPieces(pieces), *rc::gen::arbitrary<bool>());
+    auto const pattern = *rc::gen::element<std::u16string>(u"", u"^", u"$", u"^$", u"^\\s*$", u"a$", u"\\r$",
+        u"^.", u".$", u"\\A\\z", u"\\Aa", u"a\\Z", u"a\\z", u"\\d{2}", u"[a-z]+\\d", u"a.*b", u"\\S+$",
+        u"^\\p{Lu}", u".{3}", u"\\u0085$", u"\\x{2028}", u"\\s$", u"(a|b)5", u"a*", u"\\G5", u"[^a]$");
+    auto compiled = LinePattern::compile(pattern);
+    RC_ASSERT(compiled);
+    auto const blockBytes = *rc::gen::inRange<std::size_t>(1, 64);
+    auto const parts = *rc::gen::inRange<std::size_t>(1, 4);
+    RC_ASSERT(
+        matchingInParts(utf8(text), *compiled, {}, blockBytes, parts) == matchingWithIcuAlone(text, pattern));
+}
+
 // The smallest limit under which matching the text does not give up, found on one thread.
 template<typename Limits>
 int32_t leastLimitThatPasses(std::string_view text, LinePattern const& pattern, Limits limits)

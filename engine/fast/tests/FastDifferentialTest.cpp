@@ -258,7 +258,7 @@ std::vector<TextTransformer::Segment> segmentsOf(TermMatcher const& matcher, std
 
 std::vector<TextTransformer::Segment> fastSegments(std::u16string_view text,
     std::vector<std::u16string> const& terms, TermMatcher::Search search,
-    TermMatcher::BlockScan scan = TermMatcher::BlockScan::classified)
+    TermMatcher::BlockScan scan = TermMatcher::BlockScan::wide)
 {
     return segmentsOf(TermMatcher(terms, search, scan), text);
 }
@@ -343,6 +343,9 @@ TEST(FastTerms, segmentsAsTheReferenceAroundSurrogatesAndFoldings)
         { u"use .NET and #x or -a, (c) +1 $5 at 3M or x3M and  two spaces here and there",
             { u".NET", u"#x", u"-a", u"(c)", u"+1", u"$5", u" two", u"3M" } },
         { u"a .NET b #x", { u".net", u"#X" } },
+        // The last block of a long text ends a place early: terms in it and at its last place.
+        { u"one two three four five six seven eight nine ten eleven x", { u"x", u"ten", u"eleven y" } },
+        { u"one two three four five six seven eight nine ten, usa", { u"usa", u"a" } },
         // A term at the very start and the very end of a text, and the whole text.
         { u"usa is usa", { u"USA" } },
         { u"USA", { u"usa" } },

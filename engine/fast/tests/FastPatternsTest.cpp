@@ -8,6 +8,8 @@
 #include "engine/fast/FastText.h"
 #include "engine/tests/HostileText.h"
 
+#include "text/Utf8.h"
+
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
@@ -122,6 +124,17 @@ RC_GTEST_PROP(CaseMapping, mapsWholeStringsAsIcu, ())
     RC_ASSERT(upper == uppercased(text));
     RC_ASSERT(lower == lowercased(text));
     RC_ASSERT(capitalized == TextTransformer::capitalizedWord(text));
+    // Straight into UTF-8, after the first half of a pair the text may complete: a piece
+    // taken back for its final sigma must give that half back too.
+    std::u16string const lead = *rc::gen::element<std::u16string>(u"", u"\xD83D", u"x");
+    Utf8Builder upper8(0);
+    Utf8Builder lower8(0);
+    upper8.append(std::u16string_view(lead));
+    lower8.append(std::u16string_view(lead));
+    appendUppercased(upper8, text);
+    appendLowercased(lower8, text);
+    RC_ASSERT(upper8.take() == utf8FromUtf16(lead + upper));
+    RC_ASSERT(lower8.take() == utf8FromUtf16(lead + lower));
 }
 
 } // namespace
