@@ -306,7 +306,7 @@ char16_t const* readableEnd(std::u16string_view text, std::u16string_view readab
 }
 
 // Finding the run, mapping it and encoding it in one pass of sixteen units at a time, where
-// the UTF-16 route copied, mapped and then encoded the whole result (see transformedPart in
+// the UTF-16 route copied, mapped and then encoded the whole result (see Utf8PartWriter in
 // FastTransform.cpp for the figure).
 struct Utf8Target {
     // What ICU maps, on its way into UTF-8: kept by the thread, since a target lives for one

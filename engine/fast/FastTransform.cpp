@@ -509,7 +509,6 @@ struct PartOutcome {
     bool continuesOpenSpan { false };
 };
 
-// Whole lines from a cut on, decoded with their spans taken; nothing when they are not UTF-8.
 // The storage a thread decodes its parts into, given back by a part done with it, so that a
 // part's text is not first zeroed whole and then written over. Uppercase of 2 MB of the
 // cli/bench/peers.sh corpus under callgrind: 127.0 million instructions down to 125.2 million
@@ -520,6 +519,7 @@ std::u16string& partStorage()
     return storage;
 }
 
+// Whole lines from a cut on, decoded with their spans taken; nothing when they are not UTF-8.
 std::optional<TakenText> takenPart(
     std::string_view bytes, TextProtectionOptions const& spanOptions, CodeSpanEdges& edges)
 {
