@@ -328,6 +328,18 @@ PixelImage TesseractTextRecognizer::preparedImage(PixelImage const& image, doubl
 
 namespace {
 
+// A tile with `margin` pixels of the picture around its ink, as far as the picture goes. Cut
+// right at the ink, the engine lost small marks at its edge (the point of "2.4", the dot before
+// "jpg"): tuning set 0.25 % errors, with two pixels of margin 0.21 %.
+Tile withMargin(Tile tile, int margin, GreyPicture const& picture)
+{
+    tile.left = std::max(0, tile.left - margin);
+    tile.top = std::max(0, tile.top - margin);
+    tile.right = std::min(picture.width, tile.right + margin);
+    tile.bottom = std::min(picture.height, tile.bottom + margin);
+    return tile;
+}
+
 enum class TileStatus { unread, read, failed, cancelled, timedOut };
 
 struct TileReading {
@@ -340,6 +352,7 @@ struct TileReading {
 struct Reading {
     Pix* gray { nullptr };
     double factor { 1 };
+    int margin { 0 };
     GreyPicture grey;
     std::vector<Tile> tiles;
     std::vector<std::size_t> inkiestFirst;
@@ -353,7 +366,7 @@ struct Reading {
 
 TileStatus readTile(tesseract::TessBaseAPI& api, Reading& reading, std::size_t index)
 {
-    Tile const& tile = reading.tiles[index];
+    Tile const tile = withMargin(reading.tiles[index], reading.margin, reading.grey);
     CancelState cancelState { reading.limits.cancelled, reading.progress.get(), index, nullptr };
     if (shouldCancel(&cancelState, 0))
         return TileStatus::cancelled;
@@ -437,8 +450,10 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
     reading.gray = gray.get();
     reading.factor = enlargement(pixelsPerPoint);
     reading.grey = greyOf(gray.get());
-    reading.tiles = textTiles(
-        reading.grey, borderMedian(gray.get()), tileRules(pixelsPerPoint > 0 ? pixelsPerPoint : 1));
+    TileRules const rules = tileRules(pixelsPerPoint > 0 ? pixelsPerPoint : 1);
+    reading.tiles = textTiles(reading.grey, borderMedian(gray.get()), rules);
+    // No wider than the narrowest cut between two tiles, so no tile takes in its neighbour's ink.
+    reading.margin = rules.rowGap;
     reading.limits = limits;
     if (limits.timeLimit)
         reading.deadline = std::chrono::steady_clock::now() + *limits.timeLimit;
