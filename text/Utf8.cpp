@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "text/Utf8.h"
 
+#include "text/ProcessorFeatures.h"
+
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -211,15 +213,6 @@ __attribute__((target("ssse3"))) bool isWellFormed(char const* bytes, std::size_
 }
 
 } // namespace ssse3
-
-bool hasSsse3()
-{
-    static bool const has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-}
 
 #endif
 

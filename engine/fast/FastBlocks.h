@@ -2,8 +2,8 @@
 #pragma once
 
 // Blocks of thirty-two UTF-16 units judged as bytes, for the scans that run where the processor
-// has AVX2 (see FastCpu.h): units outside ASCII all become 0x80, so that nibble tables can sort
-// the ASCII ones into classes.
+// has AVX2 (see text/ProcessorFeatures.h): units outside ASCII all become 0x80, so that nibble
+// tables can sort the ASCII ones into classes.
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

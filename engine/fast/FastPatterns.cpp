@@ -2,9 +2,9 @@
 #include "engine/fast/FastPatterns.h"
 
 #include "engine/fast/FastBlocks.h"
-#include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
+#include "text/ProcessorFeatures.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>

@@ -3,9 +3,9 @@
 
 #include "engine/CharacterClasses.h"
 #include "engine/fast/FastBlocks.h"
-#include "engine/fast/FastCpu.h"
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
+#include "text/ProcessorFeatures.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -392,6 +392,11 @@ inline bool TermMatcher::mayStartWithAsciiPair(std::u16string_view text, std::si
     return (m_asciiPairs[asciiLower(unit)][next / 64] >> (next % 64)) & 1;
 }
 
+bool TermMatcher::mayStartAtFirst(std::u16string_view text) const
+{
+    return mayStartWith(text[0]);
+}
+
 inline bool TermMatcher::mayStartAt(std::u16string_view text, std::size_t position) const
 {
     return mayStartWith(text[position]) && (position == 0 || isWordEdgeUnit(text[position - 1]));
@@ -475,25 +480,6 @@ std::size_t TermMatcher::nextPossibleStart(std::u16string_view text, std::size_t
             return position;
     }
     return size;
-}
-
-// Each block of places is judged once and its candidates handed out one by one: asked again
-// from just after a candidate, the block judged them all already. Against judging from the
-// place asked for on each call: uppercase of the 10 MB mixed text from 783 to 775 million
-// instructions (callgrind, one core).
-std::size_t TermMatcher::StartCursor::next(std::size_t position)
-{
-    std::size_t const size = m_text.size();
-    if (position == 0 && size > 0) {
-        if (m_matcher.mayStartWith(m_text[0]))
-            return 0;
-        position = 1;
-    }
-#if defined(__SSE2__)
-    if (m_matcher.m_classifiedScan)
-        return nextClassified(position);
-#endif
-    return m_matcher.nextPossibleStart(m_text, position);
 }
 
 std::size_t TermMatcher::StartCursor::nextClassified(std::size_t position)
@@ -631,20 +617,6 @@ __attribute__((target("ssse3"))) void TermMatcher::StartCursor::judgeBlock(std::
 void TermMatcher::StartCursor::judgeBlock(std::size_t) { }
 void TermMatcher::StartCursor::judgeWideBlock(std::size_t) { }
 #endif
-// Of the terms whose folding the text's folding from here follows, and that end at a word
-// edge, the first in rank order: as the reference tries them one by one.
-TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const
-{
-    if (isAscii(text[start]) && !m_fewByFirstUnit[asciiLower(text[start])].empty()) {
-        auto match = start + 16 <= text.size() && !m_shortByFirstUnit[asciiLower(text[start])].empty()
-            ? occurrenceAmongShort(text, start)
-            : occurrenceAmongFew(text, start);
-        if (match)
-            return *match;
-    }
-    return occurrenceInTrie(text, start);
-}
-
 // An ASCII unit folds to itself lowered, one unit for one, so over ASCII text a term occurs
 // where its folding equals the lowered units. Most places where a term may start are ASCII,
 // and few terms share a first unit: comparing them in rank order takes the first that occurs
@@ -685,7 +657,6 @@ std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongShort(
     __m128i const bytes = asciiBytes(text.data() + start);
     __m128i const lowered = loweredBytes(bytes);
     auto const outside = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    auto const word = static_cast<unsigned>(_mm_movemask_epi8(wordBytes(bytes)));
     for (ShortTerm const& term : m_shortByFirstUnit[asciiLower(text[start])]) {
         __m128i pattern = _mm_load_si128(reinterpret_cast<__m128i const*>(term.units.data()));
         auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, pattern)));
@@ -696,9 +667,11 @@ std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongShort(
                 return std::nullopt;
             continue;
         }
+        // The one unit after the term, read by itself: the sixteen judged at once cost more.
+        // Uppercase of the 10 MB mixed text with the default terms: from 500.9 to 498.6 million
+        // instructions (callgrind, one core), this look from 25.8 to 23.4.
         std::size_t end = start + term.length;
-        bool edge = (outside >> term.length) & 1 ? isWordEdgeUnit(text[end]) : !((word >> term.length) & 1);
-        if (edge)
+        if (isWordEdgeUnit(text[end]))
             return Match { start, end, term.rank };
     }
     return Match { start, 0, noRank };

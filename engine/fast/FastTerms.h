@@ -135,7 +135,7 @@ private:
         }
         // A candidate place: no term can start at the places from `position` on before it.
         // `position` never goes back.
-        std::size_t next(std::size_t position);
+        [[gnu::always_inline]] std::size_t next(std::size_t position);
 
     private:
         std::size_t nextClassified(std::size_t position);
@@ -155,6 +155,8 @@ private:
     // A candidate place: no term can start at the places before it (from `position` on).
     std::size_t nextPossibleStart(std::u16string_view text, std::size_t position) const;
     bool mayStartAt(std::u16string_view text, std::size_t position) const;
+    // Whether a term may start at the text's first place, which needs no edge before it.
+    bool mayStartAtFirst(std::u16string_view text) const;
     bool mayStartWith(char16_t unit) const;
     bool mayStartWithNonAscii(char16_t unit) const;
     // mayStartWithNonAscii from bits of the BMP, each block of 256 units judged on first use.
@@ -162,7 +164,7 @@ private:
     void rememberNonAsciiStarts(std::size_t block) const;
     bool mayStartWithAsciiPair(std::u16string_view text, std::size_t position) const;
     // The winning term at a place preceded by a word edge; an end of 0 for none.
-    Match occurrenceAt(std::u16string_view text, std::size_t start) const;
+    [[gnu::always_inline]] Match occurrenceAt(std::u16string_view text, std::size_t start) const;
     Match occurrenceInTrie(std::u16string_view text, std::size_t start) const;
     // The same by comparing the few terms that begin with the place's ASCII unit, while the
     // text compared is ASCII; nothing when it is not.
@@ -234,6 +236,41 @@ private:
 // The matcher of this list, built when the list differs from the one asked for last, so that
 // the terms are prepared once per change rather than once per transform. Any thread.
 std::shared_ptr<TermMatcher const> termMatcherFor(std::vector<std::u16string> const& terms);
+
+// Each block of places is judged once and its candidates handed out one by one: asked again
+// from just after a candidate, the block judged them all already. Against judging from the
+// place asked for on each call: uppercase of the 10 MB mixed text from 783 to 775 million
+// instructions (callgrind, one core). Inline, as it is asked once a candidate place: from
+// 490.1 to 486.5 million (the same measure).
+inline std::size_t TermMatcher::StartCursor::next(std::size_t position)
+{
+    if (position == 0 && !m_text.empty()) {
+        if (m_matcher.mayStartAtFirst(m_text))
+            return 0;
+        position = 1;
+    }
+#if defined(__SSE2__)
+    if (m_matcher.m_classifiedScan)
+        return nextClassified(position);
+#endif
+    return m_matcher.nextPossibleStart(m_text, position);
+}
+
+// Of the terms whose folding the text's folding from here follows, and that end at a word
+// edge, the first in rank order: as the reference tries them one by one. Inline, as it is
+// asked once a candidate place: uppercase of the 10 MB mixed text with the default terms from
+// 498.6 to 490.1 million instructions (callgrind, one core).
+inline TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, std::size_t start) const
+{
+    if (isAscii(text[start]) && !m_fewByFirstUnit[asciiLower(text[start])].empty()) {
+        auto match = start + 16 <= text.size() && !m_shortByFirstUnit[asciiLower(text[start])].empty()
+            ? occurrenceAmongShort(text, start)
+            : occurrenceAmongFew(text, start);
+        if (match)
+            return *match;
+    }
+    return occurrenceInTrie(text, start);
+}
 
 template<typename Visit> void TermMatcher::segment(std::u16string_view text, Visit const& visit) const
 {

@@ -15,9 +15,10 @@ class TessBaseAPI;
 
 namespace wordloom {
 
-// Screen text through Tesseract's LSTM engine with the English model. The image is first
-// brought to what the engine reads best on screen text: two pixels per point, 8-bit grey,
-// dark text on a light background, and a margin of background around it.
+// Screen text through Tesseract's LSTM engine with the English model. The image is cut into
+// tiles, blocks of text each on a ground of its own (Tiles.h), and each tile is brought to what
+// the engine reads best on screen text: two pixels per point, 8-bit grey, dark text on a light
+// background, and a margin of background around it.
 class TesseractTextRecognizer final : public TextRecognizer {
 public:
     TesseractTextRecognizer();
@@ -29,7 +30,8 @@ public:
 
     // The margin of background added on every side, in pixels of the prepared image.
     static constexpr int padding = 20;
-    // What the engine is given for an image: the prepared picture's pixels.
+    // The whole image prepared as a tile is: what the engine would be given for a picture of
+    // one block of text on one ground.
     static PixelImage preparedImage(PixelImage const& image, double pixelsPerPoint);
 
 private:

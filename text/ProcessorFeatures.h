@@ -2,9 +2,9 @@
 #pragma once
 
 // What the processor offers beyond the build's baseline, asked once, for the scans that pick
-// wider blocks where they may.
+// wider blocks where they may (the UTF-8 check, the span and term scans).
 
-namespace wordloom::fast {
+namespace wordloom {
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #define WORDLOOM_CPU_DISPATCH 1
@@ -36,4 +36,4 @@ inline bool hasAvx2()
 #endif
 }
 
-} // namespace wordloom::fast
+} // namespace wordloom
