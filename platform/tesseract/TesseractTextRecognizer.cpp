@@ -43,6 +43,10 @@ constexpr int maximumEngines = 8;
 // below is about equal, so that the engines finish together. Lower (40 points) cut more and
 // read worse: 0.33 % errors on the tuning set against 0.25 %, for no time gained.
 constexpr double tallestTilePoints = 200;
+// Frames smaller than this many points each way are letters, such as a box-shaped zero.
+constexpr double smallestFramePoints = 10;
+// How far from the ground a pixel may be and still count as blank: faint text stays text.
+constexpr int blankTolerance = 24;
 
 // The engine's OpenMP threads only fight the recognition's own thread: a full-screen
 // recognition took twice as long with them. The setting is the calling thread's own, so the
@@ -124,8 +128,57 @@ int borderMedian(Pix* pix)
     return 255;
 }
 
-// A rectangle of the grey picture as the engine reads it: enlarged, dark on light, with a
-// margin of ground on every side.
+// Whether a connected piece of ink is a frame around its box: its box's edges nearly all ink,
+// its inside nearly all ground. A letter touches its box at a few places only.
+bool isFrame(Pix* piece, int width, int height)
+{
+    l_uint32 const* data = pixGetData(piece);
+    l_int32 const wordsPerLine = pixGetWpl(piece);
+    auto const inked = [&](int x, int y) {
+        return GET_DATA_BIT(data + static_cast<std::ptrdiff_t>(y) * wordsPerLine, x) != 0;
+    };
+    int edge = 0;
+    for (int x = 0; x < width; ++x)
+        edge += inked(x, 0) + inked(x, height - 1);
+    for (int y = 1; y + 1 < height; ++y)
+        edge += inked(0, y) + inked(width - 1, y);
+    l_int32 all = 0;
+    pixCountPixels(piece, &all, nullptr);
+    // Rounded corners leave a little of the edge out.
+    return edge * 4 >= (2 * (width + height) - 4) * 3 && all * 2 < width * height;
+}
+
+// The frames drawn around text (buttons, text fields, the cells of a table) painted over with
+// the ground: the engine read a frame as brackets and bars around its text, or took the framed
+// text for a picture and left it out. capture/ui/bench/ocr.sh: dialogs 1.05 % errors before,
+// 0.11 % after, all pictures 0.23 % and 0.09 %; no change in time.
+void eraseFrames(Pix* picture, int ground, int smallestFrame)
+{
+    PixPtr ink(pixThresholdToBinary(picture, std::max(1, ground - blankTolerance)));
+    if (!ink)
+        return;
+    PIXA* pieces = nullptr;
+    BOXA* boxes = pixConnComp(ink.get(), &pieces, 8);
+    if (!boxes || !pieces) {
+        boxaDestroy(&boxes);
+        pixaDestroy(&pieces);
+        return;
+    }
+    for (l_int32 index = 0; index < boxaGetCount(boxes); ++index) {
+        l_int32 x = 0, y = 0, width = 0, height = 0;
+        boxaGetBoxGeometry(boxes, index, &x, &y, &width, &height);
+        if (width < smallestFrame || height < smallestFrame)
+            continue;
+        PixPtr piece(pixaGetPix(pieces, index, L_CLONE));
+        if (piece && isFrame(piece.get(), width, height))
+            pixPaintThroughMask(picture, piece.get(), x, y, static_cast<l_uint32>(ground));
+    }
+    boxaDestroy(&boxes);
+    pixaDestroy(&pieces);
+}
+
+// A rectangle of the grey picture as the engine reads it: dark on light, without frames,
+// enlarged, with a margin of ground on every side.
 PixPtr enginePicture(Pix* gray, double factor, Tile const& area)
 {
     BOX* rectangle = boxCreate(area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -133,17 +186,19 @@ PixPtr enginePicture(Pix* gray, double factor, Tile const& area)
     boxDestroy(&rectangle);
     if (!picture)
         return nullptr;
-    if (std::abs(factor - 1.0) > 1e-3) {
-        auto const by = static_cast<l_float32>(factor);
-        picture.reset(pixScale(picture.get(), by, by));
-        if (!picture)
-            return nullptr;
-    }
     // Dark themes: the engine reads dark text on light ground far better, and faster.
     int ground = area.ground;
     if (ground < 128) {
         pixInvert(picture.get(), picture.get());
         ground = 255 - ground;
+    }
+    eraseFrames(picture.get(), ground,
+        static_cast<int>(std::lround(smallestFramePoints * targetPixelsPerPoint / factor)));
+    if (std::abs(factor - 1.0) > 1e-3) {
+        auto const by = static_cast<l_float32>(factor);
+        picture.reset(pixScale(picture.get(), by, by));
+        if (!picture)
+            return nullptr;
     }
     constexpr int pad = TesseractTextRecognizer::padding;
     return PixPtr(pixAddBorderGeneral(picture.get(), pad, pad, pad, pad, static_cast<l_uint32>(ground)));

@@ -112,6 +112,9 @@ TEST_F(TesseractTextRecognizerTest, ReadsLightAndDarkScreenshotsAtEitherScale)
         { "light-tinted-palette.png", 1,
             u"Save changes to report.txt before closing?\nYour changes will be lost if you don't save "
             u"them." },
+        // Buttons drawn as frames, under a line of 12-pixel text: the frames are no text, and
+        // with them the engine took the buttons for pictures and left their labels out.
+        { "framed-buttons.png", 1, u"Replace IMG_2231.jpg (2.4 MB)?\nSkip Keep Both Replace" },
         // A dark terminal beside a light window, in 12-pixel text: each is read on its own
         // ground. Read as one light picture, the terminal's lines were lost.
         { "light-and-dark-panes.png", 1,
