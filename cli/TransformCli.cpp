@@ -69,6 +69,11 @@ void keepFreedWorkingBuffers()
 // A mapped input file is let go of a few megabytes at a time behind what is done with it (its
 // pages are read from the file again if needed), so that it never stays in memory whole.
 constexpr std::size_t releasedBytes = std::size_t { 4 } << 20;
+// The walks let go of less at a time, for what they hold stays in memory beside what they
+// make: 10 MB from a file on all cores (/usr/bin/time -f %M, median of 3, load 14 on 15
+// cores), title-case 18.1 MB down to 14.0 MB, smart-case 19.0 down to 16.8 MB,
+// capitalize-words 16.8 down to 13.8 MB, with no change in time beyond the noise.
+constexpr std::size_t releasedAfterWalk = std::size_t { 1 } << 20;
 
 // The whole input is checked before anything is written, a window at a time, each let go of
 // once checked.
@@ -102,7 +107,7 @@ public:
         // A walk that starts over reads the pages let go of again.
         if (bytesDone < m_released)
             m_released = 0;
-        if (bytesDone - m_released < releasedBytes)
+        if (bytesDone - m_released < releasedAfterWalk)
             return;
         releaseInputPages(m_input.data() + m_released, m_input.data() + bytesDone);
         m_released = bytesDone;
