@@ -449,14 +449,37 @@ void transformInto(PieceWriter& writer, std::u16string&& text, TextTransformKind
         writer, taken(std::move(text), spanOptionsOf(options)), kind, *sharedMatcher, withoutMasking);
 }
 
+// How far a walk over the whole text goes between two reports of it.
+constexpr std::size_t progressBytes = std::size_t { 1 } << 20;
+
+void report(InputProgress const& progress, std::size_t bytesDone)
+{
+    if (progress)
+        progress(bytesDone);
+}
+
+// Whether the text holds U+E000, looked for a stretch at a time, each reported once passed.
+bool holdsUtf8PlaceholderStart(std::string_view utf8, InputProgress const& progress)
+{
+    constexpr std::string_view start = "\xEE\x80\x80";
+    for (std::size_t from = 0; from < utf8.size(); from += progressBytes) {
+        // Each stretch looked at with the start of the next, so that nothing cut in two is missed.
+        if (utf8.substr(from, progressBytes + start.size() - 1).find(start) != std::string_view::npos)
+            return true;
+        report(progress, std::min(utf8.size(), from + progressBytes));
+    }
+    return false;
+}
+
 // Parts transform on their own when nothing reaches from one to the next and nothing depends
 // on how the placeholders of the whole text are numbered (each part numbers its own): no U+E000
 // in the text (a placeholder written in it would name a span of the whole text), no term with
 // a placeholder unit or a line break, no term of digits alone (it matches the digits of a
 // placeholder, which cuts the words of Title Case there), and a kind that works line by line.
-bool transformsInParts(std::string_view utf8, std::vector<std::u16string> const& terms)
+bool transformsInParts(
+    std::string_view utf8, std::vector<std::u16string> const& terms, InputProgress const& progress)
 {
-    if (utf8.find("\xEE\x80\x80") != std::string_view::npos || anyTermHoldsPlaceholderUnits(terms))
+    if (holdsUtf8PlaceholderStart(utf8, progress) || anyTermHoldsPlaceholderUnits(terms))
         return false;
     return std::none_of(terms.begin(), terms.end(), [](std::u16string const& term) {
         return term.find_first_of(u"\n\r") != std::u16string::npos
@@ -478,11 +501,17 @@ bool cutsOnlyWhereLinesEnd(TextTransformKind kind)
 // code span state the parts before it leave (CodeSpanChain), and a part that leaves a span
 // open that could still be taken reports it. The one context of the whole text, whether Smart Case takes it
 // for shouted prose, is found over the parts first.
-std::vector<std::size_t> partEnds(std::string_view utf8, TextTransformKind kind, std::size_t partBytes)
+std::vector<std::size_t> partEnds(
+    std::string_view utf8, TextTransformKind kind, std::size_t partBytes, InputProgress const& progress)
 {
     std::vector<std::size_t> ends;
     std::size_t from = 0;
+    std::size_t reported = 0;
     while (from < utf8.size()) {
+        if (from - reported >= progressBytes) {
+            report(progress, from);
+            reported = from;
+        }
         std::size_t at = from + partBytes - 1 < utf8.size() ? utf8.find('\n', from + partBytes - 1)
                                                             : std::string_view::npos;
         while (at != std::string_view::npos && cutsOnlyWhereLinesEnd(kind) && at > 0 && utf8[at - 1] == '\r')
@@ -541,6 +570,24 @@ PartOutcome outcomeAt(CodeSpanEdges const& edges, bool last)
     return outcome;
 }
 
+// A part's result encoded a short piece at a time as it is made, so that no UTF-16 copy of the
+// whole part waits to be encoded. 10 MB of cli/bench/mixed_corpus.py prose on all cores, peak
+// heap under heaptrack: title-case 5.43 MB down to 4.76 MB, smart-case 6.37 down to 5.99 MB,
+// capitalize-words 5.28 down to 4.52 MB.
+template<typename Transform> std::string encodedAsMade(std::size_t expectedBytes, Transform const& transform)
+{
+    constexpr std::size_t encodedPieceUnits = 1 << 14;
+    Utf8Builder out(expectedBytes);
+    PieceSink const sink = [&out](std::u16string_view piece) {
+        out.append(piece);
+        return true;
+    };
+    PieceWriter writer(&sink, encodedPieceUnits, expectedBytes);
+    transform(writer);
+    writer.finish();
+    return out.take();
+}
+
 // Whole lines from a cut on, transformed alone; nothing when they are not UTF-8.
 std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, TermMatcher const& matcher,
     PartContext const& context, CodeSpanEdges& edges)
@@ -558,15 +605,19 @@ std::optional<PartOutcome> transformedPart(std::string_view bytes, bool last, Te
         partStorage() = std::move(spansTaken->text);
         return outcome;
     }
+    auto transform = [&](PieceWriter& writer) {
+        if (context.kind == TextTransformKind::smartCase)
+            smartCasedTaken(std::move(*spansTaken), matcher, context, writer);
+        else
+            transformTaken(writer, std::move(*spansTaken), context.kind, matcher, true);
+    };
+    if (context.encode) {
+        outcome.bytes = encodedAsMade(withHeadroom(bytes.size()), transform);
+        return outcome;
+    }
     PieceWriter writer(nullptr, 0, spansTaken->text.size());
-    if (context.kind == TextTransformKind::smartCase)
-        smartCasedTaken(std::move(*spansTaken), matcher, context, writer);
-    else
-        transformTaken(writer, std::move(*spansTaken), context.kind, matcher, true);
-    if (context.encode)
-        outcome.bytes = utf8FromUtf16(writer.buffer());
-    else
-        outcome.text = std::move(writer.buffer());
+    transform(writer);
+    outcome.text = std::move(writer.buffer());
     return outcome;
 }
 
@@ -872,6 +923,7 @@ namespace {
 struct Utf8Output {
     PieceSink const* text { nullptr };
     BytePieceSink const* bytes { nullptr };
+    InputProgress const* progress { nullptr };
 };
 
 bool transformWholeUtf8(std::string_view utf8, TextTransformKind kind,
@@ -892,10 +944,12 @@ bool transformUtf8InParts(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, Utf8Output output,
     std::size_t partBytes, std::size_t pieceUnits, std::size_t threads)
 {
-    if (!transformsInParts(utf8, terms))
+    static InputProgress const unreported;
+    InputProgress const& progress = output.progress ? *output.progress : unreported;
+    if (!transformsInParts(utf8, terms, progress))
         return transformWholeUtf8(utf8, kind, terms, options, output, pieceUnits);
     auto const sharedMatcher = termMatcherFor(terms);
-    std::vector<std::size_t> const ends = partEnds(utf8, kind, std::max<std::size_t>(partBytes, 1));
+    std::vector<std::size_t> const ends = partEnds(utf8, kind, std::max<std::size_t>(partBytes, 1), progress);
     std::size_t const workers = threads ? threads : workerThreads();
     auto bytesOf = [&](std::size_t first, std::size_t last) {
         std::size_t start = first ? ends[first - 1] : 0;
@@ -914,6 +968,7 @@ bool transformUtf8InParts(std::string_view utf8, TextTransformKind kind,
                     bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, options, edges);
             },
             [&](PartOutcome const& outcome, std::size_t last) {
+                report(progress, ends[last]);
                 counts.letters += outcome.letters.letters;
                 counts.capitals += outcome.letters.capitals;
                 stoppedEarly = !mayBeAllCapsProse(counts, utf8.size() - ends[last]);
@@ -932,9 +987,11 @@ bool transformUtf8InParts(std::string_view utf8, TextTransformKind kind,
             return transformedPart(
                 bytesOf(first, last), last + 1 == ends.size(), *sharedMatcher, context, edges);
         },
-        [&](PartOutcome const& outcome, std::size_t) {
+        [&](PartOutcome const& outcome, std::size_t last) {
             if (output.bytes) {
                 stopped = !outcome.bytes.empty() && !(*output.bytes)(outcome.bytes);
+                if (!stopped)
+                    report(progress, ends[last]);
                 return !stopped;
             }
             writer.appendWhole(outcome.text);
@@ -955,10 +1012,10 @@ bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
 
 bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, BytePieceSink const& sink,
-    std::size_t partBytes, std::size_t threads)
+    std::size_t partBytes, std::size_t threads, InputProgress const& progress)
 {
     return transformUtf8InParts(
-        utf8, kind, terms, options, { nullptr, &sink }, partBytes, defaultPieceUnits, threads);
+        utf8, kind, terms, options, { nullptr, &sink, &progress }, partBytes, defaultPieceUnits, threads);
 }
 
 } // namespace wordloom::fast
