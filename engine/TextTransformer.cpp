@@ -68,9 +68,11 @@ bool TextTransformer::transformInPieces(std::u16string&& text, TextTransformKind
 }
 
 bool TextTransformer::transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
-    std::function<bool(std::string_view piece)> const& sink) const
+    std::function<bool(std::string_view piece)> const& sink,
+    std::function<void(std::size_t bytesDone)> const& progress) const
 {
-    return fast::transformUtf8ToUtf8InPieces(utf8, kind, protectedTerms, protectionOptions, sink);
+    return fast::transformUtf8ToUtf8InPieces(
+        utf8, kind, protectedTerms, protectionOptions, sink, fast::defaultPartBytes, 0, progress);
 }
 
 std::u16string TextTransformer::transformReference(std::u16string_view text, TextTransformKind kind) const

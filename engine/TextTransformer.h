@@ -85,8 +85,11 @@ struct TextTransformer {
     // where the parts transform on their own, so that the whole text need never exist in
     // UTF-16. Bytes that are not UTF-8 stop it where they are met: check them first to write
     // all or nothing.
+    // `progress` is told, on the calling thread, how far a walk through the text has gone
+    // (fast::InputProgress).
     bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
-        std::function<bool(std::string_view piece)> const& sink) const;
+        std::function<bool(std::string_view piece)> const& sink,
+        std::function<void(std::size_t bytesDone)> const& progress = {}) const;
 
     // The step-by-step implementation; stays callable so a faster path can be checked against it.
     std::u16string transformReference(std::u16string_view text, TextTransformKind kind) const;

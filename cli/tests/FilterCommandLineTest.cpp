@@ -404,6 +404,32 @@ TEST_F(FilterCommandLineTest, ARegularFileGivesWhatAPipeGives)
     EXPECT_EQ(atEnd.output, run({ "sort" }, "").output);
 }
 
+// A file of several megabytes is let go of a window at a time behind the check and the
+// transform, its pages read again from the file where needed: it gives what the same bytes
+// through a pipe give, with windows cut inside multi-byte characters, a text with U+E000 far
+// in (transformed whole), and bytes that are not UTF-8 far in (the whole file comes back).
+TEST_F(FilterCommandLineTest, ALargeFileGivesWhatAPipeGives)
+{
+    std::string text;
+    for (int i = 0; text.size() < (9u << 20); ++i)
+        text += "ΟΔΟΣ caf\xc3\xa9 `code https://x.org/`P` " + std::to_string(i)
+            + " \xf0\x9f\x98\x80 the USA\n";
+    std::string withPlaceholderStart = text;
+    withPlaceholderStart.insert(text.size() - 100, "\xee\x80\x80");
+    for (char const* operation : { "uppercase", "title-case", "smart-case" }) {
+        for (std::string const& bytes : { text, withPlaceholderStart }) {
+            auto fromFile = run({ operation }, bytes, { .input = Input::file });
+            EXPECT_EQ(fromFile.exitCode, 0) << operation;
+            EXPECT_TRUE(fromFile.output == run({ operation }, bytes).output) << operation;
+        }
+    }
+    std::string notUtf8 = text;
+    notUtf8[notUtf8.size() - 100] = '\xff';
+    auto refused = run({ "title-case" }, notUtf8, { .input = Input::file });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.output == notUtf8);
+}
+
 TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)
 {
     for (auto output : { Output::closed, Output::fullDisk }) {

@@ -6,6 +6,7 @@
 #include "engine/fast/FastTables.h"
 #include "engine/fast/FastText.h"
 #include "text/ProcessorFeatures.h"
+#include "text/Utf8.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -74,6 +75,19 @@ int32_t foldNextScalar(std::u16string_view text, std::size_t& position, char16_t
     return foldScalar(text, start, position, folded);
 }
 
+// Protected terms are copied into the output as often as they occur: their UTF-8 is made once.
+void prepareShortUtf8(
+    std::u16string_view spelling, std::array<char, TermMatcher::shortUtf8Bytes>& utf8, std::size_t& length)
+{
+    if (std::any_of(spelling.begin(), spelling.end(), [](char16_t unit) { return U16_IS_SURROGATE(unit); }))
+        return;
+    std::string bytes = utf8FromUtf16(spelling);
+    if (bytes.size() > utf8.size())
+        return;
+    std::copy(bytes.begin(), bytes.end(), utf8.begin());
+    length = bytes.size();
+}
+
 std::u16string folded(std::u16string_view text)
 {
     std::u16string result;
@@ -127,7 +141,10 @@ TermMatcher::TermMatcher(std::vector<std::u16string> const& terms, Search search
         m_longestFolded = std::max(m_longestFolded, foldedTerm.size());
         if (U16_IS_TRAIL(foldedTerm[0]))
             m_termsStartingWithTrail.push_back(static_cast<std::uint32_t>(m_terms.size()));
-        m_terms.push_back({ std::u16string(term.spelling), std::move(foldedTerm) });
+        Term& prepared = m_terms.emplace_back();
+        prepared.spelling = term.spelling;
+        prepared.folded = std::move(foldedTerm);
+        prepareShortUtf8(prepared.spelling, prepared.utf8, prepared.utf8Length);
     }
     buildTrie();
     buildStartUnits();

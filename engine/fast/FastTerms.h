@@ -58,7 +58,11 @@ public:
         // The term's list spelling for a protected piece, empty for plain text.
         std::u16string_view term;
         bool isProtected { false };
+        // The spelling in UTF-8 when it is short and holds no surrogate, empty otherwise;
+        // sixteen bytes may be read from its start, so that it is copied in one move.
+        std::string_view termUtf8;
     };
+    static constexpr std::size_t shortUtf8Bytes = 16;
     // segmentsByProtectedTerms as pieces of the text, visited in order (visit(Piece const&));
     // an empty text or list gives one plain piece. A template, so that the visitor, called
     // once per piece, is inlined into the loop.
@@ -73,6 +77,10 @@ private:
     struct Term {
         std::u16string spelling;
         std::u16string folded;
+        // The spelling's UTF-8 padded to shortUtf8Bytes, and its length; 0 where it does not fit.
+        std::array<char, shortUtf8Bytes> utf8 {};
+        std::size_t utf8Length { 0 };
+        std::string_view shortUtf8() const { return { utf8.data(), utf8Length }; }
     };
 
     struct Match {
@@ -275,14 +283,15 @@ inline TermMatcher::Match TermMatcher::occurrenceAt(std::u16string_view text, st
 template<typename Visit> void TermMatcher::segment(std::u16string_view text, Visit const& visit) const
 {
     if (text.empty() || m_listEmpty || m_terms.empty()) {
-        visit({ 0, text.size(), {}, false });
+        visit({ 0, text.size(), {}, false, {} });
         return;
     }
     std::size_t pending = 0;
     auto visitMatch = [&](Match const& match) {
         if (pending < match.start)
-            visit({ pending, match.start, {}, false });
-        visit({ match.start, match.end, m_terms[match.rank].spelling, true });
+            visit({ pending, match.start, {}, false, {} });
+        Term const& term = m_terms[match.rank];
+        visit({ match.start, match.end, term.spelling, true, term.shortUtf8() });
         pending = match.end;
     };
     if (m_search == Search::automaton) {
@@ -306,7 +315,7 @@ template<typename Visit> void TermMatcher::segment(std::u16string_view text, Vis
             start = starts.next(pending);
         }
     }
-    visit({ pending, text.size(), {}, false });
+    visit({ pending, text.size(), {}, false, {} });
 }
 
 } // namespace wordloom::fast

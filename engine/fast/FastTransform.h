@@ -24,6 +24,7 @@ std::u16string transformed(std::u16string&& text, TextTransformKind kind,
 using PieceSink = std::function<bool(std::u16string_view piece)>;
 
 inline constexpr std::size_t defaultPieceUnits = 1 << 16;
+inline constexpr std::size_t defaultPartBytes = std::size_t { 1 } << 17;
 
 // transformed() handed out in pieces of about `pieceUnits` as they are made, so that the
 // whole result never exists at once; the text's storage is the working room. False when the
@@ -40,15 +41,20 @@ bool transformInPieces(std::u16string&& text, TextTransformKind kind,
 // to four), and handed out in order.
 bool transformUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, PieceSink const& sink,
-    std::size_t partBytes = std::size_t { 1 } << 17, std::size_t pieceUnits = defaultPieceUnits,
+    std::size_t partBytes = defaultPartBytes, std::size_t pieceUnits = defaultPieceUnits,
     std::size_t threads = 0);
 
 using BytePieceSink = std::function<bool(std::string_view piece)>;
+// Told, on the thread handing out the result, how far a walk through the text has gone: the
+// memory of the bytes before `bytesDone` may be let go of where they can be had again (the pages
+// of a mapped file), for they are not read again soon. The walks start over from the start of
+// the text a few times.
+using InputProgress = std::function<void(std::size_t bytesDone)>;
 
 // transformUtf8InPieces with the result as UTF-8, encoded by the threads that transform the
 // parts, so that the thread writing it out only passes it on.
 bool transformUtf8ToUtf8InPieces(std::string_view utf8, TextTransformKind kind,
     std::vector<std::u16string> const& terms, TextProtectionOptions const& options, BytePieceSink const& sink,
-    std::size_t partBytes = std::size_t { 1 } << 17, std::size_t threads = 0);
+    std::size_t partBytes = defaultPartBytes, std::size_t threads = 0, InputProgress const& progress = {});
 
 } // namespace wordloom::fast

@@ -197,6 +197,9 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "x `~/a` y `b` z\nw ~/q` v `u` T\n",
         "`https://x.io/a` b `c` d\ne` F\n`/tmp/t` g\nh `i` j\n",
         "a `b\n`~/c` d\n`e` f\n",
+        // Terms written from their UTF-8 made beforehand: up to sixteen bytes, and past them.
+        "SIXTEEN-BYTE-TRM and seventeen-BYTES-t, caf\xC3\xA9 CR\xC3\x88ME in \xE6\x9D\xB1\xE4\xBA\xAC "
+        "over sixteen-byte-trmx ok\n",
     };
     // Terms of digits may match inside a placeholder; one with a placeholder unit across one.
     std::vector<std::u16string> digitTerms = testing::defaultTerms();
@@ -204,9 +207,11 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         digitTerms.push_back(term);
     std::vector<std::u16string> placeholderTerms = testing::defaultTerms();
     placeholderTerms.push_back(u"\uE0000");
+    std::vector<std::u16string> spelledTerms { u"Sixteen-Byte-Trm", u"Seventeen-Bytes-T",
+        u"Caf\u00E9 Cr\u00E8me", u"\u6771\u4EAC", u"\u6771\u4EAC\u30BF\u30EF\u30FC\u30BF" };
     for (std::string const& trap : traps) {
         std::u16string text = u16(trap);
-        for (auto const& termList : { testing::defaultTerms(), digitTerms, placeholderTerms }) {
+        for (auto const& termList : { testing::defaultTerms(), digitTerms, placeholderTerms, spelledTerms }) {
             TextTransformer transformer { termList, testing::allProtections() };
             for (TextTransformKind kind : allTextTransformKinds) {
                 std::u16string expected = transformer.transformReference(text, kind);
