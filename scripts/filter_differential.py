@@ -12,10 +12,12 @@ there is one.
 """
 import concurrent.futures
 import hashlib
+import json
 import os
 import random
 import subprocess
 import sys
+import threading
 
 COMMANDS = [
     ["smart-case"], ["title-case"], ["uppercase"], ["lowercase"], ["capitalize-words"], ["stats"],
@@ -39,8 +41,22 @@ BIG_COMMANDS = [c for c in COMMANDS if c[0] in (
     "remove-duplicates", "remove-empty", "bullet", "fix-whitespace", "number", "join", "split",
     "matching", "containing", "replace")]
 
+UTF8_COMMANDS = [["uppercase"], ["lowercase"], ["stats"], ["sort"], ["join", "--separator", ","],
+                 ["containing", "--query", "a"], ["matching", "--pattern", "a"]]
+
 TERMS = ["iPhone", "USA", "API", "PDF", "ChatGPT", "JavaScript", "HTML", "App Store", "Inc.", "LLC",
          "Wordloom", "straße", "İstanbul", "ǅemal", "ΣΟΦΊΑ", "`code`", "a.b"]
+
+
+PROTECTIONS = ["smartCase.preserveProtectedTerms", "smartCase.preserveURLs", "smartCase.preserveEmails",
+               "smartCase.preserveFilePaths", "smartCase.preserveHashtagsAndMentions",
+               "smartCase.correctAllUppercaseProse"]
+CONFIGS = {
+    "terms": {"smartCase.preserveURLs": True, "protectedTerms": TERMS},
+    "bare": {**{key: False for key in PROTECTIONS}, "protectedTerms": []},
+    "many-terms": {"protectedTerms": [f"Term {i}" for i in range(1, 500)] + TERMS},
+    **{"without-" + key.split(".")[1]: {key: False, "protectedTerms": TERMS} for key in PROTECTIONS},
+}
 
 
 def small_inputs():
@@ -85,6 +101,19 @@ def small_inputs():
         "dupes": b"a\nA\na\n\na\r\na \nb\n",
         "delims": "a,b,,c ß d\r\ne,\n".encode(),
         "huge-digits": b"x " + b"9" * 5000 + b"\nx 1\n",
+        # Lines equal, or nearly, under canonical equivalence and case.
+        "equivalents": "\n".join([
+            "caf\u00e9", "cafe\u0301", "CAF\u00c9", "\u2126", "\u03a9", "\u212b", "\u00c5", "A\u030a",
+            "a\u0323\u0301", "a\u0301\u0323", "\u1e05\u0301", "\ufb01", "fi", "\uac00", "\u1100\u1161",
+            "\u0301", "\u0301", "a\r", "a", "a ", "a\x00", "a\x00b", "\ufeffa", "\u00df", "ss", "SS", "\u1e9e",
+            "\u0130", "i\u0307", "I", "\u0131", "\u01c5", "\u01c4", "\u01c6", "\u03c3", "\u03c2", "\u03a3",
+            "\U0001F469\u200d\U0001F467", "\U0001F469\U0001F467", "\u0958", "\u0915\u093c",
+            "x" * 9, "x" * 8, "x" * 16, "x" * 15 + "\u00e9", "x" * 15 + "e\u0301"]).encode() + b"\n",
+        "natural": "\n".join([
+            "item 10", "item 9", "Item 9", "item 09", "item 009", "item 0", "item", "item -1", "item 1.5",
+            "item 1.10", "item \u0663", "item \uff13", "item \u00b2", "item 3", "10", "9", "", " 9", "\t9",
+            "a2b10", "a2b9", "A2B9", "a02b9", "\u00e9 1", "e 1", "E 1", "z", "\u017e", "\u00c4", "a",
+            "18446744073709551616", "18446744073709551615", "9" * 40, "0" * 40 + "1"]).encode() + b"\n",
     }
     return cases
 
@@ -168,15 +197,65 @@ def random_input(seed):
     return data
 
 
-def run(binary, command, path, piped, one_core, env):
+BAD_SEQUENCES = [b"\x80", b"\xc3", b"\xc0\xaf", b"\xe0\x80\xaf", b"\xed\xa0\x80", b"\xed\xbf\xbf",
+                 b"\xf4\x90\x80\x80", b"\xf5\x80\x80\x80", b"\xff", b"\xe2\x82", b"\xf0\x9f\x98",
+                 b"\xc3\xa9\x80", b"\xef\xbf\xbe", b"\xf0\x90\x80\x80", b"\xed\x9f\xbf"]
+
+
+def validator_inputs():
+    """A sequence that is or is not UTF-8 at every offset of the first 70 bytes, in ASCII and in
+    a mixed-script text, so that each width of the checker's blocks meets it."""
+    ascii_text = b"abcdefghij" * 20
+    mixed_text = "aé€😀".encode() * 20
+    cases = {}
+    for base_name, base in (("ascii", ascii_text), ("mixed", mixed_text)):
+        for n, bad in enumerate(BAD_SEQUENCES):
+            for at in range(0, 70, 1 if base_name == "ascii" else 7):
+                cases[f"utf8-{base_name}-{n}-{at}"] = base[:at] + bad + base[at:]
+            cases[f"utf8-{base_name}-{n}-end"] = base + bad
+    return cases
+
+
+def trickle(path, sink, seed):
+    """Writes the file into the pipe in pieces of 1 to 4096 bytes, so that reads end anywhere:
+    inside a UTF-8 sequence, between CR and LF."""
+    rng = random.Random(seed)
+    data = open(path, "rb").read()
+    at = 0
+    try:
+        while at < len(data):
+            step = rng.choice([1, 2, 3, 7, 64, 4095, 4096])
+            sink.write(data[at:at + step])
+            sink.flush()
+            at += step
+    except BrokenPipeError:
+        pass
+    finally:
+        try:
+            sink.close()
+        except BrokenPipeError:
+            pass
+
+
+def run(binary, command, path, route, one_core, env):
     argv = (["taskset", "-c", "0"] if one_core else []) + [binary] + command
-    with open(path, "rb") as source:
-        if piped:
-            cat = subprocess.Popen(["cat", path], stdout=subprocess.PIPE)
-            done = subprocess.run(argv, stdin=cat.stdout, capture_output=True, env=env, timeout=600)
-            cat.stdout.close()
-            cat.wait()
-        else:
+    if route == "trickle":
+        process = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        feeder = threading.Thread(target=trickle, args=(path, process.stdin, len(path)))
+        feeder.start()
+        # Standard error is a line or two, so reading the output first cannot stall the filter.
+        stdout = process.stdout.read()
+        stderr = process.stderr.read()
+        process.wait(timeout=600)
+        feeder.join()
+        done = subprocess.CompletedProcess(argv, process.returncode, stdout, stderr)
+    elif route == "pipe":
+        cat = subprocess.Popen(["cat", path], stdout=subprocess.PIPE)
+        done = subprocess.run(argv, stdin=cat.stdout, capture_output=True, env=env, timeout=600)
+        cat.stdout.close()
+        cat.wait()
+    else:
+        with open(path, "rb") as source:
             done = subprocess.run(argv, stdin=source, capture_output=True, env=env, timeout=600)
     return hashlib.sha256(done.stdout).hexdigest(), len(done.stdout), done.stderr, done.returncode, done.stdout
 
@@ -206,24 +285,34 @@ def main():
         paths[name] = path
     if big:
         paths.update(big_inputs(workdir))
-    for seed in range(int(os.environ.get("RANDOM_INPUTS", "0"))):
+    if "--utf8" in args:
+        for name, content in validator_inputs().items():
+            path = os.path.join(workdir, name)
+            with open(path, "wb") as out:
+                out.write(content)
+            paths[name] = path
+    first_seed = int(os.environ.get("RANDOM_FROM", "0"))
+    for seed in range(first_seed, first_seed + int(os.environ.get("RANDOM_INPUTS", "0"))):
         path = os.path.join(workdir, f"random-{seed}")
         with open(path, "wb") as out:
             out.write(random_input(seed))
         paths[f"random-{seed}"] = path
-    config = os.path.join(workdir, "config")
+    config_name = os.environ.get("CONFIG", "terms")
+    config = os.path.join(workdir, "config-" + config_name)
     os.makedirs(os.path.join(config, "wordloom"), exist_ok=True)
     with open(os.path.join(config, "wordloom", "defaults.json"), "w", encoding="utf-8") as out:
-        import json
-        json.dump({"smartCase.preserveURLs": True, "protectedTerms": TERMS}, out, ensure_ascii=False)
+        json.dump(CONFIGS[config_name], out, ensure_ascii=False)
     env = dict(os.environ, XDG_CONFIG_HOME=config)
     jobs = []
     for name, path in paths.items():
         if only and only not in name:
             continue
         commands = BIG_COMMANDS if name.startswith("big-") else COMMANDS
+        if name.startswith("utf8-"):
+            commands = UTF8_COMMANDS
         for command in commands:
-            for piped in (False, True):
+            routes = ["file", "pipe"] + (["trickle"] if "--trickle" in args and not name.startswith("big-") else [])
+            for piped in routes:
                 for one_core in (False, True):
                     jobs.append((candidate, baseline, command, name, path, piped, one_core, env))
     differences = []
@@ -232,7 +321,7 @@ def main():
             if result:
                 differences.append(result)
                 command, name, piped, one_core, a, b = result
-                print(f"DIFF {name} {command!r} {'pipe' if piped else 'file'} "
+                print(f"DIFF {name} {command!r} {piped} "
                       f"{'one-core' if one_core else 'all'}: out {a[1]}/{b[1]} bytes same={a[0] == b[0]} "
                       f"rc {a[3]}/{b[3]} err {a[2][:200]!r} / {b[2][:200]!r}", flush=True)
     print(f"{len(jobs)} runs, {len(differences)} differences")
