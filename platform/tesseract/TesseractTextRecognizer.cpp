@@ -548,7 +548,11 @@ RecognitionOutcome TesseractTextRecognizer::recognize(
 
 // The engines beyond the first are loaded the first time a picture has work for them, each on
 // the thread that then reads with it, while the first engine has already begun; they are kept
-// for the next picture.
+// for the next picture. Loads side by side are safe: the one setting of the whole library
+// (debug_file) is made once, before the first load, and the English model carries no settings
+// file (combine_tessdata -d lists only the network, its word lists, character set and version),
+// so a load writes only its own engine's settings. Seven loads at once take 83-93 ms, one alone
+// 75-84 ms (a test program, load 10).
 void TesseractTextRecognizer::readWithHelpers(
     std::size_t helpers, std::function<void(tesseract::TessBaseAPI&)> const& read)
 {
