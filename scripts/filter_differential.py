@@ -179,6 +179,37 @@ TOKENS = ("the quick Brown fox iphone usa API app store Inc. a.b wordloom İstan
 SEPARATORS = [" ", " ", " ", "\n", "\n", "\r\n", "\r", "\t", "`", "`", ". ", "\n\n", "  "]
 
 
+def pathological_inputs():
+    """One construct repeated for 2 MB: the runs a detector or a cut meets at its worst."""
+    size = 2 << 20
+    runs = {
+        "long-url": "https://example.org/" + "a" * size,
+        "long-path": "/tmp/" + "Ab/" * (size // 3),
+        "backticks": "`" * size,
+        "backtick-pairs": "`a` " * (size // 4),
+        "marks": "a" + "\u0301" * (size // 2),
+        "zwj": "\U0001F469\u200d" * (size // 7),
+        "sigmas": "\u03a3" * (size // 2),
+        "sigma-words": "\u03a3\u0391\u03a3 " * (size // 7),
+        "dots": "." * size,
+        "ats": "a@" * (size // 2),
+        "hashes": "#a" * (size // 2),
+        "tildes": "~/" * (size // 2),
+        "colons": "a:" * (size // 2),
+        "crs": "\r" * size,
+        "crlfs": "\r\n" * (size // 2),
+        "lfs": "\n" * size,
+        "spaces": " " * size,
+        "terms-run": "iphone" * (size // 6),
+        "term-prefixes": "app stor " * (size // 9),
+        "digits": "1" * size,
+        "shouting": "THE QUICK BROWN FOX. " * (size // 21),
+        "sharp-s": "\u00df" * (size // 2),
+        "dz": "\u01c4\u01c5\u01c6 " * (size // 7),
+    }
+    return {"patho-" + name: text.encode() for name, text in runs.items()}
+
+
 def random_input(seed):
     rng = random.Random(seed)
     size = rng.choice([200, 5000, 150_000, 400_000, 1_500_000])
@@ -285,6 +316,12 @@ def main():
         paths[name] = path
     if big:
         paths.update(big_inputs(workdir))
+    if "--pathological" in args:
+        for name, content in pathological_inputs().items():
+            path = os.path.join(workdir, name)
+            with open(path, "wb") as out:
+                out.write(content)
+            paths[name] = path
     if "--utf8" in args:
         for name, content in validator_inputs().items():
             path = os.path.join(workdir, name)
@@ -307,7 +344,7 @@ def main():
     for name, path in paths.items():
         if only and only not in name:
             continue
-        commands = BIG_COMMANDS if name.startswith("big-") else COMMANDS
+        commands = BIG_COMMANDS if name.startswith(("big-", "patho-")) else COMMANDS
         if name.startswith("utf8-"):
             commands = UTF8_COMMANDS
         for command in commands:
