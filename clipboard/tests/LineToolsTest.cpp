@@ -913,8 +913,9 @@ RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
 
 TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
 {
-    for (auto const* pattern : { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]",
-             u"\\p{Lu}", u".", u"@", u"\\.", u"\u00E9", u"\U0001F600", u"[]a]", u"[^]]", u"[]-a]", u"[a[]b]]" })
+    for (auto const* pattern :
+        { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]", u"\\p{Lu}", u".", u"@", u"\\.",
+            u"\u00E9", u"\U0001F600", u"[]a]", u"[^]]", u"[]-a]", u"[a[]b]]" })
         EXPECT_TRUE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
     for (auto const* pattern :
         { u"", u"\\", u"\\d+", u"ab", u"^", u"$", u"\\b", u"\\X", u"\\R", u"\\pL", u"[a]b", u"[a]+", u"(a)",
