@@ -100,10 +100,21 @@ std::size_t expectedSize(int fd)
     return static_cast<std::size_t>(status.st_size - position) + 1;
 }
 
+// Whether the result goes into the very file being read (a tool run as "<file 1<>file"):
+// through a mapping its pages would be read after the result had written over them.
+bool writesOverItsInput(int fd)
+{
+    struct stat input { };
+    struct stat output { };
+    return ::fstat(fd, &input) == 0 && ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(input.st_mode)
+        && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+}
+
 Input readAll(int fd)
 {
     Input input;
-    input.mapping = MappedInput::map(fd);
+    if (!writesOverItsInput(fd))
+        input.mapping = MappedInput::map(fd);
     if (input.mapping) {
         input.size = input.mapping->bytes().size();
         return input;

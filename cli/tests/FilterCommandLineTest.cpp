@@ -66,7 +66,8 @@ protected:
     // Standard input and output are pipes unless a case asks for something else. A file
     // input holds `skipped` bytes before the input, and its descriptor stands past them.
     enum class Input { pipe, nonBlockingPipe, directory, closed, file };
-    enum class Output { pipe, readerGone, closed, fullDisk };
+    // inputFile: the input file itself, opened for writing over it from its start (1<>file).
+    enum class Output { pipe, readerGone, closed, fullDisk, inputFile };
     struct Setup {
         Input input { Input::pipe };
         Output output { Output::pipe };
@@ -117,6 +118,8 @@ protected:
                 ::close(STDOUT_FILENO);
             if (setup.output == Output::fullDisk)
                 ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+            if (setup.output == Output::inputFile)
+                ::dup2(::open(inputFile.c_str(), O_WRONLY), STDOUT_FILENO);
             // A filter that hangs is ended, and the case fails instead of the whole test run.
             ::alarm(60);
             rlimit limit { setup.addressSpaceLimit, setup.addressSpaceLimit };
@@ -165,6 +168,8 @@ protected:
         ::waitpid(child, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        if (setup.output == Output::inputFile)
+            result.output = fileBytes(inputFile);
         return result;
     }
 
@@ -428,6 +433,24 @@ TEST_F(FilterCommandLineTest, ALargeFileGivesWhatAPipeGives)
     auto refused = run({ "title-case" }, notUtf8, { .input = Input::file });
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.output == notUtf8);
+}
+
+// A file that is both the input and the output (wordloom-text number <f 1<>f) is read whole
+// before its first byte is written over: read as it was being rewritten, lines came out twice
+// or garbled, and a tool that walks the lines twice ended on a line that had changed length.
+TEST_F(FilterCommandLineTest, AFileWrittenOverByItsOwnResultIsReadFirst)
+{
+    std::string text;
+    for (int i = 0; text.size() < (2u << 20); ++i)
+        text += "item " + std::to_string(i) + (i % 7 == 0 ? "\n\n" : " caf\xc3\xa9 a\n");
+    for (auto const& arguments : std::vector<std::vector<std::string>> {
+             { "number", "--style", "decimal-period" }, { "bullet" }, { "join", "--separator", ",, " },
+             { "replace", "--find", "a", "--with", "aaa" }, { "sort" }, { "uppercase" } }) {
+        auto const piped = run(arguments, text);
+        auto const inPlace = run(arguments, text, { .input = Input::file, .output = Output::inputFile });
+        EXPECT_EQ(inPlace.exitCode, piped.exitCode) << arguments[0] << ": " << inPlace.error;
+        EXPECT_TRUE(inPlace.output == piped.output) << arguments[0];
+    }
 }
 
 TEST_F(FilterCommandLineTest, AnOutputThatCannotBeWrittenFailsTheRun)
