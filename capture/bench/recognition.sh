@@ -6,7 +6,8 @@
 # screen: its error rate and the median time of ROUNDS interleaved rounds, with the load.
 # WORDLOOM_BUILD_DIR picks the build (default build/); JOBS pictures are read at once for the
 # error rates (default 4), while the timed rounds run alone. SHOW_MISSES=1 lists the characters
-# ours missed and added.
+# ours missed and added. `taskset -c 0,1 capture/bench/recognition.sh` measures a two-core
+# machine: both readers inherit the pinning, and ours sizes its engines by the cores it may use.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${WORDLOOM_BUILD_DIR:-$root/build}"
@@ -28,7 +29,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 mkdir -p "$work/pictures" "$work/ours" "$work/plain"
-for set in tuning held-out; do
+for set in tuning held-out fresh; do
   "$python" "$maker" pages "$work/pictures" "$set"
 done
 "$python" "$maker" dense "$work/pictures"
@@ -56,7 +57,7 @@ rate() {
 }
 
 printf '%-10s %-9s %9s %9s %8s\n' set reader errors chars 'CER %'
-for set in tuning held-out dense; do
+for set in tuning held-out fresh dense; do
   for reader in ours plain; do
     rate "$reader" "$set" >"$work/$set.$reader.score"
     read -r errors chars percent <"$work/$set.$reader.score"
@@ -66,7 +67,7 @@ for set in tuning held-out dense; do
   done
 done
 if [ -n "${SHOW_MISSES:-}" ]; then
-  for set in tuning held-out dense; do
+  for set in tuning held-out fresh dense; do
     echo "== $set, ours"; tail -n 2 "$work/$set.ours.score"
   done
 fi
