@@ -39,7 +39,8 @@ std::size_t endOfClassEscape(std::u16string_view pattern, std::size_t at)
 
 // Where the set opened at pattern[at] closes, or npos when it holds what this reading does not
 // follow (braces other than a property's, quoting): nested sets, ranges and operators all
-// still stand for one character.
+// still stand for one character. A ']' first in a set, or first after its '^', is one of its
+// members, as ICU reads it ("[]a]", "[^]]").
 std::size_t endOfSet(std::u16string_view pattern, std::size_t at)
 {
     std::size_t depth = 0;
@@ -63,6 +64,10 @@ std::size_t endOfSet(std::u16string_view pattern, std::size_t at)
         }
         case u'[':
             ++depth;
+            if (i + 1 < pattern.size() && pattern[i + 1] == u'^')
+                ++i;
+            if (i + 1 < pattern.size() && pattern[i + 1] == u']')
+                ++i;
             break;
         case u']':
             if (--depth == 0)

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wordloom {
 
 // The longest UTF-8 text the core takes: ICU counts lengths in 32-bit integers.
@@ -54,7 +58,7 @@ public:
         // Short ASCII, such as most protected terms and spans, straight in.
         if (!m_pendingLead && units.size() <= shortUnits) {
             char* out = room(units.size());
-            std::size_t ascii = 0;
+            std::size_t ascii = asciiCopiedByEights(units, out);
             for (; ascii < units.size() && units[ascii] < 0x80; ++ascii)
                 out[ascii] = static_cast<char>(units[ascii]);
             m_used += ascii;
@@ -117,6 +121,27 @@ private:
     // interleaved runs at load 15: 60.8 down to 59.4 ms).
     static constexpr std::size_t shortUnits = 32;
 
+    // The whole blocks of eight ASCII units from the start of `units`, copied as bytes; how
+    // many units that was. Against unit by unit: uppercase of the 10 MB mixed text with the
+    // default terms from 465.5 to 457.3 million instructions (callgrind, one core).
+    static std::size_t asciiCopiedByEights(std::u16string_view units, char* out)
+    {
+        std::size_t copied = 0;
+#if defined(__SSE2__)
+        __m128i const nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+        for (; copied + 8 <= units.size(); copied += 8) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<__m128i const*>(units.data() + copied));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, nonAscii), _mm_setzero_si128()))
+                != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + copied), _mm_packus_epi16(block, block));
+        }
+#else
+        (void)units;
+        (void)out;
+#endif
+        return copied;
+    }
     void appendEncoded(std::u16string_view units);
     void settlePendingLead();
     void grow(std::size_t bytes);

@@ -913,8 +913,9 @@ RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
 
 TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
 {
-    for (auto const* pattern : { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]",
-             u"\\p{Lu}", u".", u"@", u"\\.", u"\u00E9", u"\U0001F600" })
+    for (auto const* pattern :
+        { u"\\d", u"\\S", u"[0-9]", u"[^a-z]", u"[[:alpha:]]", u"[\\d&&[^5]]", u"\\p{Lu}", u".", u"@", u"\\.",
+            u"\u00E9", u"\U0001F600", u"[]a]", u"[^]]", u"[]-a]", u"[a[]b]]" })
         EXPECT_TRUE(detail::isSingleCharacterClass(pattern)) << utf8(pattern);
     for (auto const* pattern :
         { u"", u"\\", u"\\d+", u"ab", u"^", u"$", u"\\b", u"\\X", u"\\R", u"\\pL", u"[a]b", u"[a]+", u"(a)",
@@ -946,6 +947,9 @@ TEST(Utf8LineTools, TextEveryMatchHolds)
              { u"(a)\\1", u"" },
              { u"\\d+", u"" },
              { u"a*", u"" },
+             { u"x[]a]yz", u"yz" },
+             { u"x[^]]yz", u"yz" },
+             { u"x[a[]b]]yz", u"yz" },
          })
         EXPECT_EQ(utf8(detail::requiredText(c.pattern)), utf8(c.required)) << utf8(c.pattern);
 }
@@ -964,6 +968,21 @@ TEST(Utf8LineTools, LinesWithoutTheRequiredTextAreNotMatched)
     for (auto const& [text, expected] : cases) {
         EXPECT_EQ(matchingUtf8(utf8(text), *pattern), expected);
         EXPECT_EQ(matchingUtf16(text, *pattern), expected);
+    }
+}
+
+// A ']' first in a set is a member of it: the set does not end there, so what follows it is
+// no text every match must hold, and no line is passed over for lacking it.
+TEST(Utf8LineTools, ABracketFirstInASetIsOneOfItsMembers)
+{
+    std::u16string const text = u"a\n]\nb\nx]a\nxay\nx]y\nx^y\n";
+    for (auto const* pattern : { u"[]a]", u"x[]a]", u"x[^]]y", u"x[]-a]y", u"x[a[]b]]y" }) {
+        auto compiled = LinePattern::compile(pattern);
+        ASSERT_TRUE(compiled) << utf8(pattern);
+        auto const expected = matchingWithIcuAlone(text, pattern);
+        EXPECT_NE(expected, "") << utf8(pattern);
+        EXPECT_EQ(matchingUtf8(utf8(text), *compiled), expected) << utf8(pattern);
+        EXPECT_EQ(matchingUtf16(text, *compiled), expected) << utf8(pattern);
     }
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// Blocks of thirty-two UTF-16 units judged as bytes, for the scans that run where the processor
-// has AVX2 (see text/ProcessorFeatures.h): units outside ASCII all become 0x80, so that nibble
-// tables can sort the ASCII ones into classes.
+// Blocks of UTF-16 units judged as bytes: sixteen with SSE2, thirty-two for the scans that run
+// where the processor has AVX2 (see text/ProcessorFeatures.h). Units outside ASCII all become
+// 0x80, so that nibble tables can sort the ASCII ones into classes.
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -12,6 +12,31 @@
 #include <cstdint>
 
 namespace wordloom::fast {
+
+inline __m128i loadUnits(char16_t const* units)
+{
+    return _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
+}
+
+// Sixteen units as bytes: ASCII as it is, anything else as 0x80, so that the top bit of a
+// byte says "outside ASCII".
+inline __m128i asciiBytes(char16_t const* units)
+{
+    auto clamp = [](__m128i block) {
+        // The unsigned minimum with 0x80, through the signed one.
+        __m128i const flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        return _mm_xor_si128(
+            _mm_min_epi16(_mm_xor_si128(block, flip), _mm_set1_epi16(static_cast<short>(0x8080))), flip);
+    };
+    return _mm_packus_epi16(clamp(loadUnits(units)), clamp(loadUnits(units + 8)));
+}
+
+inline __m128i loweredBytes(__m128i bytes)
+{
+    __m128i upper = _mm_and_si128(
+        _mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+    return _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+}
 
 // Thirty-two units as bytes, ASCII as it is and anything else as 0x80, in text order.
 __attribute__((target("avx2"))) inline __m256i asciiBytesWide(char16_t const* units)

@@ -422,34 +422,9 @@ inline bool TermMatcher::mayStartAt(std::u16string_view text, std::size_t positi
 #if defined(__SSE2__)
 namespace {
 
-__m128i loadUnits(char16_t const* units)
-{
-    return _mm_loadu_si128(reinterpret_cast<__m128i const*>(units));
-}
-
-// Sixteen units as bytes: ASCII as it is, anything else as 0x80, so that the top bit of a
-// byte says "outside ASCII".
-__m128i asciiBytes(char16_t const* units)
-{
-    auto clamp = [](__m128i block) {
-        // The unsigned minimum with 0x80, through the signed one.
-        __m128i const flip = _mm_set1_epi16(static_cast<short>(0x8000));
-        return _mm_xor_si128(
-            _mm_min_epi16(_mm_xor_si128(block, flip), _mm_set1_epi16(static_cast<short>(0x8080))), flip);
-    };
-    return _mm_packus_epi16(clamp(loadUnits(units)), clamp(loadUnits(units + 8)));
-}
-
 __m128i asciiByte(char16_t unit)
 {
     return _mm_cvtsi32_si128(isAscii(unit) ? unit : 0x80);
-}
-
-__m128i loweredBytes(__m128i bytes)
-{
-    __m128i upper = _mm_and_si128(
-        _mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
-    return _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
 }
 
 // ASCII letters and digits among sixteen bytes (a byte outside ASCII is neither).
@@ -661,40 +636,6 @@ std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongFew(
             return Match { start, end, rank };
     }
     return Match { start, 0, noRank };
-}
-
-// occurrenceAmongFew with sixteen units at once: a term's units all equal where no bit of the
-// compare is missing, and a unit outside ASCII before the first difference leaves it open.
-// Uppercase of the 10 MB mixed text: from 583 to 577 million instructions (callgrind, one
-// core), the look for an occurrence from 9.3 % to 6.3 % of the time (perf).
-std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongShort(
-    std::u16string_view text, std::size_t start) const
-{
-#if defined(__SSE2__)
-    __m128i const bytes = asciiBytes(text.data() + start);
-    __m128i const lowered = loweredBytes(bytes);
-    auto const outside = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-    for (ShortTerm const& term : m_shortByFirstUnit[asciiLower(text[start])]) {
-        __m128i pattern = _mm_load_si128(reinterpret_cast<__m128i const*>(term.units.data()));
-        auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, pattern)));
-        unsigned wanted = (1u << term.length) - 1;
-        if (unsigned missing = ~equal & wanted) {
-            unsigned firstMissing = missing & (0u - missing);
-            if (outside & (firstMissing | (firstMissing - 1)))
-                return std::nullopt;
-            continue;
-        }
-        // The one unit after the term, read by itself: the sixteen judged at once cost more.
-        // Uppercase of the 10 MB mixed text with the default terms: from 500.9 to 498.6 million
-        // instructions (callgrind, one core), this look from 25.8 to 23.4.
-        std::size_t end = start + term.length;
-        if (isWordEdgeUnit(text[end]))
-            return Match { start, end, term.rank };
-    }
-    return Match { start, 0, noRank };
-#else
-    return occurrenceAmongFew(text, start);
-#endif
 }
 
 TermMatcher::Match TermMatcher::occurrenceInTrie(std::u16string_view text, std::size_t start) const

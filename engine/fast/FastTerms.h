@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "engine/fast/FastBlocks.h"
 #include "engine/fast/FastText.h"
 
 #include <unicode/uchar.h>
@@ -222,7 +223,8 @@ private:
         std::uint32_t length;
     };
     std::array<std::vector<ShortTerm>, 128> m_shortByFirstUnit {};
-    std::optional<Match> occurrenceAmongShort(std::u16string_view text, std::size_t start) const;
+    [[gnu::always_inline]] std::optional<Match> occurrenceAmongShort(
+        std::u16string_view text, std::size_t start) const;
     // Which units outside ASCII may start a term, a bit each, and the blocks of 256 units judged
     // so far. Atomic, as any thread may be the first to judge a block (all write the same bits).
     mutable std::array<std::atomic<std::uint64_t>, 0x10000 / 64> m_nonAsciiStarts {};
@@ -262,6 +264,42 @@ inline std::size_t TermMatcher::StartCursor::next(std::size_t position)
         return nextClassified(position);
 #endif
     return m_matcher.nextPossibleStart(m_text, position);
+}
+
+// occurrenceAmongFew with sixteen units at once: a term's units all equal where no bit of the
+// compare is missing, and a unit outside ASCII before the first difference leaves it open.
+// Uppercase of the 10 MB mixed text: from 583 to 577 million instructions (callgrind, one
+// core), the look for an occurrence from 9.3 % to 6.3 % of the time (perf). Inline in the
+// segment loop: from 476.3 to 465.6 million with the default terms, from 1007 to 989 million
+// with a list of 200 terms (the same measure).
+inline std::optional<TermMatcher::Match> TermMatcher::occurrenceAmongShort(
+    std::u16string_view text, std::size_t start) const
+{
+#if defined(__SSE2__)
+    __m128i const bytes = asciiBytes(text.data() + start);
+    __m128i const lowered = loweredBytes(bytes);
+    auto const outside = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    for (ShortTerm const& term : m_shortByFirstUnit[asciiLower(text[start])]) {
+        __m128i pattern = _mm_load_si128(reinterpret_cast<__m128i const*>(term.units.data()));
+        auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lowered, pattern)));
+        unsigned wanted = (1u << term.length) - 1;
+        if (unsigned missing = ~equal & wanted) {
+            unsigned firstMissing = missing & (0u - missing);
+            if (outside & (firstMissing | (firstMissing - 1)))
+                return std::nullopt;
+            continue;
+        }
+        // The one unit after the term, read by itself: the sixteen judged at once cost more.
+        // Uppercase of the 10 MB mixed text with the default terms: from 500.9 to 498.6 million
+        // instructions (callgrind, one core), this look from 25.8 to 23.4.
+        std::size_t end = start + term.length;
+        if (isWordEdgeUnit(text[end]))
+            return Match { start, end, term.rank };
+    }
+    return Match { start, 0, noRank };
+#else
+    return occurrenceAmongFew(text, start);
+#endif
 }
 
 // Of the terms whose folding the text's folding from here follows, and that end at a word

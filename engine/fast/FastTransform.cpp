@@ -612,11 +612,18 @@ PartOutcome outcomeAt(CodeSpanEdges const& edges, bool last)
 // A part's result encoded a short piece at a time as it is made, so that no UTF-16 copy of the
 // whole part waits to be encoded. 10 MB of cli/bench/mixed_corpus.py prose on all cores, peak
 // heap under heaptrack: title-case 5.43 MB down to 4.76 MB, smart-case 6.37 down to 5.99 MB,
-// capitalize-words 5.28 down to 4.52 MB.
+// capitalize-words 5.28 down to 4.52 MB. The encoder asks room for three bytes a unit of each
+// piece, so the bytes are given that much more than the result is expected to take; short
+// pieces keep it small: no part then outgrows its bytes and copies them. Peak heap under
+// heaptrack: title-case 4.70 MB down to 3.83 MB, smart-case 5.14 down to 4.20 MB,
+// capitalize-words 4.45 down to 3.82 MB; peak memory from a pipe (/usr/bin/time -f %M,
+// median of 3, load 17 on 15 cores) 22.2 MB down to 21.0 MB, 22.8 down to 20.3 MB and 22.1
+// down to 20.7 MB; 2 MB under callgrind: 236.4, 302.6 and 214.6 million instructions down to
+// 232.3, 266.5 and 211.4 million.
 template<typename Transform> std::string encodedAsMade(std::size_t expectedBytes, Transform const& transform)
 {
-    constexpr std::size_t encodedPieceUnits = 1 << 14;
-    Utf8Builder out(expectedBytes);
+    constexpr std::size_t encodedPieceUnits = 1 << 12;
+    Utf8Builder out(expectedBytes + 3 * encodedPieceUnits);
     PieceSink const sink = [&out](std::u16string_view piece) {
         out.append(piece);
         return true;

@@ -197,12 +197,22 @@ RC_GTEST_PROP(Utf8Test, EncodingInPiecesChangesNothing, (std::u16string text))
 
 // The builder takes a text in pieces cut anywhere (between the halves of a pair too), as
 // whole runs or unit by unit, with raw ASCII written into its room: the bytes must be those
-// of the joined text.
+// of the joined text. ASCII runs of every length up to past the short pieces, each ended by one
+// other unit, meet the copy of whole blocks of ASCII at each place it may stop.
 RC_GTEST_PROP(Utf8Test, BuilderEncodesPiecesAsTheJoinedText, ())
 {
+    auto const asciiRunThenUnit
+        = rc::gen::map(rc::gen::pair(rc::gen::inRange<std::size_t>(0, 40),
+                           rc::gen::element<char16_t>(u'z', u'\u00E9', u'\u0800', u'\xD83D', u'\xDC00')),
+            [](std::pair<std::size_t, char16_t> const& run) {
+                std::u16string piece(run.first, u'a');
+                piece.push_back(run.second);
+                return piece;
+            });
     auto const pieces = *rc::gen::container<std::vector<std::u16string>>(rc::gen::oneOf(
         rc::gen::arbitrary<std::u16string>(),
-        rc::gen::element<std::u16string>(u"x", u"\u07FF", u"\u0800", u"\xD83D", u"\xDE00", u"😀", u"\xDC00")));
+        rc::gen::element<std::u16string>(u"x", u"\u07FF", u"\u0800", u"\xD83D", u"\xDE00", u"😀", u"\xDC00"),
+        asciiRunThenUnit));
     auto const expectedBytes = *rc::gen::inRange<std::size_t>(0, 8);
     Utf8Builder builder(expectedBytes);
     std::u16string joined;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -83,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size)
         wordloom::fast::transformUtf8InPieces(
             utf8, kind, terms, options, collect, partBytes, pieceUnits, 1 + (bits >> 7));
         if (pieces != expected)
+            std::abort();
+        // And as the filter writes it: UTF-8 made by the threads that transform the parts.
+        std::string bytes;
+        wordloom::fast::transformUtf8ToUtf8InPieces(
+            utf8, kind, terms, options,
+            [&](std::string_view piece) {
+                bytes.append(piece);
+                return true;
+            },
+            partBytes, 1 + (bits >> 7));
+        if (bytes != wordloom::utf8FromUtf16(expected))
             std::abort();
     }
     return 0;

@@ -501,8 +501,9 @@ RC_GTEST_PROP(FastTitleCase, equalsReferenceWithTermsCutFromTheText, ())
         == u8(transformer.transformReference(text, TextTransformKind::titleCase)));
 }
 
-// The benchmark's own text, long enough for every buffer and early exit of the fast path,
-// mixed and shouted: what is measured there is also what the reference gives.
+// The benchmark's own text, long enough for every buffer and early exit of the fast path and
+// for the pieces a part is made in, mixed and shouted: what is measured there is also what
+// the reference gives.
 TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
 {
     std::u16string mixed = bench::mixedText(60000);
@@ -523,6 +524,11 @@ TEST(FastTransform, equalsReferenceOnTheBenchmarkText)
                             *text, kind, transformer.protectedTerms, transformer.protectionOptions, 1000)
                 == expected)
                 << u8(rawValue(kind)) << " in pieces";
+            // One part, made and encoded a few lines at a time.
+            EXPECT_TRUE(transformedUtf8ToUtf8(*text, kind, transformer.protectedTerms,
+                            transformer.protectionOptions, defaultPartBytes, 3)
+                == expected)
+                << u8(rawValue(kind)) << " to UTF-8";
         }
     }
 }
