@@ -78,14 +78,23 @@ now() { date +%s%N; }
 dense="$work/pictures/dense.png"
 : >"$work/ours.ms"
 : >"$work/plain.ms"
+: >"$work/single.ms"
 for _ in $(seq 1 "$rounds"); do
   start=$(now); "$ours" recognize "$dense" >/dev/null; end=$(now)
   echo $(( (end - start) / 1000000 )) >>"$work/ours.ms"
   start=$(now); tesseract "$dense" stdout >/dev/null 2>&1; end=$(now)
   echo $(( (end - start) / 1000000 )) >>"$work/plain.ms"
+  start=$(now); OMP_THREAD_LIMIT=1 tesseract "$dense" stdout >/dev/null 2>&1; end=$(now)
+  echo $(( (end - start) / 1000000 )) >>"$work/single.ms"
 done
 ours_ms=$(median <"$work/ours.ms")
 plain_ms=$(median <"$work/plain.ms")
+single_ms=$(median <"$work/single.ms")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "dense 2560x1440, median of $rounds rounds: ours $ours_ms ms, tesseract $plain_ms ms," \
-  "$(awk -v a="$plain_ms" -v b="$ours_ms" 'BEGIN { printf "%.2f", a / b }')x (goal >= 3x, CER <= 0.3 %)"
+  "$(ratio "$plain_ms" "$ours_ms")x (goal >= 3x, CER <= 0.3 %)"
+# The plain command's OpenMP threads wait for each other by spinning: on cores shared with other
+# work (a pinned run on a busy machine) that spinning, not the reading, sets its time. Read on one
+# thread it shows what the reading itself costs.
+echo "tesseract on one thread (OMP_THREAD_LIMIT=1) $single_ms ms: ours $(ratio "$single_ms" "$ours_ms")x"
 echo "load after: $(uptime | sed 's/.*load average: //')"
