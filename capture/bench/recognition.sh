@@ -6,7 +6,8 @@
 # screen: its error rate and the median time of ROUNDS interleaved rounds, with the load.
 # WORDLOOM_BUILD_DIR picks the build (default build/); JOBS pictures are read at once for the
 # error rates (default 4), while the timed rounds run alone. SHOW_MISSES=1 lists the characters
-# ours missed and added.
+# ours missed and added. `taskset -c 0,1 capture/bench/recognition.sh` measures a two-core
+# machine: both readers inherit the pinning, and ours sizes its engines by the cores it may use.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${WORDLOOM_BUILD_DIR:-$root/build}"
@@ -28,7 +29,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 mkdir -p "$work/pictures" "$work/ours" "$work/plain"
-for set in tuning held-out; do
+for set in tuning held-out fresh; do
   "$python" "$maker" pages "$work/pictures" "$set"
 done
 "$python" "$maker" dense "$work/pictures"
@@ -56,7 +57,7 @@ rate() {
 }
 
 printf '%-10s %-9s %9s %9s %8s\n' set reader errors chars 'CER %'
-for set in tuning held-out dense; do
+for set in tuning held-out fresh dense; do
   for reader in ours plain; do
     rate "$reader" "$set" >"$work/$set.$reader.score"
     read -r errors chars percent <"$work/$set.$reader.score"
@@ -66,7 +67,7 @@ for set in tuning held-out dense; do
   done
 done
 if [ -n "${SHOW_MISSES:-}" ]; then
-  for set in tuning held-out dense; do
+  for set in tuning held-out fresh dense; do
     echo "== $set, ours"; tail -n 2 "$work/$set.ours.score"
   done
 fi
@@ -77,14 +78,23 @@ now() { date +%s%N; }
 dense="$work/pictures/dense.png"
 : >"$work/ours.ms"
 : >"$work/plain.ms"
+: >"$work/single.ms"
 for _ in $(seq 1 "$rounds"); do
   start=$(now); "$ours" recognize "$dense" >/dev/null; end=$(now)
   echo $(( (end - start) / 1000000 )) >>"$work/ours.ms"
   start=$(now); tesseract "$dense" stdout >/dev/null 2>&1; end=$(now)
   echo $(( (end - start) / 1000000 )) >>"$work/plain.ms"
+  start=$(now); OMP_THREAD_LIMIT=1 tesseract "$dense" stdout >/dev/null 2>&1; end=$(now)
+  echo $(( (end - start) / 1000000 )) >>"$work/single.ms"
 done
 ours_ms=$(median <"$work/ours.ms")
 plain_ms=$(median <"$work/plain.ms")
+single_ms=$(median <"$work/single.ms")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "dense 2560x1440, median of $rounds rounds: ours $ours_ms ms, tesseract $plain_ms ms," \
-  "$(awk -v a="$plain_ms" -v b="$ours_ms" 'BEGIN { printf "%.2f", a / b }')x (goal >= 3x, CER <= 0.3 %)"
+  "$(ratio "$plain_ms" "$ours_ms")x (goal >= 3x, CER <= 0.3 %)"
+# The plain command's OpenMP threads wait for each other by spinning: on cores shared with other
+# work (a pinned run on a busy machine) that spinning, not the reading, sets its time. Read on one
+# thread it shows what the reading itself costs.
+echo "tesseract on one thread (OMP_THREAD_LIMIT=1) $single_ms ms: ours $(ratio "$single_ms" "$ours_ms")x"
 echo "load after: $(uptime | sed 's/.*load average: //')"

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Screen-like pictures of text, each with the text drawn on it, for measuring recognition.
 
-    screen_text.py pages OUT SET     pictures OUT/SET-NN.png with OUT/SET-NN.txt (SET: tuning, held-out)
+    screen_text.py pages OUT SET     pictures OUT/SET-NN.png with OUT/SET-NN.txt (SET: tuning, held-out, fresh)
     screen_text.py dense OUT         OUT/dense.png, a 2560 x 1440 screen filled with text, and dense.txt
     screen_text.py score REF HYP...  order-free character error rate of each HYP against REF
 
@@ -269,8 +269,9 @@ def page(text, rng, scale):
 
 
 def write_pages(out, name):
-    seed = {"tuning": 1, "held-out": 2}[name]
-    text = Text(name, seed)
+    # "fresh" is a second held-out set: the held-out pool on a stream no tuning has looked at.
+    seed = {"tuning": 1, "held-out": 2, "fresh": 4}[name]
+    text = Text("held-out" if name == "fresh" else name, seed)
     rng = random.Random(seed * 7919)
     count = 40
     for number in range(count):
