@@ -502,9 +502,13 @@ bool isBullet(std::u16string_view character)
             || character[0] == u'\u2013' || character[0] == u'\u2014');
 }
 
-// Where a list marker that begins at offset ends, if one does.
-std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCursor& cursor, std::size_t offset)
+// Where a list marker that begins at offset ends, if one does. `numbersEnd` is where the run
+// of number characters from offset ends (offset when there is none): no marker begins at a
+// later character of that run either, as the run from there ends where this one does.
+std::optional<std::size_t> listMarkerEnd(
+    std::u16string_view text, GraphemeCursor& cursor, std::size_t offset, std::size_t& numbersEnd)
 {
+    numbersEnd = offset;
     auto characterAt = [&](std::size_t at) { return text.substr(at, cursor.next(at) - at); };
     auto endsMarker = [&](std::size_t after) {
         return after == text.size() || isWhitespaceCharacter(characterAt(after));
@@ -517,6 +521,7 @@ std::optional<std::size_t> listMarkerEnd(std::u16string_view text, GraphemeCurso
     std::size_t end = offset;
     while (end < text.size() && isNumberCharacter(characterAt(end)))
         end = cursor.next(end);
+    numbersEnd = end;
     if (end == offset || end == text.size())
         return std::nullopt;
     std::u16string_view punctuation = characterAt(end);
@@ -762,6 +767,9 @@ void sentenceCased(std::u16string_view text, std::u16string& result)
     reserveWorkingText(result, withHeadroom(text.size()), text.size());
     GraphemeCursor cursor(text);
     bool sentenceStart = true;
+    // Before it no list marker begins: a run of digits is looked at once, not from each of its
+    // digits again (smart-case of 200 KB of digits took 51 s).
+    std::size_t noMarkerBefore = 0;
     std::size_t offset = 0;
     while (offset < text.size()) {
         if (!sentenceStart) {
@@ -782,7 +790,13 @@ void sentenceCased(std::u16string_view text, std::u16string& result)
             continue;
         }
         if (sentenceStart) {
-            if (std::optional<std::size_t> markerEnd = listMarkerEnd(text, cursor, offset)) {
+            std::optional<std::size_t> markerEnd;
+            if (offset >= noMarkerBefore) {
+                markerEnd = listMarkerEnd(text, cursor, offset, noMarkerBefore);
+                if (markerEnd)
+                    noMarkerBefore = 0;
+            }
+            if (markerEnd) {
                 result.append(text.substr(offset, *markerEnd - offset));
                 offset = *markerEnd;
                 while (offset < text.size()) {

@@ -148,6 +148,12 @@ TEST(FastTransform, equalsReferenceOnKnownTraps)
         "`code\nspan` `` `x`",
         "straße STRASSE ß",
         "İstanbul ıi",
+        // List markers after a run of digits, and runs that hold none.
+        "12345. item one. 678) two. 9 10. three",
+        "1234567890 hello. 12 34. x 5.6. y",
+        "\u0663\u0664. arabic. 12)no 12) yes",
+        "99999999999999999999999999999999999999999999999999999999999999999999999999999999",
+        "9999999999999999999999999999999999999999. done. 1.\n22222222222)\n3333",
         "ﬁne FINE",
         "ΟΔΟΣ ΟΔΟΣ. Σ",
         "e\xCC\x81t\xC3\xA9 cafe\xCC\x81",
