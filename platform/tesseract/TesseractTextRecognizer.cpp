@@ -37,7 +37,12 @@ constexpr double targetPixelsPerPoint = 2.0;
 // 2560 x 1440 screen of capture/bench/recognition.sh, Release build, load 10-14 on 15 cores:
 // bands cut across the whole width found no blank row there and read it whole in 3.8 s; in
 // tiles one engine takes 3.3 s, four 1.2 s, eight 0.68 s (162 MB at the peak, against 138 MB);
-// the plain `tesseract` command 2.6 s.
+// the plain `tesseract` command 2.6 s. On two cores (taskset -c 6,7, load 6 on 15 cores) two
+// engines take 1.8 s (3.4 s of processor time) against 2.4-2.6 s for the plain command on one
+// thread: the reading itself, not the engine count, is then what costs. Enlarged 1.5x instead of
+// 2x the dense screen took 0.63 s on 15 cores against 0.83 s (one round each, load 23-28), but
+// the held-out sets read worse (0.21 % and 0.47 % errors against 0.15 % and 0.31 %), and
+// `tessedit_do_invert` off saved nothing.
 constexpr int maximumEngines = 8;
 // A block of text higher than this many points is cut between two lines where the ink above and
 // below is about equal, so that the engines finish together. Lower (40 points) cut more and
