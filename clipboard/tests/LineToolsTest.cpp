@@ -898,17 +898,24 @@ TEST(Utf8LineTools, EachCharacterAloneMatchesAsIcu)
     }
 }
 
-RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
+// Both routes, the UTF-8 one on a drawn number of threads, keep the lines ICU's matcher alone
+// keeps.
+void keepsWhatIcuAloneKeeps(std::u16string const& text, std::u16string const& pattern)
 {
-    auto const lines = *linesOfPieces(oneCharacterPieces());
-    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
-    auto const pattern = *rc::gen::elementOf(oneCharacterPatterns());
     auto compiled = LinePattern::compile(pattern);
     RC_ASSERT(compiled);
     auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
     auto const expected = matchingWithIcuAlone(text, pattern);
     RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
     RC_ASSERT(matchingUtf16(text, *compiled) == expected);
+}
+
+RC_GTEST_PROP(Utf8LineTools, SingleCharacterPatternsMatchAsIcu, ())
+{
+    auto const lines = *linesOfPieces(oneCharacterPieces());
+    auto const text = textOf(lines, *rc::gen::arbitrary<bool>());
+    auto const pattern = *rc::gen::elementOf(oneCharacterPatterns());
+    keepsWhatIcuAloneKeeps(text, pattern);
 }
 
 TEST(Utf8LineTools, PatternsOfOneCharacterAreKnown)
@@ -996,12 +1003,7 @@ RC_GTEST_PROP(Utf8LineTools, PatternsWithRequiredTextMatchAsIcu, ())
     auto const pattern = *rc::gen::element<std::u16string>(u"[a-z.]+@[a-z.]+\\.[a-z]{1,}", u"https?://\\S+",
         u"ab+a", u"^ab", u"b$", u"a\\r$", u"\u00E9\\s", u"e\u0301", u"\U0001F600a", u"(?<=@)x", u"x(?=\\.y)",
         u"\\bab\\b", u"@\\d");
-    auto compiled = LinePattern::compile(pattern);
-    RC_ASSERT(compiled);
-    auto const parts = *rc::gen::inRange<std::size_t>(1, 5);
-    auto const expected = matchingWithIcuAlone(text, pattern);
-    RC_ASSERT(matchingInParts(utf8(text), *compiled, {}, 32768, parts) == expected);
-    RC_ASSERT(matchingUtf16(text, *compiled) == expected);
+    keepsWhatIcuAloneKeeps(text, pattern);
 }
 
 // Patterns given a whole block and tested line by line in regions of it, over lines that end
